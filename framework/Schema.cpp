@@ -1,0 +1,141 @@
+// Schema creation: CREATE TABLE and CREATE INDEX statements derived from the
+// table and field model.
+
+#include "framework/Vora.h"
+
+#include "framework/SqliteConnection.h"
+
+namespace {
+
+QString typeKeyword(const QString& type) {
+    static const QHash<QString, QString> keywords = {
+        {QStringLiteral("CHAR"), QStringLiteral("char")},
+        {QStringLiteral("VARCHAR"), QStringLiteral("varchar")},
+        {QStringLiteral("DATE"), QStringLiteral("date")},
+        {QStringLiteral("TIME"), QStringLiteral("time")},
+        {QStringLiteral("DATETIME"), QStringLiteral("datetime")},
+        {QStringLiteral("DECIMAL"), QStringLiteral("decimal")},
+        {QStringLiteral("FLOAT"), QStringLiteral("float")},
+        {QStringLiteral("INTEGER"), QStringLiteral("integer")},
+        {QStringLiteral("DOUBLE"), QStringLiteral("double")},
+        {QStringLiteral("BOOL"), QStringLiteral("bool")},
+        {QStringLiteral("BIT"), QStringLiteral("bit")},
+        {QStringLiteral("TEXT"), QStringLiteral("text")},
+        {QStringLiteral("IMAGE"), QStringLiteral("blob")},
+        {QStringLiteral("BLOB"), QStringLiteral("blob")},
+    };
+    return keywords.value(type);
+}
+
+bool isSqlite(const QString& engine) {
+    return engine == QLatin1String("SQLITE");
+}
+
+}  // namespace
+
+QString createIndexStatement(const QString& indexName, const QString& tableName,
+                             const QStringList& fields, bool unique, const QString& engine) {
+    QString statement = QStringLiteral("CREATE ");
+    if (unique) {
+        statement += QStringLiteral("UNIQUE ");
+    }
+    statement += QStringLiteral("INDEX ");
+    if (isSqlite(engine)) {
+        statement += QStringLiteral("IF NOT EXISTS ");
+    }
+    statement += indexName + QStringLiteral(" ON ") + tableName + QStringLiteral(" (");
+    for (const QString& field : fields) {
+        statement += field + QStringLiteral(" ASC,");
+    }
+    statement.chop(1);
+    statement += QStringLiteral(");");
+    return statement;
+}
+
+QString createTableStatement(const VORA_Table& table, const QString& engine,
+                             QStringList* collectedKeys) {
+    QString statement;
+    QStringList keys;
+    bool first = true;
+    for (const QString& name : table._aFields_) {
+        const VORA_Field* field = table.Field(name);
+        if (!field || field->_lVirtual_) {
+            continue;
+        }
+        if (first) {
+            statement += QStringLiteral("create table ");
+            if (isSqlite(engine)) {
+                statement += QStringLiteral("if not exists ");
+            }
+            statement += table._cTableName_ + QStringLiteral(" (");
+            first = false;
+        } else {
+            statement += QStringLiteral(", ");
+        }
+        statement += field->_cName_ + QLatin1Char(' ') + typeKeyword(field->_cType_);
+        if (field->_nLen_.value_or(0) != 0) {
+            statement += QLatin1Char('(') + QString::number(*field->_nLen_);
+            if (field->_nDec_.value_or(0) != 0) {
+                statement += QLatin1Char(',') + QString::number(*field->_nDec_);
+            }
+            statement += QLatin1Char(')');
+        }
+        if (field->_lPrimaryKey_) {
+            statement += QStringLiteral(" primary key");
+            keys.append(field->_cName_);
+        }
+        if (field->_lAutoIncrement_) {
+            statement += isSqlite(engine) ? QStringLiteral(" autoincrement")
+                                          : QStringLiteral(" auto_increment");
+        }
+        if (field->_lNotnull_) {
+            statement += QStringLiteral(" not null");
+        }
+    }
+    if (!table._aPrimaryKey_.isEmpty()) {
+        statement += QStringLiteral(", PRIMARY KEY (") + table._aPrimaryKey_.join(QLatin1Char(',')) +
+                     QLatin1Char(')');
+    }
+    statement += QStringLiteral(");");
+    if (collectedKeys) {
+        *collectedKeys = keys;
+    }
+    return statement;
+}
+
+void VORA::Add_Index_Table(const QString& indexName, const QStringList& fields, bool unique) {
+    VORA_Table* table = GetLast_oTable();
+    if (!table) {
+        return;
+    }
+    const QString statement =
+        createIndexStatement(indexName, table->_cTableName_, fields, unique, _cMotor_);
+    table->_aIndexes_.append(IndexEntry{indexName, fields, statement, unique});
+}
+
+void VORA::Create_Table() {
+    VORA_Table* table = GetLast_oTable();
+    if (!table) {
+        return;
+    }
+    QStringList keys;
+    const QString statement = createTableStatement(*table, _cMotor_, &keys);
+    if (table->_aPrimaryKey_.isEmpty()) {
+        table->_aPrimaryKey_ = keys;
+    }
+
+    bool run = false;
+    if (_cMotor_ == QLatin1String("SQLITE")) {
+        run = true;
+    } else if (_cMotor_ == QLatin1String("MYSQL")) {
+        // Created only when missing; the table list arrives with the server layer.
+        run = false;
+    }
+    if (!run) {
+        return;
+    }
+    QueryExecute(statement);
+    for (const IndexEntry& index : table->_aIndexes_) {
+        QueryExecute(index.statement);
+    }
+}

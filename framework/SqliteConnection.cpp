@@ -1,0 +1,208 @@
+#include "framework/SqliteConnection.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include "framework/SqlValue.h"
+#include "platform/Messages.h"
+
+namespace {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+QString engineMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void reportStatementError(const QString& message, const QString& statement) {
+    platform::MsgStop(message + QStringLiteral(" Query : ") + statement);
+}
+
+enum class Letter { Text, Number, Date, Logical, Blob };
+
+Letter letterOf(const QString& declaredType) {
+    const QString letter = sqliteColumnLetter(declaredType);
+    if (letter == QLatin1String("N")) {
+        return Letter::Number;
+    }
+    if (letter == QLatin1String("D")) {
+        return Letter::Date;
+    }
+    if (letter == QLatin1String("L")) {
+        return Letter::Logical;
+    }
+    if (letter == QLatin1String("B")) {
+        return Letter::Blob;
+    }
+    return Letter::Text;
+}
+
+QString columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) {
+        return QStringLiteral("");
+    }
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+Value numberCell(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, column));
+        case SQLITE_NULL: return Value(0);
+        default: return SQL2VALUE(Value(columnText(stmt, column)), QStringLiteral("N"));
+    }
+}
+
+// Year, month and day from characters 1-4, 6-7 and the last two of the text.
+Value dateCell(sqlite3_stmt* stmt, int column) {
+    const QString text = columnText(stmt, column);
+    if (text.size() < 8) {
+        return Value::emptyDate();
+    }
+    bool okYear = false;
+    bool okMonth = false;
+    bool okDay = false;
+    const int year = text.left(4).toInt(&okYear);
+    const int month = text.mid(5, 2).toInt(&okMonth);
+    const int day = text.right(2).toInt(&okDay);
+    if (!okYear || !okMonth || !okDay) {
+        return Value::emptyDate();
+    }
+    return Value(QDate(year, month, day));  // an impossible day gives the empty date
+}
+
+Value logicalCell(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: return Value(sqlite3_column_int64(stmt, column) == 1);
+        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, column) == 1.0);
+        case SQLITE_NULL: return Value(false);
+        default: return SQL2VALUE(Value(columnText(stmt, column)), QStringLiteral("L"));
+    }
+}
+
+Value blobCell(sqlite3_stmt* stmt, int column) {
+    const void* bytes = sqlite3_column_blob(stmt, column);
+    const int size = sqlite3_column_bytes(stmt, column);
+    return Value(bytes ? QByteArray(static_cast<const char*>(bytes), size) : QByteArray());
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& fileName, bool create,
+                                                         QString* error) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const QByteArray name = QFile::encodeName(fileName);
+    const int rc = sqlite3_open_v2(name.constData(), &raw, flags, nullptr);
+    std::unique_ptr<SqliteConnection> connection(raw ? new SqliteConnection(raw) : nullptr);
+    if (rc != SQLITE_OK || !raw) {
+        if (error) {
+            *error = raw ? engineMessage(raw) : QString::fromUtf8(sqlite3_errstr(rc));
+        }
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, kSqliteBusyTimeoutMs);
+    // Opening is lazy: read the schema now, so a file that is not a database
+    // (or whose header is damaged) is refused here rather than at the first
+    // statement, and is never written to.
+    if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        if (error) {
+            *error = engineMessage(raw);
+        }
+        return nullptr;
+    }
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close_v2(db_);
+}
+
+QString sqliteColumnLetter(const QString& declaredType) {
+    const QString type = declaredType.trimmed().toUpper();
+    if (type.isEmpty()) {
+        return QStringLiteral("C");
+    }
+    if (type == QLatin1String("BLOB")) {
+        return QStringLiteral("B");
+    }
+    for (const char* name : {"DECIMAL", "INTEGER", "REAL", "FLOAT", "DOUBLE"}) {
+        if (QLatin1String(name).contains(type)) {
+            return QStringLiteral("N");
+        }
+    }
+    if (type == QLatin1String("DATE") || type == QLatin1String("DATETIME")) {
+        return QStringLiteral("D");
+    }
+    if (type == QLatin1String("BOOL")) {
+        return QStringLiteral("L");
+    }
+    return QStringLiteral("C");
+}
+
+Value sqliteSelect(SqliteConnection* connection, const QString& statement) {
+    if (!connection || !connection->handle()) {
+        platform::MsgStop(QStringLiteral("Error In Database Connection!"));
+        return Value(ValueList());
+    }
+    sqlite3* db = connection->handle();
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        reportStatementError(engineMessage(db), statement);
+        return Value();
+    }
+    StatementPtr stmt(raw);
+    ValueList rows;
+    if (!stmt) {
+        return Value(rows);  // nothing but blanks or comments
+    }
+
+    const int columns = sqlite3_column_count(raw);
+    QList<Letter> letters;
+    letters.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        letters.append(letterOf(QString::fromUtf8(sqlite3_column_decltype(raw, c))));
+    }
+
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        ValueList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (letters[c]) {
+                case Letter::Number: row.append(numberCell(raw, c)); break;
+                case Letter::Date: row.append(dateCell(raw, c)); break;
+                case Letter::Logical: row.append(logicalCell(raw, c)); break;
+                case Letter::Blob: row.append(blobCell(raw, c)); break;
+                case Letter::Text: row.append(Value(columnText(raw, c))); break;
+            }
+        }
+        rows.append(Value(row));
+    }
+    if (rc != SQLITE_DONE) {
+        reportStatementError(engineMessage(db), statement);
+        return Value();
+    }
+    return Value(rows);
+}
+
+bool sqliteExecute(SqliteConnection* connection, const QString& statement) {
+    if (!connection || !connection->handle()) {
+        platform::MsgStop(QStringLiteral("Error In Database Connection!"));
+        return false;
+    }
+    sqlite3* db = connection->handle();
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reportStatementError(engineMessage(db), statement);
+        return false;
+    }
+    return true;
+}

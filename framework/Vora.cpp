@@ -1,0 +1,156 @@
+#include "framework/Vora.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include "framework/QueryLayer.h"
+#include "framework/SqlValue.h"
+#include "framework/SqliteConnection.h"
+#include "platform/Messages.h"
+#include "platform/ProgramEnd.h"
+#include "support/DateHelpers.h"
+
+namespace {
+
+std::unique_ptr<VORA> theServer;
+vora::StatementObserver statementObserver;
+
+QString orDefault(const QString& text, const QString& fallback = QStringLiteral("")) {
+    return text.isNull() ? fallback : text;
+}
+
+}  // namespace
+
+VORA::VORA() = default;
+VORA::~VORA() = default;
+
+VORA* VORA_SERVER() {
+    return theServer.get();
+}
+
+VORA* Database(const DatabaseDecl& d) {
+    auto server = std::make_unique<VORA>();
+    server->_cMotor_ = orDefault(d.engine, QStringLiteral("SQLITE")).toUpper();
+    server->_cFileName_ = d.fileName;
+    server->_cPath_ = orDefault(d.path, QStringLiteral("."));
+    server->_cDataBase_ = d.dataBase;
+    server->_cHostnameServer_ = d.hostname;
+    server->_cUserName_ = d.userName;
+    server->_cPassword_ = d.password;
+    server->_nPort_ = d.port;
+    server->_NameSystem_ = orDefault(d.nameSystem);
+    server->_Enterprise_ = orDefault(d.enterprise);
+    server->_Subsidiary_ = orDefault(d.subsidiary);
+    server->_homepage_ = orDefault(d.homepage);
+    server->_Author_ = orDefault(d.author);
+    server->_Developer_ = orDefault(d.developer);
+
+    bool failed = false;
+    QString failure;
+    if (server->_cMotor_ == QLatin1String("SQLITE")) {
+        const QString fullName = QDir(server->_cPath_).filePath(server->_cFileName_);
+        const bool exists = QFileInfo::exists(fullName);
+        failure = QStringLiteral("Database (") + server->_cFileName_ + QStringLiteral(") ") +
+                  (exists ? QStringLiteral("Can Not Be Connected!")
+                          : QStringLiteral("Can Not Be Created!"));
+        auto connection = SqliteConnection::open(fullName, !exists);
+        failed = !connection;
+        server->_oDbConnection_ = std::move(connection);
+    } else if (server->_cMotor_ == QLatin1String("MYSQL")) {
+        // The server engine arrives with its own connection layer.
+        failure = QStringLiteral("Database Can Not Be Connected!");
+        failed = true;
+    }
+    // "POSTGRESQL" (or any other name): no connection, nothing to fail.
+
+    if (failed) {
+        platform::MsgStop(failure, QStringLiteral("Unable To Continue"));
+        platform::endProgram(0);
+        return nullptr;
+    }
+    theServer = std::move(server);
+    // Date helpers measure from the engine's today, like everything else.
+    support::setTodayProvider([] { return VORA_DATE().toDate(); });
+    return theServer.get();
+}
+
+void VORA::Add_Table(const TableDecl& decl) {
+    TableDecl filled = decl;
+    if (filled.alias.isEmpty()) {
+        filled.alias = filled.tableName;
+    }
+    if (filled.description.isEmpty()) {
+        filled.description = filled.alias;
+    }
+    tables_[filled.alias.toUpper()] = std::make_shared<VORA_Table>(filled);
+    _aTables_.append(filled.alias);
+}
+
+VORA_Table* VORA::Get_oTable(const QString& name) const {
+    return tables_.value(name.toUpper()).get();
+}
+
+VORA_Table* VORA::GetLast_oTable() const {
+    return _aTables_.isEmpty() ? nullptr : Get_oTable(_aTables_.last());
+}
+
+Value VORA::QueryExecute(const QString& text) {
+    QString statement = text.trimmed();
+    if (!statement.endsWith(QLatin1Char(';'))) {
+        statement += QLatin1Char(';');
+    }
+    const bool isSelect = statement.left(6).toUpper() == QLatin1String("SELECT");
+    if (statementObserver) {
+        statementObserver(statement);
+    }
+
+    if (_cMotor_ == QLatin1String("SQLITE")) {
+        auto* connection = dynamic_cast<SqliteConnection*>(_oDbConnection_.get());
+        sqlite3* db = connection ? connection->handle() : nullptr;
+        // Each statement runs in a transaction of its own, unless the caller
+        // already holds one open around a batch of statements.
+        bool began = false;
+        if (db && sqlite3_get_autocommit(db)) {
+            began = VORA_EXSQLITE(connection, QStringLiteral("begin transaction"));
+        }
+        Value result = isSelect ? VORA_SELECT(connection, statement, _cMotor_)
+                                : Value(VORA_EXSQLITE(connection, statement));
+        if (began && !sqlite3_get_autocommit(db)) {
+            if (!VORA_EXSQLITE(connection, QStringLiteral("commit transaction"))) {
+                // Never leave the transaction open: every later statement
+                // would join it and be lost at exit.  What it held is not
+                // stored, so a write must not report success.
+                VORA_EXSQLITE(connection, QStringLiteral("rollback transaction"));
+                if (!isSelect) {
+                    result = Value(false);
+                }
+            }
+        }
+        return result;
+    }
+    if (_cMotor_ == QLatin1String("MYSQL")) {
+        return isSelect ? Value(ValueList()) : Value(false);
+    }
+    return Value();
+}
+
+void VORA::Close() {
+    _oDbConnection_.reset();
+}
+
+namespace vora {
+
+void resetServer() {
+    theServer.reset();
+    support::setTodayProvider(nullptr);
+}
+
+StatementObserver setStatementObserver(StatementObserver observer) {
+    StatementObserver previous = std::move(statementObserver);
+    statementObserver = std::move(observer);
+    return previous;
+}
+
+}  // namespace vora

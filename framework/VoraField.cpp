@@ -1,0 +1,155 @@
+#include "framework/VoraField.h"
+
+#include "framework/Registry.h"
+#include "platform/Messages.h"
+
+namespace {
+
+bool isOneOf(const QString& text, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (text == QLatin1String(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString defaultControlFor(const QString& type) {
+    if (type == QLatin1String("HEADER")) {
+        return QStringLiteral("LABEL");
+    }
+    if (isOneOf(type, {"CHAR", "VARCHAR"})) {
+        return QStringLiteral("TEXTBOX");
+    }
+    if (type == QLatin1String("TEXT")) {
+        return QStringLiteral("TEXTBOXMEMO");
+    }
+    if (type == QLatin1String("DATE")) {
+        return QStringLiteral("DATEPICKER");
+    }
+    if (type == QLatin1String("TIME")) {
+        return QStringLiteral("TIMEPICKER");
+    }
+    if (isOneOf(type, {"DECIMAL", "INTEGER", "DOUBLE", "FLOAT", "REAL"})) {
+        return QStringLiteral("TEXTBOXNUM");
+    }
+    if (type == QLatin1String("BOOL")) {
+        return QStringLiteral("CHECKBOX");
+    }
+    return QString();
+}
+
+}  // namespace
+
+ValidHook namedValidation(const QString& predicateName) {
+    return [predicateName](const Value& value) {
+        const ValidHook predicate = NamedPredicates::find(predicateName);
+        if (!predicate) {
+            // A declaration error: refuse rather than let any value through.
+            platform::MsgStop(QStringLiteral("Validation rule '%1' is not defined").arg(predicateName));
+            return false;
+        }
+        return predicate(value);
+    };
+}
+
+VORA_Field::VORA_Field(const FieldDecl& d)
+    : _cName_(d.name),
+      _cType_(d.type.toUpper()),
+      _nLen_(d.len),
+      _nDec_(d.dec),
+      _lVirtual_(d.isVirtual),
+      _lNotnull_(d.notNull),
+      _lAutoIncrement_(d.autoIncrement),
+      _lPrimaryKey_(d.primaryKey),
+      _Cargo_(d.cargo),
+      _lPassword_(d.password),
+      _lLowerCase_(d.lowerCase),
+      _lUpperCase_(d.upperCase),
+      _lNoShow_(d.noShow),
+      _xDefault_(d.defaultValue),
+      _cHeader_(d.header.trimmed()),
+      _cInputMask_(d.inputMask),
+      _cFormatInputMask_(d.formatInputMask),
+      _lNewLine_(d.newLine),
+      _lNewPage_(d.newPage),
+      _lReadOnly_(d.readOnly),
+      _cEntry_Ctrl_(d.entryCtrl.toUpper()),
+      _bMyControl_(d.myControl),
+      _aItems_(d.items),
+      _xValue_(d.value),
+      _bOninit_(d.onInit),
+      _bOnGotFocus_(d.onGotFocus),
+      _bOnChange_(d.onChange),
+      _bOnLostFocus_(d.onLostFocus),
+      _lShowNone_(d.showNone),
+      _bBeforeSeek_(d.beforeSeek),
+      _lNoInsertForm_(d.noInsertForm),
+      _lNoUpdateForm_(d.noUpdateForm),
+      _lNoDeleteForm_(d.noDeleteForm),
+      _cPicture_(d.picture),
+      _nPictureWidth_(d.pictureWidth),
+      _nPictureHeight_(d.pictureHeight),
+      _Ctrl_ToolTip_(d.toolTip) {
+    // Grid membership: layout types, pictures and passwords never show on the grid.
+    _lGrid_ = d.grid && !_lPassword_ &&
+              !isOneOf(_cType_, {"HEADER", "SEPARATOR", "ARRAY", "IMAGE", "VIRTUALBUTTON"});
+    if (_lGrid_) {
+        _nSizeOnGrid_ = d.sizeOnGrid;
+        if (!d.selectOnGridField.trimmed().isEmpty()) {
+            _cSelectOnGrid_Field_ = d.selectOnGridField;
+            _cSelectOnGrid_Table_ = d.selectOnGridTable;
+            _cSelectOnGrid_Where_ = d.selectOnGridWhere;
+            _cSelectOnGrid_GroupBy_ = d.selectOnGridGroupBy;
+        } else {
+            _bShowOnGrid_ = d.showOnGrid;
+        }
+    }
+
+    // The type decides the control of the layout types, whatever was asked.
+    if (_cType_ == QLatin1String("SEPARATOR")) {
+        _lVirtual_ = true;
+        _cEntry_Ctrl_ = QStringLiteral("FRAME");
+    } else if (_cType_ == QLatin1String("IMAGE")) {
+        _cEntry_Ctrl_ = QStringLiteral("IMAGE");
+    } else if (_cType_ == QLatin1String("VIRTUALBUTTON")) {
+        _lVirtual_ = true;
+        _cEntry_Ctrl_ = QStringLiteral("VIRTUALBUTTON");
+    } else if (_cType_ == QLatin1String("VIRTUALCHAR")) {
+        _lVirtual_ = true;
+        _cEntry_Ctrl_ = QStringLiteral("VIRTUALCHAR");
+    }
+    if (_cEntry_Ctrl_.isEmpty()) {
+        _cEntry_Ctrl_ = defaultControlFor(_cType_);
+    }
+
+    // Validation: a named predicate is combined with not-null; a ready hook
+    // stands alone; without either, not-null alone decides.
+    const bool notNull = _lNotnull_;
+    if (d.valid.isCallable()) {
+        _bValid_ = d.valid.hook();
+    } else if (d.valid.isText()) {
+        ValidHook predicate = namedValidation(d.valid.name());
+        if (notNull) {
+            _bValid_ = [predicate](const Value& v) { return !v.isEmpty() && predicate(v); };
+        } else {
+            _bValid_ = predicate;
+        }
+    } else if (notNull) {
+        _bValid_ = [](const Value& v) { return !v.isEmpty(); };
+    } else {
+        _bValid_ = [](const Value&) { return true; };
+    }
+}
+
+bool VORA_Field::isNumericType() const {
+    if (_cType_.isEmpty()) {
+        return false;
+    }
+    for (const char* name : {"DECIMAL", "FLOAT", "INTEGER", "DOUBLE", "REAL"}) {
+        if (QLatin1String(name).contains(_cType_)) {
+            return true;
+        }
+    }
+    return false;
+}

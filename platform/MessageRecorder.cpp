@@ -1,0 +1,38 @@
+#include "platform/MessageRecorder.h"
+
+#include "platform/ProgramEnd.h"
+
+namespace platform {
+
+MessageRecorder::MessageRecorder() : previous_(setMessageSink(this)) {}
+
+MessageRecorder::~MessageRecorder() {
+    setMessageSink(previous_);
+}
+
+void MessageRecorder::showBox(BoxIcon icon, const QString& title, const QString& text) {
+    entries_.append(Entry{false, icon, title, text, false});
+}
+
+bool MessageRecorder::askYesNo(const QString& title, const QString& text) {
+    const bool yes = answers_.isEmpty() ? false : answers_.takeFirst();
+    entries_.append(Entry{true, BoxIcon::Information, title, text, yes});
+    return yes;
+}
+
+namespace {
+ProgramEndHandler previousEndHandler;
+}
+
+ProgramEndRecorder::ProgramEndRecorder() {
+    previousEndHandler = setProgramEndHandler([this](int code) {
+        ++ends_;
+        exitCode_ = code;
+    });
+}
+
+ProgramEndRecorder::~ProgramEndRecorder() {
+    setProgramEndHandler(std::move(previousEndHandler));
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/QtMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+
+#include "platform/ProgramEnd.h"
+
+namespace platform {
+namespace {
+
+QMessageBox::Icon qtIcon(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Stop: return QMessageBox::Critical;
+        case BoxIcon::Exclamation: return QMessageBox::Warning;
+        case BoxIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtMessageSink::showBox(BoxIcon icon, const QString& title, const QString& text) {
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.exec();
+}
+
+bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void installQtPlatform() {
+    static QtMessageSink sink;
+    setMessageSink(&sink);
+    setProgramEndHandler([](int exitCode) {
+        // Release every window first, then leave: the ending may be asked for
+        // before the event loop runs (start-up failures), so quitting the
+        // loop alone would not end the program.
+        QApplication::closeAllWindows();
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            w->deleteLater();
+        }
+        QApplication::processEvents();
+        std::exit(exitCode);
+    });
+}
+
+}  // namespace platform
