@@ -11,3 +11,6 @@ QT_END_NAMESPACE
 void PrintTo(const Value& value, std::ostream* os) {
     *os << value.debugText().toStdString();
 }
+std::ostream& operator<<(std::ostream& os, const QString& text) {
+    return os << text.toStdString();
+}
