@@ -59,79 +59,78 @@ private:
 };
 
 constexpr std::array<std::string_view, 120> kTitleWords = {
-    "Love",     "Night",    "Heart",   "Blue",    "Dream",    "Fire",     "Rain",    "Home",
-    "Light",    "Summer",   "Road",    "River",   "Moon",     "Sun",      "Time",    "Dance",
-    "Baby",     "Girl",     "Boy",     "Song",    "Lonely",   "Golden",   "Wild",    "Sweet",
-    "Little",   "Old",      "New",     "Broken",  "Forever",  "Tonight",  "Morning", "Midnight",
-    "City",     "Street",   "Train",   "Wind",    "Ocean",    "Sky",      "Star",    "Stars",
-    "Angel",    "Devil",    "Shadow",  "Silver",  "Gold",     "Red",      "Black",   "White",
-    "Green",    "Winter",   "Autumn",  "Spring",  "Fever",    "Rose",     "Garden",  "Highway",
-    "Memory",   "Stranger", "Window",  "Mountain", "Valley",  "Echo",     "Thunder", "Storm",
-    "Paradise", "Heaven",   "Angels",  "Kiss",    "Tears",    "Smile",    "Goodbye", "Hello",
-    "Yesterday", "Tomorrow", "Again",  "Alone",   "Together", "Running",  "Falling", "Crying",
-    "Waiting",  "Dancing",  "Burning", "Shine",   "Walk",     "Ride",     "Run",     "Fly",
-    "Free",     "Young",    "Crazy",   "Lost",    "Found",    "Magic",    "Honey",   "Sugar",
-    "Cherry",   "Velvet",   "Neon",    "Electric", "Paper",   "Glass",    "Stone",   "Water",
-    "Desert",   "Island",   "Harbor",  "Bridge",  "Lady",     "Man",      "Woman",   "King",
-    "Queen",    "Rock",     "Blues",   "Soul",    "Jazz",     "Groove",   "Radio",   "Echoes",
+    "Love",      "Night",    "Heart",   "Blue",     "Dream",    "Fire",    "Rain",    "Home",
+    "Light",     "Summer",   "Road",    "River",    "Moon",     "Sun",     "Time",    "Dance",
+    "Baby",      "Girl",     "Boy",     "Song",     "Lonely",   "Golden",  "Wild",    "Sweet",
+    "Little",    "Old",      "New",     "Broken",   "Forever",  "Tonight", "Morning", "Midnight",
+    "City",      "Street",   "Train",   "Wind",     "Ocean",    "Sky",     "Star",    "Stars",
+    "Angel",     "Devil",    "Shadow",  "Silver",   "Gold",     "Red",     "Black",   "White",
+    "Green",     "Winter",   "Autumn",  "Spring",   "Fever",    "Rose",    "Garden",  "Highway",
+    "Memory",    "Stranger", "Window",  "Mountain", "Valley",   "Echo",    "Thunder", "Storm",
+    "Paradise",  "Heaven",   "Angels",  "Kiss",     "Tears",    "Smile",   "Goodbye", "Hello",
+    "Yesterday", "Tomorrow", "Again",   "Alone",    "Together", "Running", "Falling", "Crying",
+    "Waiting",   "Dancing",  "Burning", "Shine",    "Walk",     "Ride",    "Run",     "Fly",
+    "Free",      "Young",    "Crazy",   "Lost",     "Found",    "Magic",   "Honey",   "Sugar",
+    "Cherry",    "Velvet",   "Neon",    "Electric", "Paper",    "Glass",   "Stone",   "Water",
+    "Desert",    "Island",   "Harbor",  "Bridge",   "Lady",     "Man",     "Woman",   "King",
+    "Queen",     "Rock",     "Blues",   "Soul",     "Jazz",     "Groove",  "Radio",   "Echoes",
 };
 
 constexpr std::array<std::string_view, 64> kFirstNames = {
-    "Anna",   "Ben",    "Carla",  "David",  "Elena",  "Frank",  "Grace",  "Hugo",
-    "Ines",   "Jack",   "Karin",  "Leo",    "Maria",  "Nina",   "Oscar",  "Paula",
-    "Quinn",  "Rosa",   "Sam",    "Tina",   "Ugo",    "Vera",   "Walter", "Xenia",
-    "Yann",   "Zoe",    "Bob",    "Billie", "Johnny", "Etta",   "Miles",  "Nora",
-    "Louis",  "Ella",   "Marvin", "Aretha", "Otis",   "Joni",   "Neil",   "Patti",
-    "Lou",    "Iggy",   "Tom",    "Kate",   "Tori",   "Bjorn",  "Agnes",  "Sven",
-    "Marta",  "Pedro",  "Lucia",  "Diego",  "Chiara", "Marco",  "Helga",  "Klaus",
-    "Amara",  "Kofi",   "Yuki",   "Kenji",  "Mei",    "Ravi",   "Priya",  "Omar",
+    "Anna",  "Ben",   "Carla",  "David", "Elena",  "Frank",  "Grace", "Hugo",   "Ines",   "Jack",
+    "Karin", "Leo",   "Maria",  "Nina",  "Oscar",  "Paula",  "Quinn", "Rosa",   "Sam",    "Tina",
+    "Ugo",   "Vera",  "Walter", "Xenia", "Yann",   "Zoe",    "Bob",   "Billie", "Johnny", "Etta",
+    "Miles", "Nora",  "Louis",  "Ella",  "Marvin", "Aretha", "Otis",  "Joni",   "Neil",   "Patti",
+    "Lou",   "Iggy",  "Tom",    "Kate",  "Tori",   "Bjorn",  "Agnes", "Sven",   "Marta",  "Pedro",
+    "Lucia", "Diego", "Chiara", "Marco", "Helga",  "Klaus",  "Amara", "Kofi",   "Yuki",   "Kenji",
+    "Mei",   "Ravi",  "Priya",  "Omar",
 };
 
 constexpr std::array<std::string_view, 80> kLastNames = {
-    "Smith",   "Johnson",  "Brown",   "Taylor",   "Wilson",  "Davies",  "Evans",    "Thomas",
-    "Walker",  "Wright",   "Green",   "Hall",     "Wood",    "Harris",  "Martin",   "Jackson",
-    "Clarke",  "Lewis",    "Young",   "King",     "Silva",   "Santos",  "Costa",    "Pereira",
-    "Moreau",  "Laurent",  "Dubois",  "Bernard",  "Rossi",   "Russo",   "Ferrari",  "Bianchi",
-    "Muller",  "Schmidt",  "Weber",   "Fischer",  "Meyer",   "Wagner",  "Becker",   "Hoffmann",
-    "Larsen",  "Nielsen",  "Hansen",  "Berg",     "Lind",    "Dahl",    "Novak",    "Kowal",
-    "Horvat",  "Popescu",  "Ivanov",  "Petrov",   "Garcia",  "Lopez",   "Romero",   "Navarro",
-    "Tanaka",  "Sato",     "Suzuki",  "Kim",      "Park",    "Chen",    "Wang",     "Singh",
-    "Okafor",  "Mensah",   "Diallo",  "Haddad",   "Cohen",   "Levy",    "Murphy",   "Kelly",
-    "Byrne",   "Doyle",    "Quinn",   "Nash",     "Reed",    "Stone",   "Fox",      "Lake",
+    "Smith",  "Johnson", "Brown",  "Taylor",  "Wilson", "Davies", "Evans",   "Thomas",
+    "Walker", "Wright",  "Green",  "Hall",    "Wood",   "Harris", "Martin",  "Jackson",
+    "Clarke", "Lewis",   "Young",  "King",    "Silva",  "Santos", "Costa",   "Pereira",
+    "Moreau", "Laurent", "Dubois", "Bernard", "Rossi",  "Russo",  "Ferrari", "Bianchi",
+    "Muller", "Schmidt", "Weber",  "Fischer", "Meyer",  "Wagner", "Becker",  "Hoffmann",
+    "Larsen", "Nielsen", "Hansen", "Berg",    "Lind",   "Dahl",   "Novak",   "Kowal",
+    "Horvat", "Popescu", "Ivanov", "Petrov",  "Garcia", "Lopez",  "Romero",  "Navarro",
+    "Tanaka", "Sato",    "Suzuki", "Kim",     "Park",   "Chen",   "Wang",    "Singh",
+    "Okafor", "Mensah",  "Diallo", "Haddad",  "Cohen",  "Levy",   "Murphy",  "Kelly",
+    "Byrne",  "Doyle",   "Quinn",  "Nash",    "Reed",   "Stone",  "Fox",     "Lake",
 };
 
 constexpr std::array<std::string_view, 48> kBandNouns = {
-    "Foxes",    "Wolves",   "Ravens",   "Tigers",    "Pilots",   "Drifters", "Strangers",
-    "Harbors",  "Machines", "Lights",   "Shadows",   "Sisters",  "Brothers", "Kings",
-    "Queens",   "Saints",   "Sinners",  "Riders",    "Dreamers", "Echoes",   "Rebels",
-    "Orchids",  "Comets",   "Satellites", "Hearts",  "Bones",    "Wheels",   "Mirrors",
-    "Rivers",   "Engines",  "Sparrows", "Lovers",    "Ghosts",   "Giants",   "Poets",
-    "Monks",    "Tides",    "Stones",   "Crows",     "Bandits",  "Outlaws",  "Sailors",
-    "Orchestra", "Quartet", "Trio",     "Collective", "Band",    "Ensemble",
+    "Foxes",     "Wolves",   "Ravens",     "Tigers",     "Pilots",   "Drifters", "Strangers",
+    "Harbors",   "Machines", "Lights",     "Shadows",    "Sisters",  "Brothers", "Kings",
+    "Queens",    "Saints",   "Sinners",    "Riders",     "Dreamers", "Echoes",   "Rebels",
+    "Orchids",   "Comets",   "Satellites", "Hearts",     "Bones",    "Wheels",   "Mirrors",
+    "Rivers",    "Engines",  "Sparrows",   "Lovers",     "Ghosts",   "Giants",   "Poets",
+    "Monks",     "Tides",    "Stones",     "Crows",      "Bandits",  "Outlaws",  "Sailors",
+    "Orchestra", "Quartet",  "Trio",       "Collective", "Band",     "Ensemble",
 };
 
 constexpr std::array<std::string_view, 40> kBandAdjectives = {
-    "Velvet",  "Electric", "Silver",  "Golden", "Midnight", "Crimson", "Blue",    "Black",
-    "Wild",    "Lonely",   "Broken",  "Northern", "Southern", "Urban", "Cosmic",  "Neon",
-    "Paper",   "Glass",    "Iron",    "Rolling", "Howling", "Burning", "Sleeping", "Dancing",
-    "Little",  "Big",      "Young",   "Ancient", "Secret",  "Holy",    "Royal",   "Rusty",
-    "Sonic",   "Atomic",   "Hollow",  "Gentle", "Savage",  "Lucky",   "Stray",   "Restless",
+    "Velvet", "Electric", "Silver", "Golden",   "Midnight", "Crimson", "Blue",     "Black",
+    "Wild",   "Lonely",   "Broken", "Northern", "Southern", "Urban",   "Cosmic",   "Neon",
+    "Paper",  "Glass",    "Iron",   "Rolling",  "Howling",  "Burning", "Sleeping", "Dancing",
+    "Little", "Big",      "Young",  "Ancient",  "Secret",   "Holy",    "Royal",    "Rusty",
+    "Sonic",  "Atomic",   "Hollow", "Gentle",   "Savage",   "Lucky",   "Stray",    "Restless",
 };
 
 constexpr std::array<std::string_view, 50> kGenres = {
-    "Rock",      "Pop",        "Jazz",      "Blues",     "Classical", "Folk",     "Country",
-    "Soul",      "Funk",       "Disco",     "House",     "Techno",    "Trance",   "Ambient",
-    "Reggae",    "Ska",        "Punk",      "Metal",     "Hip Hop",   "Rap",      "R&B",
-    "Gospel",    "Bossa Nova", "Samba",     "Tango",     "Salsa",     "Fado",     "Flamenco",
-    "Chanson",   "Opera",      "Soundtrack", "Swing",    "Bebop",     "Grunge",   "Indie",
-    "Shoegaze",  "Dub",        "Drum and Bass", "Garage", "Electro",  "Synthpop", "New Wave",
-    "Bluegrass", "Afrobeat",   "Highlife",  "K-Pop",     "J-Pop",     "Cumbia",   "Zouk",
+    "Rock",      "Pop",        "Jazz",          "Blues",  "Classical", "Folk",     "Country",
+    "Soul",      "Funk",       "Disco",         "House",  "Techno",    "Trance",   "Ambient",
+    "Reggae",    "Ska",        "Punk",          "Metal",  "Hip Hop",   "Rap",      "R&B",
+    "Gospel",    "Bossa Nova", "Samba",         "Tango",  "Salsa",     "Fado",     "Flamenco",
+    "Chanson",   "Opera",      "Soundtrack",    "Swing",  "Bebop",     "Grunge",   "Indie",
+    "Shoegaze",  "Dub",        "Drum and Bass", "Garage", "Electro",   "Synthpop", "New Wave",
+    "Bluegrass", "Afrobeat",   "Highlife",      "K-Pop",  "J-Pop",     "Cumbia",   "Zouk",
     "Lounge",
 };
 
 constexpr std::array<std::string_view, 16> kGenrePrefixes = {
-    "Alternative", "Progressive", "Experimental", "Acoustic", "Dark",  "Post",
-    "Neo",         "Psychedelic", "Latin",        "Nordic",   "Acid",  "Deep",
+    "Alternative", "Progressive", "Experimental", "Acoustic", "Dark", "Post",
+    "Neo",         "Psychedelic", "Latin",        "Nordic",   "Acid", "Deep",
     "Hard",        "Soft",        "Modern",       "Classic",
 };
 
@@ -249,7 +248,7 @@ std::string isoDate(std::int64_t days) {
     const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", int(year), int(month), int(day));
     return text;
 }
@@ -277,9 +276,7 @@ public:
     void text(int column, const std::string& value) {
         sqlite3_bind_text(stmt_.get(), column, value.data(), int(value.size()), SQLITE_STATIC);
     }
-    void number(int column, std::int64_t value) {
-        sqlite3_bind_int64(stmt_.get(), column, value);
-    }
+    void number(int column, std::int64_t value) { sqlite3_bind_int64(stmt_.get(), column, value); }
     // On failure the statement is left as it is, so the engine's message stays.
     bool insert() {
         if (sqlite3_step(stmt_.get()) != SQLITE_DONE) {
@@ -308,7 +305,7 @@ bool execute(sqlite3* db, const char* sql, QString* error) {
 // A name table (Artist, Album, Genre, Path): codes 1..count, unique names.
 template <typename MakeName>
 bool fillNames(sqlite3* db, const char* sql, std::int64_t count, std::size_t maxLength,
-               MakeName makeName) {
+               MakeName makeName, std::vector<std::string>* kept = nullptr) {
     Inserter insert(db, sql);
     if (!insert.ok()) {
         return false;
@@ -316,6 +313,9 @@ bool fillNames(sqlite3* db, const char* sql, std::int64_t count, std::size_t max
     UniqueNames names;
     for (std::int64_t code = 1; code <= count; ++code) {
         const std::string name = names.claim(makeName(code), maxLength);
+        if (kept) {
+            kept->push_back(name);
+        }
         insert.number(1, code);
         insert.text(2, name);
         if (!insert.insert()) {
@@ -325,7 +325,9 @@ bool fillNames(sqlite3* db, const char* sql, std::int64_t count, std::size_t max
     return true;
 }
 
-bool fillMusic(sqlite3* db, const GeneratorSize& size, Rng& rng) {
+// Artist names are kept to name the files, as a tagger would.
+bool fillMusic(sqlite3* db, const GeneratorSize& size, const std::vector<std::string>& artists,
+               Rng& rng) {
     Inserter insert(db,
                     "INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, "
                     "Genre_Code, Album_Code, Album_Track, Year, Bitrate, FileType, Stereo, "
@@ -345,6 +347,7 @@ bool fillMusic(sqlite3* db, const GeneratorSize& size, Rng& rng) {
     std::string songTitle, composer, filename, date, comment;
     for (std::int64_t code = 1; code <= size.music; ++code) {
         songTitle = title(rng, 2.2);
+        const std::int64_t artist = rng.skewed(size.artists, 2.0);
         const std::int64_t folder = rng.skewed(size.folders, 1.5);
         const std::int64_t track = rng.between(1, 20);
         const std::int64_t fileType = rng.chance(0.85) ? 1 : 2;
@@ -357,13 +360,15 @@ bool fillMusic(sqlite3* db, const GeneratorSize& size, Rng& rng) {
         char number[32];
         std::snprintf(number, sizeof number, "%03lld - ",
                       static_cast<long long>(++filesInFolder[std::size_t(folder)]));
-        filename = number + songTitle + (fileType == 1 ? ".mp3" : ".wma");
+        filename = number + artists[std::size_t(artist - 1)] + " - " + songTitle;
+        filename.resize(std::min<std::size_t>(filename.size(), 96));  // the column holds 100
+        filename += fileType == 1 ? ".mp3" : ".wma";
         date = isoDate(rng.between(kFirstDay, kLastDay));
         comment = rng.chance(0.92) ? none : std::string(rng.pick(kComments));
 
         insert.number(1, code);
         insert.text(2, songTitle);
-        insert.number(3, rng.skewed(size.artists, 2.0));
+        insert.number(3, artist);
         insert.number(4, rng.between(1, 6));
         insert.number(5, rng.skewed(size.genres, 3.0));
         insert.number(6, rng.skewed(size.albums, 2.0));
@@ -388,16 +393,19 @@ bool fillMusic(sqlite3* db, const GeneratorSize& size, Rng& rng) {
 
 bool fillCatalogue(sqlite3* db, const GeneratorSize& size, QString* error) {
     Rng rng(0x4C756D6272656CULL);
+    std::vector<std::string> artists;
+    artists.reserve(std::size_t(size.artists));
     const bool filled =
-        fillNames(db, "INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (?1, ?2)", size.genres,
-                  30, [&](std::int64_t code) { return genreName(rng, code - 1); }) &&
-        fillNames(db, "INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (?1, ?2)",
-                  size.artists, 60, [&](std::int64_t) { return artistName(rng); }) &&
-        fillNames(db, "INSERT INTO Album (Album_Code, Album_Name) VALUES (?1, ?2)", size.albums,
-                  60, [&](std::int64_t) { return title(rng, 1.0, 2); }) &&
-        fillNames(db, "INSERT INTO Path (Path_Code, Path_Name) VALUES (?1, ?2)", size.folders,
-                  150, [&](std::int64_t) { return folderName(rng); }) &&
-        fillMusic(db, size, rng);
+        fillNames(db, "INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (?1, ?2)", size.genres, 30,
+                  [&](std::int64_t code) { return genreName(rng, code - 1); }) &&
+        fillNames(
+            db, "INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (?1, ?2)", size.artists, 60,
+            [&](std::int64_t) { return artistName(rng); }, &artists) &&
+        fillNames(db, "INSERT INTO Album (Album_Code, Album_Name) VALUES (?1, ?2)", size.albums, 60,
+                  [&](std::int64_t) { return title(rng, 1.0, 2); }) &&
+        fillNames(db, "INSERT INTO Path (Path_Code, Path_Name) VALUES (?1, ?2)", size.folders, 150,
+                  [&](std::int64_t) { return folderName(rng); }) &&
+        fillMusic(db, size, artists, rng);
     if (!filled && error) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
     }
@@ -432,8 +440,8 @@ bool createSchema(const QString& folder, QString* error) {
     QDir::setCurrent(previous);
     vora::resetServer();
     if (!created && error) {
-        *error = QStringLiteral("the catalogue declaration could not create ") +
-                 catalogueFile(folder);
+        *error =
+            QStringLiteral("the catalogue declaration could not create ") + catalogueFile(folder);
     }
     return created;
 }
@@ -487,8 +495,8 @@ bool generateCatalogue(const QString& folder, const GeneratorSize& size, QString
         return true;
     }
     const QString file = catalogueFile(folder);
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                  QStringLiteral("-shm")}) {
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         QFile::remove(file + suffix);
     }
     if (!createSchema(folder, error)) {
@@ -509,8 +517,8 @@ bool generateCatalogue(const QString& folder, const GeneratorSize& size, QString
     // indexes are built in memory instead of page by page on disk.
     return execute(raw, "PRAGMA synchronous = OFF", error) &&
            execute(raw, "PRAGMA journal_mode = MEMORY", error) &&
-           execute(raw, "PRAGMA cache_size = -262144", error) &&
-           execute(raw, "BEGIN", error) && fillCatalogue(raw, size, error) &&
+           execute(raw, "PRAGMA cache_size = -262144", error) && execute(raw, "BEGIN", error) &&
+           fillCatalogue(raw, size, error) &&
            execute(raw, ("PRAGMA user_version = " + std::to_string(kGeneratorMark)).c_str(),
                    error) &&
            execute(raw, "COMMIT", error);

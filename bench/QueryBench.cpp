@@ -1,0 +1,460 @@
+// The query layer against the raw SQLite C API, in one run on one file: the
+// Music browse page at its first, middle and last page, and a 100,000-row
+// read of every Music column.  Each side is timed alternately, medians are
+// compared, and the memory a 100,000-row row set holds is shown beside the
+// engine's own.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/Catalogue.h"
+#include "bench/CatalogueGenerator.h"
+#include "framework/Vora.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+double megabytes(std::int64_t bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+// ---- memory probes ----
+
+// Bytes handed out by malloc, in every arena and in mmapped blocks.
+std::int64_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
+}
+
+std::int64_t statusBytes(const char* key) {
+    std::FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file) {
+        return -1;
+    }
+    char line[256];
+    std::int64_t kb = -1;
+    const std::size_t keyLength = std::strlen(key);
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, key, keyLength) == 0) {
+            kb = std::strtoll(line + keyLength, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(file);
+    return kb < 0 ? -1 : kb * 1024;
+}
+
+// Sets VmHWM back to the current resident size, so it then shows one call's peak.
+bool resetPeakResident() {
+    std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+    if (!file) {
+        return false;
+    }
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+struct MemoryUse {
+    std::int64_t held = 0;   // heap growth while the result is still held
+    std::int64_t peak = -1;  // resident-size growth at the call's peak; -1 if unknown
+    double releaseMs = 0;    // freeing what was held
+};
+
+// Free pages go back to the system first, so the resident peak is the call's own.
+struct ProbeStart {
+    std::int64_t heap;
+    std::int64_t resident;
+    bool peakReset;
+};
+
+ProbeStart startProbe() {
+    malloc_trim(0);
+    ProbeStart start{};
+    start.peakReset = resetPeakResident();
+    start.resident = statusBytes("VmRSS:");
+    start.heap = heapInUse();
+    return start;
+}
+
+std::int64_t peakSince(const ProbeStart& start) {
+    const std::int64_t hwm = statusBytes("VmHWM:");
+    return start.peakReset && hwm >= 0 && start.resident >= 0 ? hwm - start.resident : -1;
+}
+
+// ---- the raw engine ----
+
+struct RawResult {
+    bool ok = false;
+    std::int64_t rows = 0;
+    std::int64_t firstCode = 0;
+    std::int64_t lastCode = 0;
+    std::uint64_t textBytes = 0;  // the sink: every cell's text length
+    std::uint64_t checksum = 0;   // and its first byte, so each cell is truly read
+    std::int64_t heapAtEnd = 0;   // sampled before finalize, when asked
+};
+
+class RawEngine {
+public:
+    explicit RawEngine(const QString& file) {
+        const QByteArray name = QFile::encodeName(file);
+        if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw open failed: %s\n", db_ ? sqlite3_errmsg(db_) : "?");
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
+    ~RawEngine() { sqlite3_close_v2(db_); }
+    RawEngine(const RawEngine&) = delete;
+    RawEngine& operator=(const RawEngine&) = delete;
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Every cell as text, inside a transaction of its own as the framework does.
+    RawResult run(const QByteArray& sql, bool sampleHeap = false) {
+        RawResult result;
+        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return result;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr) ==
+            SQLITE_OK) {
+            const int columns = sqlite3_column_count(stmt);
+            int rc = SQLITE_OK;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c) {
+                    const unsigned char* text = sqlite3_column_text(stmt, c);
+                    const int bytes = sqlite3_column_bytes(stmt, c);
+                    result.textBytes += std::uint64_t(bytes);
+                    result.checksum += text && bytes ? text[0] : 0;
+                }
+                result.lastCode = sqlite3_column_int64(stmt, 0);
+                if (result.rows++ == 0) {
+                    result.firstCode = result.lastCode;
+                }
+            }
+            result.ok = rc == SQLITE_DONE;
+            if (sampleHeap) {
+                result.heapAtEnd = heapInUse();
+            }
+        }
+        if (!result.ok) {
+            std::fprintf(stderr, "raw statement failed: %s\n", sqlite3_errmsg(db_));
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        return result;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// ---- the framework ----
+
+struct FrameworkResult {
+    bool ok = false;
+    std::int64_t rows = 0;
+    std::int64_t firstCode = 0;
+    std::int64_t lastCode = 0;
+};
+
+FrameworkResult describe(const Value& rowSet) {
+    FrameworkResult result;
+    result.ok = rowSet.isList();
+    const ValueList& rows = rowSet.toList();
+    result.rows = rows.size();
+    if (!rows.isEmpty()) {
+        result.firstCode = rows.first().toList().value(0).toInt();
+        result.lastCode = rows.last().toList().value(0).toInt();
+    }
+    return result;
+}
+
+// ---- the statements ----
+
+struct Case {
+    QString label;
+    std::int64_t offset = 0;
+    QString statement;
+    double target = 0;
+};
+
+QString musicPage(std::int64_t offset) {
+    return QStringLiteral(
+               "SELECT Music.Music_Code, Music.Music_Title, Artist.Artist_Name, "
+               "Music.My_Rating, Genre.Genre_Name, Album.Album_Name, Music.Album_Track, "
+               "Music.Year, Music.Bitrate, Music.FileType, Music.Stereo, Music.Quality, "
+               "Music.Composer, Path.Path_Name FROM Music, Artist, Genre, Album, Path WHERE "
+               "Music.Artist_Code == Artist.Artist_Code and Music.Genre_Code = "
+               "Genre.Genre_Code and Music.Album_Code == Album.Album_Code and "
+               "Music.Path_Code == Path.Path_Code ORDER BY Music_Title LIMIT ") +
+           QString::number(offset) + QStringLiteral(", 100");
+}
+
+const QString kReadAll = QStringLiteral("SELECT * FROM Music LIMIT 0, 100000");
+
+std::vector<Case> cases(std::int64_t rows) {
+    // The last page that still holds rows: at an exact multiple of 100,
+    // rows/100*100 would skip past the end and return nothing.
+    const std::int64_t last = rows > 0 ? (rows - 1) / 100 * 100 : 0;
+    const std::int64_t middle = rows / 200 * 100;
+    return {
+        {QStringLiteral("Music page, first"), 0, musicPage(0), 1.2},
+        {QStringLiteral("Music page, middle"), middle, musicPage(middle), 1.2},
+        {QStringLiteral("Music page, last"), last, musicPage(last), 1.2},
+        {QStringLiteral("SELECT * FROM Music, 100,000 rows"), 0, kReadAll, 1.5},
+    };
+}
+
+struct Outcome {
+    double rawMs = 0;
+    double frameworkMs = 0;
+    int reps = 0;
+    std::int64_t rows = 0;
+    bool agree = true;
+};
+
+Outcome measure(const Case& c, VORA* server, RawEngine& raw) {
+    const QByteArray sql = c.statement.toUtf8();
+    std::vector<double> rawTimes;
+    std::vector<double> frameworkTimes;
+    Outcome outcome;
+    const auto pair = [&](bool rawFirst) {
+        RawResult r;
+        FrameworkResult f;
+        const auto timeRaw = [&] {
+            const auto start = Clock::now();
+            r = raw.run(sql);
+            rawTimes.push_back(msSince(start));
+        };
+        const auto timeFramework = [&] {
+            const auto start = Clock::now();
+            const Value rowSet = server->QueryExecute(c.statement);
+            frameworkTimes.push_back(msSince(start));
+            f = describe(rowSet);  // the row set is released outside the timing
+        };
+        if (rawFirst) {
+            timeRaw();
+            timeFramework();
+        } else {
+            timeFramework();
+            timeRaw();
+        }
+        outcome.rows = r.rows;
+        outcome.agree = outcome.agree && r.ok && f.ok && r.rows == f.rows &&
+                        r.firstCode == f.firstCode && r.lastCode == f.lastCode;
+    };
+
+    // The first pair warms the caches and tells how long the statement takes:
+    // quick statements get many repetitions, slow ones three.
+    pair(true);
+    const double first = std::max(rawTimes.back(), frameworkTimes.back());
+    int reps = 3;
+    if (first < 1000) {
+        rawTimes.clear();
+        frameworkTimes.clear();
+        reps = first < 250 ? 15 : 7;
+    } else if (first < 5000) {
+        reps = 5;
+    }
+    for (int i = int(rawTimes.size()); i < reps; ++i) {
+        pair(i % 2 == 0);
+    }
+    outcome.rawMs = median(rawTimes);
+    outcome.frameworkMs = median(frameworkTimes);
+    outcome.reps = reps;
+    return outcome;
+}
+
+// Reading the file once puts it in the system cache, so the first statement
+// timed does not pay for the disk.
+void warmFileCache(const QString& file) {
+    std::FILE* f = std::fopen(QFile::encodeName(file).constData(), "rb");
+    if (!f) {
+        return;
+    }
+    std::vector<char> buffer(1 << 20);
+    while (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
+    }
+    std::fclose(f);
+}
+
+struct Options {
+    QString folder;
+    std::int64_t rows = GeneratorSize{}.music;
+};
+
+bool parse(int argc, char** argv, Options* options) {
+    bool folderGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--rows") && i + 1 < argc) {
+            options->rows = QString::fromLocal8Bit(argv[++i]).toLongLong();
+        } else if (arg.startsWith(QLatin1String("--rows="))) {
+            options->rows = arg.mid(7).toLongLong();
+        } else if (!arg.startsWith(QLatin1Char('-')) && !folderGiven) {
+            options->folder = arg;
+            folderGiven = true;
+        } else {
+            return false;
+        }
+    }
+    if (options->rows <= 0) {
+        return false;
+    }
+    if (!folderGiven) {
+        options->folder = QStringLiteral(LUMBREL_BENCH_DATA_DIR);
+        // Each size keeps its own file, so a quick run does not replace the big one.
+        if (options->rows != GeneratorSize{}.music) {
+            options->folder =
+                QDir(options->folder)
+                    .filePath(QStringLiteral("rows-") + QString::number(options->rows));
+        }
+    }
+    return true;
+}
+
+VORA* openFramework(const QString& folder) {
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(folder)) {
+        return nullptr;
+    }
+    VORA* server = MYDATABASE();
+    QDir::setCurrent(previous);
+    return server;
+}
+
+void printMemory(VORA* server, RawEngine& raw) {
+    const QByteArray sql = kReadAll.toUtf8();
+
+    MemoryUse framework;
+    std::int64_t rows = 0;
+    std::int64_t columns = 0;
+    {
+        const ProbeStart start = startProbe();
+        auto held = std::make_unique<Value>(server->QueryExecute(kReadAll));
+        framework.held = heapInUse() - start.heap;
+        framework.peak = peakSince(start);
+        rows = held->toList().size();
+        columns = rows ? held->toList().first().toList().size() : 0;
+        const auto release = Clock::now();
+        held.reset();
+        framework.releaseMs = msSince(release);
+    }
+    MemoryUse engine;
+    RawResult r;
+    {
+        const ProbeStart start = startProbe();
+        r = raw.run(sql, true);
+        engine.held = r.heapAtEnd - start.heap;
+        engine.peak = peakSince(start);
+    }
+
+    const auto peakText = [](std::int64_t peak) {
+        return peak < 0 ? QStringLiteral("unknown")
+                        : QString::number(megabytes(peak), 'f', 1) + QStringLiteral(" MB");
+    };
+    const std::int64_t cells = rows * columns;
+    std::printf("\nMemory of the %lld-row row set (SELECT * FROM Music):\n",
+                static_cast<long long>(rows));
+    std::printf("  %-10s %14s %16s %18s\n", "", "held", "peak during call", "held per cell");
+    std::printf("  %-10s %11.1f MB %16s %15.1f B\n", "framework", megabytes(framework.held),
+                qPrintable(peakText(framework.peak)),
+                cells ? double(framework.held) / double(cells) : 0.0);
+    std::printf("  %-10s %11.1f MB %16s %15.1f B\n", "raw", megabytes(engine.held),
+                qPrintable(peakText(engine.peak)),
+                cells ? double(engine.held) / double(cells) : 0.0);
+    std::printf("  cell text read by the raw side: %.1f MB (%.1f B per cell)\n",
+                megabytes(std::int64_t(r.textBytes)),
+                cells ? double(r.textBytes) / double(cells) : 0.0);
+    std::printf("  framework row set released in %.1f ms\n", framework.releaseMs);
+    std::printf(
+        "  held: malloc's in-use bytes (mallinfo2 uordblks + hblkhd) while the result is\n"
+        "  still held, minus before the call; the raw side streams, so it holds only what\n"
+        "  the engine allocated (sampled before finalize).  peak: VmHWM minus VmRSS, both\n"
+        "  from /proc/self/status, after malloc_trim and a VmHWM reset via clear_refs.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: %s [data-folder] [--rows N]\n", argv[0]);
+        return 2;
+    }
+    const GeneratorSize size = GeneratorSize::forMusicRows(options.rows);
+    const QString file = catalogueFile(options.folder);
+
+    std::printf("Catalogue: %s\n", qPrintable(QDir::cleanPath(file)));
+    std::printf("  %lld music, %lld artists, %lld albums, %lld genres, %lld folders\n",
+                static_cast<long long>(size.music), static_cast<long long>(size.artists),
+                static_cast<long long>(size.albums), static_cast<long long>(size.genres),
+                static_cast<long long>(size.folders));
+    if (catalogueIsCurrent(options.folder, size)) {
+        std::printf("  reused the existing file\n");
+    } else {
+        std::printf("  generating...\n");
+        std::fflush(stdout);
+        QString error;
+        const auto start = Clock::now();
+        if (!generateCatalogue(options.folder, size, &error)) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("  generated in %.1f s\n", msSince(start) / 1000.0);
+    }
+    std::printf("  %.1f MB, SQLite %s\n", megabytes(QFileInfo(file).size()), sqlite3_libversion());
+    std::fflush(stdout);
+    warmFileCache(file);
+
+    VORA* server = openFramework(options.folder);
+    RawEngine raw(file);
+    if (!server || !raw.isOpen()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        return 1;
+    }
+
+    std::printf("\n%-34s %9s %6s %4s %11s %13s %7s %7s %4s\n", "statement", "offset", "rows",
+                "reps", "raw ms", "framework ms", "ratio", "target", "met");
+    bool allAgree = true;
+    for (const Case& c : cases(options.rows)) {
+        const Outcome o = measure(c, server, raw);
+        const double ratio = o.rawMs > 0 ? o.frameworkMs / o.rawMs : 0;
+        std::printf("%-34s %9lld %6lld %4d %11.1f %13.1f %7.2f %7s %4s%s\n", qPrintable(c.label),
+                    static_cast<long long>(c.offset), static_cast<long long>(o.rows), o.reps,
+                    o.rawMs, o.frameworkMs, ratio,
+                    qPrintable(QStringLiteral("<=") + QString::number(c.target, 'f', 1)),
+                    ratio <= c.target ? "yes" : "NO", o.agree ? "" : "  (results differ!)");
+        std::fflush(stdout);
+        allAgree = allAgree && o.agree;
+    }
+    std::printf("Medians; the two sides alternate, each on its own connection to the file.\n");
+
+    printMemory(server, raw);
+    vora::resetServer();
+    return allAgree ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Lumbrel needs on Debian 12.
+# Only missing packages are installed, so a second run costs nothing.
+set -euo pipefail
+
+PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev libgl1-mesa-dev
+    libsqlite3-dev sqlite3
+    libgtest-dev libbenchmark-dev
+    fonts-liberation fonts-dejavu-core
+    xvfb xauth
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

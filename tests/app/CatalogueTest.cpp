@@ -1,0 +1,210 @@
+// The catalogue declaration against a real file in an empty folder.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/Catalogue.h"
+#include "framework/SqlValue.h"
+#include "framework/Vora.h"
+#include "platform/MessageRecorder.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+const QStringList kCatalogueStatements = {
+    "create table if not exists Artist (Artist_Code integer primary key autoincrement not null, "
+    "Artist_Name char(60) not null, Artist_Photo blob);",
+    "CREATE UNIQUE INDEX IF NOT EXISTS I_Artist_Name ON Artist (Artist_Name ASC);",
+    "create table if not exists Album (Album_Code integer primary key autoincrement not null, "
+    "Album_Name char(60) not null, Album_Photo blob);",
+    "CREATE UNIQUE INDEX IF NOT EXISTS I_Album_Name ON Album (Album_Name ASC);",
+    "create table if not exists Genre (Genre_Code integer primary key autoincrement not null, "
+    "Genre_Name char(30) not null);",
+    "CREATE UNIQUE INDEX IF NOT EXISTS I_Genre_Name ON Genre (Genre_Name ASC);",
+    "create table if not exists Path (Path_Code integer primary key autoincrement not null, "
+    "Path_Name char(150) not null);",
+    "CREATE UNIQUE INDEX IF NOT EXISTS I_Path_Name ON Path (Path_Name ASC);",
+    "create table if not exists Music (Music_Code integer primary key autoincrement not null, "
+    "Music_Title char(60) not null, Artist_Code integer not null, My_Rating integer not null, "
+    "Genre_Code integer not null, Album_Code integer not null, Album_Track integer, Year "
+    "integer, Bitrate integer, FileType integer not null, Stereo bool, Quality integer not "
+    "null, Composer char(60), Path_Code integer not null, Filename char(100) not null, "
+    "Date_Registration date not null, Comment text);",
+    "CREATE UNIQUE INDEX IF NOT EXISTS I_Music_Title ON Music (Path_Code ASC,Filename ASC);",
+};
+
+// Runs MYDATABASE with the working folder set to a fresh temporary folder.
+class CatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        vora::resetServer();
+    }
+    void TearDown() override {
+        vora::resetServer();
+        QDir::setCurrent(saved);
+    }
+    // MYDATABASE from scratch, keeping the schema statements it ran.
+    VORA* declare(QStringList* created = nullptr) {
+        vora::resetServer();
+        auto previous = vora::setStatementObserver([created](const QString& s) {
+            if (created && s.startsWith("create", Qt::CaseInsensitive)) {
+                created->append(s);
+            }
+        });
+        VORA* server = MYDATABASE();
+        vora::setStatementObserver(previous);
+        return server;
+    }
+    QByteArray fileDigest() const {
+        QFile file(QDir(dir.path()).filePath("Lumbrel.SQLite"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    QTemporaryDir dir;
+    QString saved;
+    platform::MessageRecorder boxes;
+    platform::ProgramEndRecorder ends;
+};
+
+TEST_F(CatalogueTest, FirstStartCreatesTheFileWithExactlyTheTenStatements) {
+    ASSERT_FALSE(QFile::exists("Lumbrel.SQLite"));
+    QStringList created;
+    VORA* server = declare(&created);
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(QFile::exists("Lumbrel.SQLite"));
+    EXPECT_EQ(created, kCatalogueStatements);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(server->_NameSystem_, "Lumbrel 1.0");
+    EXPECT_EQ(server->_cMotor_, "SQLITE");
+    EXPECT_EQ(server->_aTables_, (QStringList{"Artist", "Album", "Genre", "Path", "Music"}));
+    for (const QString& table : server->_aTables_) {
+        const VORA_Table* t = server->Get_oTable(table);
+        ASSERT_EQ(t->_aPrimaryKey_.size(), 1);
+        EXPECT_EQ(t->_aPrimaryKey_.first(), table + "_Code");
+    }
+    // Declared once: a later call returns the same object and runs nothing.
+    QStringList again;
+    auto previous = vora::setStatementObserver([&](const QString& s) { again << s; });
+    EXPECT_EQ(MYDATABASE(), server);
+    vora::setStatementObserver(previous);
+    EXPECT_TRUE(again.isEmpty());
+}
+
+TEST_F(CatalogueTest, ASecondStartOnTheExistingFileChangesNothing) {
+    ASSERT_NE(declare(), nullptr);
+    vora::resetServer();  // closes the file
+    const QByteArray before = fileDigest();
+    ASSERT_NE(declare(), nullptr);
+    vora::resetServer();
+    EXPECT_EQ(fileDigest(), before);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(CatalogueTest, AFileThatIsNotADatabaseStopsTheStart) {
+    {
+        QFile file("Lumbrel.SQLite");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    EXPECT_EQ(declare(), nullptr);
+    EXPECT_TRUE(ends.ended());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, "Unable To Continue");
+    EXPECT_EQ(boxes.last().text, "Database (Lumbrel.SQLite) Can Not Be Connected!");
+}
+
+TEST_F(CatalogueTest, YearAndBitrateRules) {
+    VORA* server = declare();
+    ASSERT_NE(server, nullptr);
+    const VORA_Field* year = server->Get_oTable("Music")->Field("Year");
+    const VORA_Field* bitrate = server->Get_oTable("Music")->Field("Bitrate");
+    const int thisYear = VORA_DATE().toDate().year();
+    struct Case {
+        const VORA_Field* field;
+        int value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {year, 0, true},          {year, 1876, false},      {year, 1877, true},
+        {year, thisYear, true},   {year, thisYear + 1, false}, {bitrate, 0, true},
+        {bitrate, 31, false},     {bitrate, 32, true},      {bitrate, 320, true},
+        {bitrate, 321, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.field->_bValid_(Value(c.value)), c.accepted)
+            << c.field->_cName_ << " " << c.value;
+    }
+    EXPECT_EQ(year->_Ctrl_ToolTip_,
+              "Enter a value between 1877 and " + QString::number(thisYear));
+    EXPECT_EQ(bitrate->_Ctrl_ToolTip_, "Enter a value between 32 and 320");
+}
+
+TEST_F(CatalogueTest, ANewMusicRecordStartsWithTheDeclaredDefaults) {
+    VORA* server = declare();
+    ASSERT_NE(server, nullptr);
+    VORA_Table* music = server->Get_oTable("music");
+    ASSERT_TRUE(DB_OPERATION("Start", music));
+    auto value = [&](const char* name) { return music->Field(name)->_xValue_; };
+    auto shown = [&](const char* name) {
+        const VORA_Field* f = music->Field(name);
+        return SQL2STRING(f->_xValue_, f->_cInputMask_, f->_aItems_);
+    };
+    EXPECT_EQ(value("My_Rating"), Value(1));
+    EXPECT_EQ(shown("My_Rating"), "Not Evaluated");
+    EXPECT_EQ(shown("FileType"), "MP3");
+    EXPECT_EQ(shown("Quality"), "");
+    EXPECT_EQ(value("Stereo"), Value(true));
+    EXPECT_EQ(value("Date_Registration"), VORA_DATE());
+    EXPECT_EQ(value("Music_Title"), Value(""));
+    for (const char* code : {"Artist_Code", "Album_Code", "Genre_Code", "Path_Code", "Year",
+                             "Bitrate", "Album_Track"}) {
+        EXPECT_EQ(value(code), Value(0)) << code;
+    }
+    // And it can be stored as it starts, once it has its title and file.
+    music->Field("Music_Title")->_xValue_ = Value("Song");
+    music->Field("Filename")->_xValue_ = Value("song.mp3");
+    ASSERT_TRUE(DB_OPERATION("Insert", music));
+    EXPECT_EQ(music->Count(), 1);
+    // The same file in the same folder cannot be catalogued twice.
+    EXPECT_FALSE(DB_OPERATION("Insert", music));
+    EXPECT_EQ(music->Count(), 1);
+}
+
+TEST_F(CatalogueTest, DeclarationDetailsThatFormsAndBrowsesRelyOn) {
+    VORA* server = declare();
+    ASSERT_NE(server, nullptr);
+    const VORA_Table* music = server->Get_oTable("Music");
+    EXPECT_EQ(music->_aPageHeader_, (QStringList{"Music on my computer", "Comments"}));
+    EXPECT_TRUE(music->Field("Comment")->_lNewPage_);
+    EXPECT_TRUE(music->Field("Separator_1")->_lVirtual_);
+    EXPECT_EQ(music->Field("Separator_1")->_cEntry_Ctrl_, "FRAME");
+    EXPECT_TRUE(music->Field("Artist_Photo")->_lVirtual_);
+    EXPECT_FALSE(server->Get_oTable("Artist")->Field("Artist_Photo")->_lVirtual_);
+    EXPECT_EQ(music->Field("Get_Artist_Code")->_cPicture_, "Btn_Lupa");
+    EXPECT_EQ(music->Field("Genre_Name")->_cSelectOnGrid_Where_,
+              "Music.Genre_Code = Genre.Genre_Code");
+    EXPECT_EQ(music->Field("Path_Name")->_nSizeOnGrid_, 60);
+    EXPECT_FALSE(music->Field("Filename")->_lGrid_);
+    EXPECT_FALSE(music->Field("Filename")->_nSizeOnGrid_.has_value());
+    EXPECT_EQ(server->Get_oTable("Artist")->Field("Music_Count")->_cSelectOnGrid_GroupBy_,
+              "Artist.Artist_Code");
+    QStringList grid;
+    for (const QString& name : music->_aFields_) {
+        if (music->Field(name)->_lGrid_) {
+            grid << name;
+        }
+    }
+    EXPECT_EQ(grid, (QStringList{"Music_Code", "Music_Title", "Artist_Name", "My_Rating",
+                                 "Genre_Name", "Album_Name", "Album_Track", "Year", "Bitrate",
+                                 "FileType", "Stereo", "Quality", "Composer", "Path_Name"}));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The message interface: the recorder tests rely on, and the Qt boxes.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "platform/MessageRecorder.h"
+#include "platform/ProgramEnd.h"
+#include "platform/QtMessages.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+TEST(MessageRecorder, KeepsBoxesAndAnswersQuestionsFromItsScript) {
+    platform::MessageRecorder boxes;
+    boxes.answerNext(true);
+    platform::MsgStop("stopped", "T1");
+    EXPECT_TRUE(platform::MsgYesNo("Want to exit the program?", "Attention"));
+    EXPECT_FALSE(platform::MsgYesNo("again?"));  // script used up: No
+    platform::MsgInfo("info");
+    ASSERT_EQ(boxes.count(), 4);
+    EXPECT_EQ(boxes.entries()[0].icon, platform::BoxIcon::Stop);
+    EXPECT_EQ(boxes.entries()[0].title, "T1");
+    EXPECT_TRUE(boxes.entries()[1].question);
+    EXPECT_TRUE(boxes.entries()[1].answer);
+    EXPECT_FALSE(boxes.entries()[2].answer);
+    EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
+}
+
+TEST(MessageRecorder, RecordersNestAndRestoreTheSinkBefore) {
+    platform::MessageRecorder outer;
+    {
+        platform::MessageRecorder inner;
+        platform::MsgExclamation("inner");
+        EXPECT_EQ(inner.count(), 1);
+    }
+    platform::MsgExclamation("outer");
+    EXPECT_EQ(outer.count(), 1);
+    EXPECT_EQ(outer.last().text, "outer");
+}
+
+TEST(ProgramEnd, IsObservedWithoutEndingTheTests) {
+    platform::ProgramEndRecorder ends;
+    EXPECT_FALSE(ends.ended());
+    platform::endProgram(0);
+    EXPECT_TRUE(ends.ended());
+    EXPECT_EQ(ends.exitCode(), 0);
+}
+
+// Closes the next message box with the given button and reports what it showed.
+struct BoxSpy {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    bool seen = false;
+    void closeNext(QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            box->button(button)->click();
+        });
+    }
+};
+
+TEST(QtMessages, ShowBoxesWithTheirIconTitleAndText) {
+    platform::QtMessageSink sink;
+    BoxSpy spy;
+    spy.closeNext(QMessageBox::Ok);
+    sink.showBox(platform::BoxIcon::Stop, "Unable To Continue", "Database (x) Can Not Be Created!");
+    EXPECT_TRUE(spy.seen);
+    EXPECT_EQ(spy.icon, QMessageBox::Critical);
+    EXPECT_EQ(spy.title, "Unable To Continue");
+    EXPECT_EQ(spy.text, "Database (x) Can Not Be Created!");
+
+    spy.closeNext(QMessageBox::Ok);
+    sink.showBox(platform::BoxIcon::Exclamation, "Attention", "warned");
+    EXPECT_EQ(spy.icon, QMessageBox::Warning);
+
+    spy.closeNext(QMessageBox::Yes);
+    EXPECT_TRUE(sink.askYesNo("Attention", "Want to exit the program?"));
+    EXPECT_EQ(spy.icon, QMessageBox::Question);
+    spy.closeNext(QMessageBox::No);
+    EXPECT_FALSE(sink.askYesNo("Attention", "Want to exit the program?"));
+}
+
+}  // namespace
