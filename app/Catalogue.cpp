@@ -19,21 +19,38 @@ void declareArtist(VORA* server) {
                        .description = QStringLiteral("Table of Artists"),
                        .pageHeader = {QStringLiteral("Artist Registration")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Artist_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .autoIncrement = true, .primaryKey = true, .noShow = true,
-                  .header = QStringLiteral("Code"), .inputMask = QStringLiteral("99999"),
-                  .readOnly = true, .grid = true});
-    t->Add_Field({.name = QStringLiteral("Artist_Name"), .type = QStringLiteral("CHAR"), .len = 60,
-                  .notNull = true, .header = QStringLiteral("Name"), .grid = true});
-    t->Add_Field({.name = QStringLiteral("Music_Count"), .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true, .noShow = true, .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"), .readOnly = true, .grid = true,
+    t->Add_Field({.name = QStringLiteral("Artist_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .autoIncrement = true,
+                  .primaryKey = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Code"),
+                  .inputMask = QStringLiteral("99999"),
+                  .readOnly = true,
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Artist_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 60,
+                  .notNull = true,
+                  .header = QStringLiteral("Name"),
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Music_Count"),
+                  .type = QStringLiteral("INTEGER"),
+                  .isVirtual = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Music Count"),
+                  .inputMask = QStringLiteral("999999"),
+                  .readOnly = true,
+                  .grid = true,
                   .selectOnGridField = QStringLiteral("Count( Music.Artist_Code )"),
                   .selectOnGridTable = QStringLiteral("Music"),
                   .selectOnGridWhere = QStringLiteral("Artist.Artist_Code == Music.Artist_Code"),
                   .selectOnGridGroupBy = QStringLiteral("Artist.Artist_Code")});
-    t->Add_Field({.name = QStringLiteral("Artist_Photo"), .type = QStringLiteral("IMAGE"),
-                  .pictureWidth = 120, .pictureHeight = 120,
+    t->Add_Field({.name = QStringLiteral("Artist_Photo"),
+                  .type = QStringLiteral("IMAGE"),
+                  .pictureWidth = 120,
+                  .pictureHeight = 120,
                   .toolTip = QStringLiteral("Artist Photo - Click on the image to change it")});
     server->Add_Index_Table(QStringLiteral("I_Artist_Name"), QStringLiteral("Artist_Name"), true);
     server->Create_Table();
@@ -44,21 +61,38 @@ void declareAlbum(VORA* server) {
                        .description = QStringLiteral("Table of Albums"),
                        .pageHeader = {QStringLiteral("Album Registration")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Album_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .autoIncrement = true, .primaryKey = true, .noShow = true,
-                  .header = QStringLiteral("Code"), .inputMask = QStringLiteral("99999"),
-                  .readOnly = true, .grid = true});
-    t->Add_Field({.name = QStringLiteral("Album_Name"), .type = QStringLiteral("CHAR"), .len = 60,
-                  .notNull = true, .header = QStringLiteral("Name"), .grid = true});
-    t->Add_Field({.name = QStringLiteral("Music_Count"), .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true, .noShow = true, .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"), .readOnly = true, .grid = true,
+    t->Add_Field({.name = QStringLiteral("Album_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .autoIncrement = true,
+                  .primaryKey = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Code"),
+                  .inputMask = QStringLiteral("99999"),
+                  .readOnly = true,
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Album_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 60,
+                  .notNull = true,
+                  .header = QStringLiteral("Name"),
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Music_Count"),
+                  .type = QStringLiteral("INTEGER"),
+                  .isVirtual = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Music Count"),
+                  .inputMask = QStringLiteral("999999"),
+                  .readOnly = true,
+                  .grid = true,
                   .selectOnGridField = QStringLiteral("Count( Music.Album_Code )"),
                   .selectOnGridTable = QStringLiteral("Music"),
                   .selectOnGridWhere = QStringLiteral("Album.Album_Code == Music.Album_Code"),
                   .selectOnGridGroupBy = QStringLiteral("Album.Album_Code")});
-    t->Add_Field({.name = QStringLiteral("Album_Photo"), .type = QStringLiteral("IMAGE"),
-                  .pictureWidth = 120, .pictureHeight = 120,
+    t->Add_Field({.name = QStringLiteral("Album_Photo"),
+                  .type = QStringLiteral("IMAGE"),
+                  .pictureWidth = 120,
+                  .pictureHeight = 120,
                   .toolTip = QStringLiteral("Album Photo - Click on the image to change it")});
     server->Add_Index_Table(QStringLiteral("I_Album_Name"), QStringLiteral("Album_Name"), true);
     server->Create_Table();
@@ -69,16 +103,30 @@ void declareGenre(VORA* server) {
                        .description = QStringLiteral("Table of Genres"),
                        .pageHeader = {QStringLiteral("Genres Registration")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Genre_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .autoIncrement = true, .primaryKey = true, .noShow = true,
-                  .header = QStringLiteral("Code"), .inputMask = QStringLiteral("9999"),
-                  .readOnly = true, .grid = true});
-    t->Add_Field({.name = QStringLiteral("Genre_Name"), .type = QStringLiteral("CHAR"), .len = 30,
-                  .notNull = true, .header = QStringLiteral("Description of Genre"),
+    t->Add_Field({.name = QStringLiteral("Genre_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .autoIncrement = true,
+                  .primaryKey = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Code"),
+                  .inputMask = QStringLiteral("9999"),
+                  .readOnly = true,
                   .grid = true});
-    t->Add_Field({.name = QStringLiteral("Music_Count"), .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true, .noShow = true, .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"), .readOnly = true, .grid = true,
+    t->Add_Field({.name = QStringLiteral("Genre_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 30,
+                  .notNull = true,
+                  .header = QStringLiteral("Description of Genre"),
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Music_Count"),
+                  .type = QStringLiteral("INTEGER"),
+                  .isVirtual = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Music Count"),
+                  .inputMask = QStringLiteral("999999"),
+                  .readOnly = true,
+                  .grid = true,
                   .selectOnGridField = QStringLiteral("Count( Music.Genre_Code )"),
                   .selectOnGridTable = QStringLiteral("Music"),
                   .selectOnGridWhere = QStringLiteral("Genre.Genre_Code == Music.Genre_Code"),
@@ -92,20 +140,39 @@ void declarePath(VORA* server) {
                        .description = QStringLiteral("Table of Paths"),
                        .pageHeader = {QStringLiteral("Path Registration")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Path_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .autoIncrement = true, .primaryKey = true, .noShow = true,
-                  .header = QStringLiteral("Code"), .inputMask = QStringLiteral("999999"),
-                  .readOnly = true, .grid = true});
-    t->Add_Field({.name = QStringLiteral("Path_Name"), .type = QStringLiteral("CHAR"), .len = 150,
-                  .notNull = true, .header = QStringLiteral("Description of Path"),
-                  .readOnly = true, .grid = true, .sizeOnGrid = 60});
+    t->Add_Field({.name = QStringLiteral("Path_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .autoIncrement = true,
+                  .primaryKey = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Code"),
+                  .inputMask = QStringLiteral("999999"),
+                  .readOnly = true,
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Path_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 150,
+                  .notNull = true,
+                  .header = QStringLiteral("Description of Path"),
+                  .readOnly = true,
+                  .grid = true,
+                  .sizeOnGrid = 60});
     t->Add_Field({.name = QStringLiteral("Get_Path_Folder"),
-                  .type = QStringLiteral("VIRTUALBUTTON"), .isVirtual = true,
-                  .picture = QStringLiteral("Btn_PathFolder"), .pictureWidth = 40,
-                  .pictureHeight = 40, .toolTip = QStringLiteral("Search The Path Folder")});
-    t->Add_Field({.name = QStringLiteral("Music_Count"), .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true, .noShow = true, .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"), .readOnly = true, .grid = true,
+                  .type = QStringLiteral("VIRTUALBUTTON"),
+                  .isVirtual = true,
+                  .picture = QStringLiteral("Btn_PathFolder"),
+                  .pictureWidth = 40,
+                  .pictureHeight = 40,
+                  .toolTip = QStringLiteral("Search The Path Folder")});
+    t->Add_Field({.name = QStringLiteral("Music_Count"),
+                  .type = QStringLiteral("INTEGER"),
+                  .isVirtual = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Music Count"),
+                  .inputMask = QStringLiteral("999999"),
+                  .readOnly = true,
+                  .grid = true,
                   .selectOnGridField = QStringLiteral("Count( Music.Path_Code )"),
                   .selectOnGridTable = QStringLiteral("Music"),
                   .selectOnGridWhere = QStringLiteral("Path.Path_Code == Music.Path_Code"),
@@ -116,134 +183,231 @@ void declarePath(VORA* server) {
 
 // A picture button that opens a lookup browse.
 FieldDecl lookupButton(const QString& name, const QString& toolTip) {
-    return {.name = name, .type = QStringLiteral("VIRTUALBUTTON"), .isVirtual = true,
-            .picture = QStringLiteral("Btn_Lupa"), .pictureWidth = 40, .pictureHeight = 40,
+    return {.name = name,
+            .type = QStringLiteral("VIRTUALBUTTON"),
+            .isVirtual = true,
+            .picture = QStringLiteral("Btn_Lupa"),
+            .pictureWidth = 40,
+            .pictureHeight = 40,
             .toolTip = toolTip};
 }
 
 // An empty picture that keeps the photo column free on a form line.
 FieldDecl photoSpacer(const QString& name) {
-    return {.name = name, .type = QStringLiteral("IMAGE"), .isVirtual = true, .newLine = true,
+    return {.name = name,
+            .type = QStringLiteral("IMAGE"),
+            .isVirtual = true,
+            .newLine = true,
             .pictureWidth = 120};
 }
 
 void declareMusic(VORA* server) {
     const QString yearTip = QStringLiteral("Enter a value between 1877 and ") +
                             QString::number(VORA_DATE().toDate().year());
-    server->Add_Table({.tableName = QStringLiteral("Music"),
-                       .description = QStringLiteral("Table of Musics"),
-                       .pageHeader = {QStringLiteral("Music on my computer"),
-                                      QStringLiteral("Comments")}});
+    server->Add_Table(
+        {.tableName = QStringLiteral("Music"),
+         .description = QStringLiteral("Table of Musics"),
+         .pageHeader = {QStringLiteral("Music on my computer"), QStringLiteral("Comments")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Separator_1"), .type = QStringLiteral("SEPARATOR"),
+    t->Add_Field({.name = QStringLiteral("Separator_1"),
+                  .type = QStringLiteral("SEPARATOR"),
                   .header = QStringLiteral("Information about the Music")});
-    t->Add_Field({.name = QStringLiteral("Music_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .autoIncrement = true, .primaryKey = true, .noShow = true,
-                  .header = QStringLiteral("Music Code"), .inputMask = QStringLiteral("999999"),
-                  .readOnly = true, .grid = true});
-    t->Add_Field({.name = QStringLiteral("Artist_Photo"), .type = QStringLiteral("IMAGE"),
-                  .isVirtual = true, .pictureWidth = 120, .pictureHeight = 120,
+    t->Add_Field({.name = QStringLiteral("Music_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .autoIncrement = true,
+                  .primaryKey = true,
+                  .noShow = true,
+                  .header = QStringLiteral("Music Code"),
+                  .inputMask = QStringLiteral("999999"),
+                  .readOnly = true,
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Artist_Photo"),
+                  .type = QStringLiteral("IMAGE"),
+                  .isVirtual = true,
+                  .pictureWidth = 120,
+                  .pictureHeight = 120,
                   .toolTip = QStringLiteral("Artist Photo")});
-    t->Add_Field({.name = QStringLiteral("Music_Title"), .type = QStringLiteral("CHAR"), .len = 60,
-                  .notNull = true, .header = QStringLiteral("Music Title"), .grid = true});
+    t->Add_Field({.name = QStringLiteral("Music_Title"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 60,
+                  .notNull = true,
+                  .header = QStringLiteral("Music Title"),
+                  .grid = true});
     t->Add_Field(photoSpacer(QStringLiteral("Space_Photo_1")));
-    t->Add_Field({.name = QStringLiteral("Artist_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .header = QStringLiteral("Artist Code"),
-                  .inputMask = QStringLiteral("99999"), .readOnly = true});
-    t->Add_Field({.name = QStringLiteral("Artist_Name"), .type = QStringLiteral("CHAR"), .len = 60,
-                  .isVirtual = true, .notNull = true, .header = QStringLiteral("Artist"),
-                  .readOnly = true, .grid = true, .sizeOnGrid = 40,
+    t->Add_Field({.name = QStringLiteral("Artist_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .header = QStringLiteral("Artist Code"),
+                  .inputMask = QStringLiteral("99999"),
+                  .readOnly = true});
+    t->Add_Field({.name = QStringLiteral("Artist_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 60,
+                  .isVirtual = true,
+                  .notNull = true,
+                  .header = QStringLiteral("Artist"),
+                  .readOnly = true,
+                  .grid = true,
+                  .sizeOnGrid = 40,
                   .selectOnGridField = QStringLiteral("Artist_Name"),
                   .selectOnGridTable = QStringLiteral("Artist"),
                   .selectOnGridWhere = QStringLiteral("Music.Artist_Code == Artist.Artist_Code")});
     t->Add_Field(lookupButton(QStringLiteral("Get_Artist_Code"),
                               QStringLiteral("Search in the Table of Artists")));
     t->Add_Field(photoSpacer(QStringLiteral("Space_Photo_2")));
-    t->Add_Field({.name = QStringLiteral("My_Rating"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .defaultValue = 1, .header = QStringLiteral("My Rating"),
+    t->Add_Field({.name = QStringLiteral("My_Rating"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .defaultValue = 1,
+                  .header = QStringLiteral("My Rating"),
                   .entryCtrl = QStringLiteral("COMBOBOX"),
                   .items = {QStringLiteral("Not Evaluated"), QStringLiteral("Excellent"),
                             QStringLiteral("Very good"), QStringLiteral("Cool"),
                             QStringLiteral("Audible"), QStringLiteral("Trash")},
                   .grid = true});
-    t->Add_Field({.name = QStringLiteral("Genre_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .header = QStringLiteral("Genre Code"),
-                  .inputMask = QStringLiteral("9999"), .readOnly = true});
-    t->Add_Field({.name = QStringLiteral("Genre_Name"), .type = QStringLiteral("CHAR"), .len = 30,
-                  .isVirtual = true, .notNull = true, .header = QStringLiteral("Genre"),
-                  .readOnly = true, .grid = true, .sizeOnGrid = 20,
+    t->Add_Field({.name = QStringLiteral("Genre_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .header = QStringLiteral("Genre Code"),
+                  .inputMask = QStringLiteral("9999"),
+                  .readOnly = true});
+    t->Add_Field({.name = QStringLiteral("Genre_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 30,
+                  .isVirtual = true,
+                  .notNull = true,
+                  .header = QStringLiteral("Genre"),
+                  .readOnly = true,
+                  .grid = true,
+                  .sizeOnGrid = 20,
                   .selectOnGridField = QStringLiteral("Genre_Name"),
                   .selectOnGridTable = QStringLiteral("Genre"),
                   .selectOnGridWhere = QStringLiteral("Music.Genre_Code = Genre.Genre_Code")});
-    t->Add_Field(lookupButton(QStringLiteral("Get_Genre_Code"),
-                              QStringLiteral("Search The Genres Table")));
-    t->Add_Field({.name = QStringLiteral("Separator_2"), .type = QStringLiteral("SEPARATOR"),
+    t->Add_Field(
+        lookupButton(QStringLiteral("Get_Genre_Code"), QStringLiteral("Search The Genres Table")));
+    t->Add_Field({.name = QStringLiteral("Separator_2"),
+                  .type = QStringLiteral("SEPARATOR"),
                   .header = QStringLiteral("Information about the Album")});
-    t->Add_Field({.name = QStringLiteral("Album_Photo"), .type = QStringLiteral("IMAGE"),
-                  .isVirtual = true, .newLine = true, .pictureWidth = 120, .pictureHeight = 120,
+    t->Add_Field({.name = QStringLiteral("Album_Photo"),
+                  .type = QStringLiteral("IMAGE"),
+                  .isVirtual = true,
+                  .newLine = true,
+                  .pictureWidth = 120,
+                  .pictureHeight = 120,
                   .toolTip = QStringLiteral("Album Photo")});
-    t->Add_Field({.name = QStringLiteral("Album_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .header = QStringLiteral("Album Code"),
-                  .inputMask = QStringLiteral("99999"), .readOnly = true});
-    t->Add_Field({.name = QStringLiteral("Album_Name"), .type = QStringLiteral("CHAR"), .len = 60,
-                  .isVirtual = true, .notNull = true, .header = QStringLiteral("Album"),
-                  .readOnly = true, .grid = true, .sizeOnGrid = 30,
+    t->Add_Field({.name = QStringLiteral("Album_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .header = QStringLiteral("Album Code"),
+                  .inputMask = QStringLiteral("99999"),
+                  .readOnly = true});
+    t->Add_Field({.name = QStringLiteral("Album_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 60,
+                  .isVirtual = true,
+                  .notNull = true,
+                  .header = QStringLiteral("Album"),
+                  .readOnly = true,
+                  .grid = true,
+                  .sizeOnGrid = 30,
                   .selectOnGridField = QStringLiteral("Album_Name"),
                   .selectOnGridTable = QStringLiteral("Album"),
                   .selectOnGridWhere = QStringLiteral("Music.Album_Code == Album.Album_Code")});
     t->Add_Field(lookupButton(QStringLiteral("Get_Album_Code"),
                               QStringLiteral("Search in the Table of Albums")));
-    t->Add_Field({.name = QStringLiteral("Album_Track"), .type = QStringLiteral("INTEGER"),
-                  .header = QStringLiteral("Track"), .inputMask = QStringLiteral("99"),
+    t->Add_Field({.name = QStringLiteral("Album_Track"),
+                  .type = QStringLiteral("INTEGER"),
+                  .header = QStringLiteral("Track"),
+                  .inputMask = QStringLiteral("99"),
                   .grid = true});
     t->Add_Field(photoSpacer(QStringLiteral("Space_Photo_3")));
-    t->Add_Field({.name = QStringLiteral("Year"), .type = QStringLiteral("INTEGER"),
-                  .header = QStringLiteral("(Year)"), .inputMask = QStringLiteral("9999"),
-                  .valid = "Year", .grid = true, .toolTip = yearTip});
-    t->Add_Field({.name = QStringLiteral("Bitrate"), .type = QStringLiteral("INTEGER"),
-                  .header = QStringLiteral("Bitrate (kbps)"), .inputMask = QStringLiteral("999"),
-                  .valid = "Bitrate", .grid = true,
+    t->Add_Field({.name = QStringLiteral("Year"),
+                  .type = QStringLiteral("INTEGER"),
+                  .header = QStringLiteral("(Year)"),
+                  .inputMask = QStringLiteral("9999"),
+                  .valid = "Year",
+                  .grid = true,
+                  .toolTip = yearTip});
+    t->Add_Field({.name = QStringLiteral("Bitrate"),
+                  .type = QStringLiteral("INTEGER"),
+                  .header = QStringLiteral("Bitrate (kbps)"),
+                  .inputMask = QStringLiteral("999"),
+                  .valid = "Bitrate",
+                  .grid = true,
                   .toolTip = QStringLiteral("Enter a value between 32 and 320")});
-    t->Add_Field({.name = QStringLiteral("FileType"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .defaultValue = 1, .header = QStringLiteral("File Type"),
+    t->Add_Field({.name = QStringLiteral("FileType"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .defaultValue = 1,
+                  .header = QStringLiteral("File Type"),
                   .entryCtrl = QStringLiteral("COMBOBOX"),
-                  .items = {QStringLiteral("MP3"), QStringLiteral("WMA")}, .grid = true});
-    t->Add_Field({.name = QStringLiteral("Stereo"), .type = QStringLiteral("BOOL"),
-                  .defaultValue = true, .header = QStringLiteral("Stereo"),
-                  .items = {QStringLiteral("Yes"), QStringLiteral("No")}, .grid = true});
-    t->Add_Field({.name = QStringLiteral("Quality"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .defaultValue = 1, .header = QStringLiteral("Quality"),
-                  .entryCtrl = QStringLiteral("COMBOBOX"),
-                  .items = {QStringLiteral(""), QStringLiteral("Studio"),
-                            QStringLiteral("Acoustic"), QStringLiteral("Live"),
-                            QStringLiteral("From Radio"), QStringLiteral("Amateur")},
+                  .items = {QStringLiteral("MP3"), QStringLiteral("WMA")},
                   .grid = true});
+    t->Add_Field({.name = QStringLiteral("Stereo"),
+                  .type = QStringLiteral("BOOL"),
+                  .defaultValue = true,
+                  .header = QStringLiteral("Stereo"),
+                  .items = {QStringLiteral("Yes"), QStringLiteral("No")},
+                  .grid = true});
+    t->Add_Field(
+        {.name = QStringLiteral("Quality"),
+         .type = QStringLiteral("INTEGER"),
+         .notNull = true,
+         .defaultValue = 1,
+         .header = QStringLiteral("Quality"),
+         .entryCtrl = QStringLiteral("COMBOBOX"),
+         .items = {QStringLiteral(""), QStringLiteral("Studio"), QStringLiteral("Acoustic"),
+                   QStringLiteral("Live"), QStringLiteral("From Radio"), QStringLiteral("Amateur")},
+         .grid = true});
     t->Add_Field(photoSpacer(QStringLiteral("Space_Photo_4")));
-    t->Add_Field({.name = QStringLiteral("Composer"), .type = QStringLiteral("CHAR"), .len = 60,
-                  .header = QStringLiteral("Composer Name"), .grid = true});
-    t->Add_Field({.name = QStringLiteral("Separator_3"), .type = QStringLiteral("SEPARATOR"),
+    t->Add_Field({.name = QStringLiteral("Composer"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 60,
+                  .header = QStringLiteral("Composer Name"),
+                  .grid = true});
+    t->Add_Field({.name = QStringLiteral("Separator_3"),
+                  .type = QStringLiteral("SEPARATOR"),
                   .header = QStringLiteral("Information about the File")});
-    t->Add_Field({.name = QStringLiteral("Path_Code"), .type = QStringLiteral("INTEGER"),
-                  .notNull = true, .header = QStringLiteral("Path Code"),
-                  .inputMask = QStringLiteral("999999"), .readOnly = true});
-    t->Add_Field({.name = QStringLiteral("Path_Name"), .type = QStringLiteral("CHAR"), .len = 150,
-                  .isVirtual = true, .notNull = true, .header = QStringLiteral("Path"),
-                  .readOnly = true, .grid = true, .sizeOnGrid = 60,
+    t->Add_Field({.name = QStringLiteral("Path_Code"),
+                  .type = QStringLiteral("INTEGER"),
+                  .notNull = true,
+                  .header = QStringLiteral("Path Code"),
+                  .inputMask = QStringLiteral("999999"),
+                  .readOnly = true});
+    t->Add_Field({.name = QStringLiteral("Path_Name"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 150,
+                  .isVirtual = true,
+                  .notNull = true,
+                  .header = QStringLiteral("Path"),
+                  .readOnly = true,
+                  .grid = true,
+                  .sizeOnGrid = 60,
                   .selectOnGridField = QStringLiteral("Path_Name"),
                   .selectOnGridTable = QStringLiteral("Path"),
                   .selectOnGridWhere = QStringLiteral("Music.Path_Code == Path.Path_Code")});
-    t->Add_Field(lookupButton(QStringLiteral("Get_Path_Code"),
-                              QStringLiteral("Search The Paths Table")));
+    t->Add_Field(
+        lookupButton(QStringLiteral("Get_Path_Code"), QStringLiteral("Search The Paths Table")));
     // The grid width given here is not used: the field is not on the grid.
-    t->Add_Field({.name = QStringLiteral("Filename"), .type = QStringLiteral("CHAR"), .len = 100,
-                  .notNull = true, .header = QStringLiteral("Filename"), .newLine = true,
+    t->Add_Field({.name = QStringLiteral("Filename"),
+                  .type = QStringLiteral("CHAR"),
+                  .len = 100,
+                  .notNull = true,
+                  .header = QStringLiteral("Filename"),
+                  .newLine = true,
                   .sizeOnGrid = 60});
-    t->Add_Field({.name = QStringLiteral("Date_Registration"), .type = QStringLiteral("DATE"),
-                  .notNull = true, .defaultValue = [] { return VORA_DATE(); },
-                  .header = QStringLiteral("Date of Registration"), .newLine = true,
+    t->Add_Field({.name = QStringLiteral("Date_Registration"),
+                  .type = QStringLiteral("DATE"),
+                  .notNull = true,
+                  .defaultValue = [] { return VORA_DATE(); },
+                  .header = QStringLiteral("Date of Registration"),
+                  .newLine = true,
                   .showNone = true});
-    t->Add_Field({.name = QStringLiteral("Comment"), .type = QStringLiteral("TEXT"),
-                  .header = QStringLiteral("Comment"), .newPage = true});
+    t->Add_Field({.name = QStringLiteral("Comment"),
+                  .type = QStringLiteral("TEXT"),
+                  .header = QStringLiteral("Comment"),
+                  .newPage = true});
     server->Add_Index_Table(QStringLiteral("I_Music_Title"),
                             QStringList{QStringLiteral("Path_Code"), QStringLiteral("Filename")},
                             true);

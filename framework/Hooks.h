@@ -16,7 +16,7 @@ class VORA_Table;
 class VORA_Field;
 
 using BeforeGridHook = std::function<bool()>;
-using TableHook = std::function<bool(VORA_Table*)>;      // before save / delete, on insert / update
+using TableHook = std::function<bool(VORA_Table*)>;  // before save / delete, on insert / update
 using OperationHook = std::function<bool(const QString&)>;  // on delete save: the operation name
 using SaveHook = std::function<bool(const QString& operation, VORA_Table*)>;
 using CleanupHook = std::function<void()>;
@@ -69,9 +69,8 @@ private:
 class DefaultValue {
 public:
     DefaultValue() = default;
-    template <class T, std::enable_if_t<std::is_constructible_v<Value, T> &&
-                                            !std::is_invocable_v<T>,
-                                        int> = 0>
+    template <class T, std::enable_if_t<
+                           std::is_constructible_v<Value, T> && !std::is_invocable_v<T>, int> = 0>
     DefaultValue(T value) : data_(Value(value)) {}
     template <class F, std::enable_if_t<std::is_invocable_r_v<Value, F>, int> = 0>
     DefaultValue(F hook) : data_(DefaultHook(std::move(hook))) {}

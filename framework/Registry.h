@@ -13,7 +13,9 @@ template <class Fn>
 class NamedCallables {
 public:
     // Names compare ignoring letter case.  Adding a name again replaces it.
-    static void add(const QString& name, Fn callable) { map()[name.toUpper()] = std::move(callable); }
+    static void add(const QString& name, Fn callable) {
+        map()[name.toUpper()] = std::move(callable);
+    }
     static Fn find(const QString& name) { return map().value(name.toUpper()); }
     static bool contains(const QString& name) { return map().contains(name.toUpper()); }
 

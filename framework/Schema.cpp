@@ -93,8 +93,8 @@ QString createTableStatement(const VORA_Table& table, const QString& engine,
         }
     }
     if (!table._aPrimaryKey_.isEmpty()) {
-        statement += QStringLiteral(", PRIMARY KEY (") + table._aPrimaryKey_.join(QLatin1Char(',')) +
-                     QLatin1Char(')');
+        statement += QStringLiteral(", PRIMARY KEY (") +
+                     table._aPrimaryKey_.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     statement += QStringLiteral(");");
     if (collectedKeys) {

@@ -103,7 +103,8 @@ QString C2SQL(const Value& value, const QString& typeLetter) {
     }
     if (type == QLatin1String("D")) {
         const QDate date = value.isDate() ? value.toDate() : SQL2VALUE(value, type).toDate();
-        return date.isValid() ? sqlStringLiteral(date.toString(QStringLiteral("yyyy-MM-dd"))) : empty;
+        return date.isValid() ? sqlStringLiteral(date.toString(QStringLiteral("yyyy-MM-dd")))
+                              : empty;
     }
     if (type == QLatin1String("C") || type == QLatin1String("M")) {
         // Quotes of either kind are kept as typed: the literal doubles the

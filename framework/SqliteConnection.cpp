@@ -51,10 +51,14 @@ QString columnText(sqlite3_stmt* stmt, int column) {
 
 Value numberCell(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(stmt, column)));
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, column));
-        case SQLITE_NULL: return Value(0);
-        default: return SQL2VALUE(Value(columnText(stmt, column)), QStringLiteral("N"));
+        case SQLITE_INTEGER:
+            return Value(static_cast<long long>(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(stmt, column));
+        case SQLITE_NULL:
+            return Value(0);
+        default:
+            return SQL2VALUE(Value(columnText(stmt, column)), QStringLiteral("N"));
     }
 }
 
@@ -78,10 +82,14 @@ Value dateCell(sqlite3_stmt* stmt, int column) {
 
 Value logicalCell(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER: return Value(sqlite3_column_int64(stmt, column) == 1);
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, column) == 1.0);
-        case SQLITE_NULL: return Value(false);
-        default: return SQL2VALUE(Value(columnText(stmt, column)), QStringLiteral("L"));
+        case SQLITE_INTEGER:
+            return Value(sqlite3_column_int64(stmt, column) == 1);
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(stmt, column) == 1.0);
+        case SQLITE_NULL:
+            return Value(false);
+        default:
+            return SQL2VALUE(Value(columnText(stmt, column)), QStringLiteral("L"));
     }
 }
 
@@ -177,11 +185,21 @@ Value sqliteSelect(SqliteConnection* connection, const QString& statement) {
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             switch (letters[c]) {
-                case Letter::Number: row.append(numberCell(raw, c)); break;
-                case Letter::Date: row.append(dateCell(raw, c)); break;
-                case Letter::Logical: row.append(logicalCell(raw, c)); break;
-                case Letter::Blob: row.append(blobCell(raw, c)); break;
-                case Letter::Text: row.append(Value(columnText(raw, c))); break;
+                case Letter::Number:
+                    row.append(numberCell(raw, c));
+                    break;
+                case Letter::Date:
+                    row.append(dateCell(raw, c));
+                    break;
+                case Letter::Logical:
+                    row.append(logicalCell(raw, c));
+                    break;
+                case Letter::Blob:
+                    row.append(blobCell(raw, c));
+                    break;
+                case Letter::Text:
+                    row.append(Value(columnText(raw, c)));
+                    break;
             }
         }
         rows.append(Value(row));

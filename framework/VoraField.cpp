@@ -46,7 +46,8 @@ ValidHook namedValidation(const QString& predicateName) {
         const ValidHook predicate = NamedPredicates::find(predicateName);
         if (!predicate) {
             // A declaration error: refuse rather than let any value through.
-            platform::MsgStop(QStringLiteral("Validation rule '%1' is not defined").arg(predicateName));
+            platform::MsgStop(
+                QStringLiteral("Validation rule '%1' is not defined").arg(predicateName));
             return false;
         }
         return predicate(value);

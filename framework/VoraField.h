@@ -16,10 +16,10 @@
 // declaration reads as designated initialisers.  Anything not given is null:
 // an empty text, a false flag, an empty hook, no number.
 struct FieldDecl {
-    QString name{};                         // 1
-    QString type{};                         // 2
-    std::optional<int> len{};               // 3
-    std::optional<int> dec{};               // 4
+    QString name{};                       // 1
+    QString type{};                       // 2
+    std::optional<int> len{};             // 3
+    std::optional<int> dec{};             // 4
     bool isVirtual = false;               // 5
     bool notNull = false;                 // 6
     bool autoIncrement = false;           // 7
@@ -28,39 +28,39 @@ struct FieldDecl {
     bool lowerCase = false;               // 10
     bool upperCase = false;               // 11
     bool noShow = false;                  // 12
-    DefaultValue defaultValue{};            // 13
-    QString header{};                       // 14
-    QString inputMask{};                    // 15
-    QString formatInputMask{};              // 16
+    DefaultValue defaultValue{};          // 13
+    QString header{};                     // 14
+    QString inputMask{};                  // 15
+    QString formatInputMask{};            // 16
     bool newLine = false;                 // 17
     bool newPage = false;                 // 18
     bool readOnly = false;                // 19
-    QString entryCtrl{};                    // 20
-    HookOrName<ControlHook> myControl{};    // 21
-    QStringList items{};                    // 22
-    HookOrName<ValidHook> valid{};          // 23
-    Value value{};                          // 24
-    HookOrName<InitHook> onInit{};          // 25
-    EventHook onGotFocus{};                 // 26
-    EventHook onChange{};                   // 27
-    EventHook onLostFocus{};                // 28
+    QString entryCtrl{};                  // 20
+    HookOrName<ControlHook> myControl{};  // 21
+    QStringList items{};                  // 22
+    HookOrName<ValidHook> valid{};        // 23
+    Value value{};                        // 24
+    HookOrName<InitHook> onInit{};        // 25
+    EventHook onGotFocus{};               // 26
+    EventHook onChange{};                 // 27
+    EventHook onLostFocus{};              // 28
     bool showNone = false;                // 29
     bool grid = false;                    // 30
-    std::optional<int> sizeOnGrid{};        // 31
-    QString selectOnGridField{};            // 32
-    QString selectOnGridTable{};            // 33
-    QString selectOnGridWhere{};            // 34
-    QString selectOnGridGroupBy{};          // 35
-    ShowOnGridHook showOnGrid{};            // 36
-    BeforeSeekHook beforeSeek{};            // 37
+    std::optional<int> sizeOnGrid{};      // 31
+    QString selectOnGridField{};          // 32
+    QString selectOnGridTable{};          // 33
+    QString selectOnGridWhere{};          // 34
+    QString selectOnGridGroupBy{};        // 35
+    ShowOnGridHook showOnGrid{};          // 36
+    BeforeSeekHook beforeSeek{};          // 37
     bool noInsertForm = false;            // 38
     bool noUpdateForm = false;            // 39
     bool noDeleteForm = false;            // 40
-    QString picture{};                      // 41
-    std::optional<int> pictureWidth{};      // 42
-    std::optional<int> pictureHeight{};     // 43
-    QString toolTip{};                      // 44
-    Value cargo{};                          // 45
+    QString picture{};                    // 41
+    std::optional<int> pictureWidth{};    // 42
+    std::optional<int> pictureHeight{};   // 43
+    QString toolTip{};                    // 44
+    Value cargo{};                        // 45
 };
 
 class VORA_Field {

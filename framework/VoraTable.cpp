@@ -100,10 +100,10 @@ bool VORA_Table::Delete(const QString& whereIn) const {
     } else {
         failureText = where;
         VORA* server = VORA_SERVER();
-        result = server &&
-                 server->QueryExecute(QStringLiteral("DELETE FROM ") + _cTableName_ +
-                                      QStringLiteral(" WHERE ") + where)
-                     .toBool();
+        result = server && server
+                               ->QueryExecute(QStringLiteral("DELETE FROM ") + _cTableName_ +
+                                              QStringLiteral(" WHERE ") + where)
+                               .toBool();
     }
     if (!result) {
         platform::MsgStop(QStringLiteral("Failure Delete Record:\nTable ") + _cTableName_ +

@@ -18,19 +18,19 @@
 
 // The 13 positional arguments of a table declaration, in their order.
 struct TableDecl {
-    QString tableName{};            // 1
-    QString description{};          // 2
-    QString alias{};                // 3
-    QStringList pageHeader{};       // 4
-    QStringList primaryKey{};       // 5
-    bool unique = false;          // 6
-    BeforeGridHook beforeGrid{};    // 7
-    TableHook beforeSave{};         // 8
-    TableHook beforeDelete{};       // 9
-    TableHook onInsertSave{};       // 10
-    TableHook onUpdateSave{};       // 11
-    OperationHook onDeleteSave{};   // 12
-    SaveHook onSave{};              // 13
+    QString tableName{};           // 1
+    QString description{};         // 2
+    QString alias{};               // 3
+    QStringList pageHeader{};      // 4
+    QStringList primaryKey{};      // 5
+    bool unique = false;           // 6
+    BeforeGridHook beforeGrid{};   // 7
+    TableHook beforeSave{};        // 8
+    TableHook beforeDelete{};      // 9
+    TableHook onInsertSave{};      // 10
+    TableHook onUpdateSave{};      // 11
+    OperationHook onDeleteSave{};  // 12
+    SaveHook onSave{};             // 13
 };
 
 // One declared index: name, fields, its complete CREATE INDEX statement and

@@ -12,9 +12,12 @@ namespace {
 
 QMessageBox::Icon qtIcon(BoxIcon icon) {
     switch (icon) {
-        case BoxIcon::Stop: return QMessageBox::Critical;
-        case BoxIcon::Exclamation: return QMessageBox::Warning;
-        case BoxIcon::Information: return QMessageBox::Information;
+        case BoxIcon::Stop:
+            return QMessageBox::Critical;
+        case BoxIcon::Exclamation:
+            return QMessageBox::Warning;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }

@@ -20,29 +20,46 @@ Value Value::memo(const QString& text) {
 
 Value::Kind Value::kind() const {
     switch (data_.index()) {
-        case 0: return Kind::Null;
-        case 1: return Kind::Text;
-        case 2: return Kind::Memo;
-        case 3: return Kind::Integer;
-        case 4: return Kind::Real;
-        case 5: return Kind::Date;
-        case 6: return Kind::Logical;
-        case 7: return Kind::Blob;
-        default: return Kind::List;
+        case 0:
+            return Kind::Null;
+        case 1:
+            return Kind::Text;
+        case 2:
+            return Kind::Memo;
+        case 3:
+            return Kind::Integer;
+        case 4:
+            return Kind::Real;
+        case 5:
+            return Kind::Date;
+        case 6:
+            return Kind::Logical;
+        case 7:
+            return Kind::Blob;
+        default:
+            return Kind::List;
     }
 }
 
 QString Value::typeLetter() const {
     switch (kind()) {
-        case Kind::Null: return QStringLiteral("U");
-        case Kind::Text: return QStringLiteral("C");
-        case Kind::Memo: return QStringLiteral("M");
+        case Kind::Null:
+            return QStringLiteral("U");
+        case Kind::Text:
+            return QStringLiteral("C");
+        case Kind::Memo:
+            return QStringLiteral("M");
         case Kind::Integer:
-        case Kind::Real: return QStringLiteral("N");
-        case Kind::Date: return QStringLiteral("D");
-        case Kind::Logical: return QStringLiteral("L");
-        case Kind::Blob: return QStringLiteral("B");
-        case Kind::List: return QStringLiteral("A");
+        case Kind::Real:
+            return QStringLiteral("N");
+        case Kind::Date:
+            return QStringLiteral("D");
+        case Kind::Logical:
+            return QStringLiteral("L");
+        case Kind::Blob:
+            return QStringLiteral("B");
+        case Kind::List:
+            return QStringLiteral("A");
     }
     return QStringLiteral("U");
 }
@@ -58,25 +75,38 @@ static bool isBlank(const QString& text) {
 
 bool Value::isEmpty() const {
     switch (kind()) {
-        case Kind::Null: return true;
-        case Kind::Text: return isBlank(std::get<QString>(data_));
-        case Kind::Memo: return isBlank(std::get<Memo>(data_).text);
-        case Kind::Integer: return std::get<std::int64_t>(data_) == 0;
-        case Kind::Real: return std::get<double>(data_) == 0.0;
-        case Kind::Date: return !std::get<QDate>(data_).isValid();
-        case Kind::Logical: return !std::get<bool>(data_);
-        case Kind::Blob: return std::get<QByteArray>(data_).isEmpty();
-        case Kind::List: return std::get<std::shared_ptr<ListBox>>(data_)->items.isEmpty();
+        case Kind::Null:
+            return true;
+        case Kind::Text:
+            return isBlank(std::get<QString>(data_));
+        case Kind::Memo:
+            return isBlank(std::get<Memo>(data_).text);
+        case Kind::Integer:
+            return std::get<std::int64_t>(data_) == 0;
+        case Kind::Real:
+            return std::get<double>(data_) == 0.0;
+        case Kind::Date:
+            return !std::get<QDate>(data_).isValid();
+        case Kind::Logical:
+            return !std::get<bool>(data_);
+        case Kind::Blob:
+            return std::get<QByteArray>(data_).isEmpty();
+        case Kind::List:
+            return std::get<std::shared_ptr<ListBox>>(data_)->items.isEmpty();
     }
     return true;
 }
 
 QString Value::toText() const {
     switch (kind()) {
-        case Kind::Text: return std::get<QString>(data_);
-        case Kind::Memo: return std::get<Memo>(data_).text;
-        case Kind::Blob: return QString::fromUtf8(std::get<QByteArray>(data_));
-        default: return QString();
+        case Kind::Text:
+            return std::get<QString>(data_);
+        case Kind::Memo:
+            return std::get<Memo>(data_).text;
+        case Kind::Blob:
+            return QString::fromUtf8(std::get<QByteArray>(data_));
+        default:
+            return QString();
     }
 }
 
@@ -163,26 +193,39 @@ bool Value::operator==(const Value& other) const {
         return false;
     }
     switch (kind()) {
-        case Kind::Null: return true;
-        case Kind::Date: return toDate() == other.toDate();
-        case Kind::Logical: return toBool() == other.toBool();
-        case Kind::Blob: return toBytes() == other.toBytes();
-        case Kind::List: return toList() == other.toList();
-        default: return false;
+        case Kind::Null:
+            return true;
+        case Kind::Date:
+            return toDate() == other.toDate();
+        case Kind::Logical:
+            return toBool() == other.toBool();
+        case Kind::Blob:
+            return toBytes() == other.toBytes();
+        case Kind::List:
+            return toList() == other.toList();
+        default:
+            return false;
     }
 }
 
 QString Value::debugText() const {
     switch (kind()) {
-        case Kind::Null: return QStringLiteral("NIL");
+        case Kind::Null:
+            return QStringLiteral("NIL");
         case Kind::Text:
-        case Kind::Memo: return QLatin1Char('"') + toText() + QLatin1Char('"');
-        case Kind::Integer: return QString::number(toInt());
-        case Kind::Real: return QString::number(toDouble(), 'g', 17);
+        case Kind::Memo:
+            return QLatin1Char('"') + toText() + QLatin1Char('"');
+        case Kind::Integer:
+            return QString::number(toInt());
+        case Kind::Real:
+            return QString::number(toDouble(), 'g', 17);
         case Kind::Date:
-            return toDate().isValid() ? toDate().toString(Qt::ISODate) : QStringLiteral("{^ empty date}");
-        case Kind::Logical: return toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-        case Kind::Blob: return QStringLiteral("<blob %1 bytes>").arg(toBytes().size());
+            return toDate().isValid() ? toDate().toString(Qt::ISODate)
+                                      : QStringLiteral("{^ empty date}");
+        case Kind::Logical:
+            return toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+        case Kind::Blob:
+            return QStringLiteral("<blob %1 bytes>").arg(toBytes().size());
         case Kind::List: {
             QStringList parts;
             for (const Value& v : toList()) {

@@ -23,16 +23,14 @@ protected:
     void TearDown() override { vora::resetServer(); }
 
     VORA* open(const QString& fileName = QStringLiteral("test.SQLite")) {
-        return Database({.engine = QStringLiteral("SQLite"), .fileName = fileName,
-                         .path = dir.path()});
+        return Database(
+            {.engine = QStringLiteral("SQLite"), .fileName = fileName, .path = dir.path()});
     }
     static sqlite3* handle() {
         auto* connection = dynamic_cast<SqliteConnection*>(VORA_SERVER()->_oDbConnection_.get());
         return connection ? connection->handle() : nullptr;
     }
-    static Value run(const QString& statement) {
-        return VORA_SERVER()->QueryExecute(statement);
-    }
+    static Value run(const QString& statement) { return VORA_SERVER()->QueryExecute(statement); }
     // The first cell of the first row of a SELECT.
     static Value scalar(const QString& statement) {
         const Value rows = run(statement);

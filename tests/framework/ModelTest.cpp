@@ -31,8 +31,10 @@ TEST(FieldModel, TypeDecidesControlAndStorage) {
         {{.name = "A", .type = "datetime", .entryCtrl = "textbox"}, "DATETIME", "TEXTBOX", false},
         {{.name = "A", .type = "integer", .entryCtrl = "combobox"}, "INTEGER", "COMBOBOX", false},
         {{.name = "A", .type = "SEPARATOR", .isVirtual = false}, "SEPARATOR", "FRAME", true},
-        {{.name = "A", .type = "VIRTUALBUTTON", .entryCtrl = "TEXTBOX"}, "VIRTUALBUTTON",
-         "VIRTUALBUTTON", true},
+        {{.name = "A", .type = "VIRTUALBUTTON", .entryCtrl = "TEXTBOX"},
+         "VIRTUALBUTTON",
+         "VIRTUALBUTTON",
+         true},
         {{.name = "A", .type = "VIRTUALCHAR"}, "VIRTUALCHAR", "VIRTUALCHAR", true},
         {{.name = "A", .type = "IMAGE"}, "IMAGE", "IMAGE", false},
         {{.name = "A", .type = "IMAGE", .isVirtual = true}, "IMAGE", "IMAGE", true},
@@ -51,16 +53,24 @@ TEST(FieldModel, GridMembershipAndLookupAttributes) {
     const VORA_Field image({.name = "I", .type = "IMAGE", .grid = true});
     EXPECT_FALSE(image._lGrid_);
 
-    const VORA_Field off({.name = "N", .type = "CHAR", .grid = false, .sizeOnGrid = 40,
-                          .selectOnGridField = "Artist_Name", .selectOnGridTable = "Artist",
+    const VORA_Field off({.name = "N",
+                          .type = "CHAR",
+                          .grid = false,
+                          .sizeOnGrid = 40,
+                          .selectOnGridField = "Artist_Name",
+                          .selectOnGridTable = "Artist",
                           .showOnGrid = [](const Value&) { return QString("x"); }});
     EXPECT_FALSE(off._lGrid_);
     EXPECT_FALSE(off._nSizeOnGrid_.has_value());
     EXPECT_TRUE(off._cSelectOnGrid_Field_.isNull());
     EXPECT_FALSE(off._bShowOnGrid_);
 
-    const VORA_Field lookup({.name = "N", .type = "CHAR", .grid = true, .sizeOnGrid = 40,
-                             .selectOnGridField = "Artist_Name", .selectOnGridTable = "Artist",
+    const VORA_Field lookup({.name = "N",
+                             .type = "CHAR",
+                             .grid = true,
+                             .sizeOnGrid = 40,
+                             .selectOnGridField = "Artist_Name",
+                             .selectOnGridTable = "Artist",
                              .selectOnGridWhere = "Music.Artist_Code == Artist.Artist_Code",
                              .showOnGrid = [](const Value&) { return QString("x"); }});
     EXPECT_TRUE(lookup._lGrid_);
@@ -68,8 +78,10 @@ TEST(FieldModel, GridMembershipAndLookupAttributes) {
     EXPECT_EQ(lookup._cSelectOnGrid_Table_, "Artist");
     EXPECT_FALSE(lookup._bShowOnGrid_);  // a lookup column ignores the display hook
 
-    const VORA_Field plain({.name = "N", .type = "CHAR", .grid = true,
-                            .showOnGrid = [](const Value&) { return QString("x"); }});
+    const VORA_Field plain(
+        {.name = "N", .type = "CHAR", .grid = true, .showOnGrid = [](const Value&) {
+             return QString("x");
+         }});
     ASSERT_TRUE(plain._bShowOnGrid_);
     EXPECT_EQ(plain._bShowOnGrid_(Value()), "x");
 }
@@ -97,8 +109,8 @@ TEST(FieldModel, ValidationCombinesNotNullWithNamedPredicates) {
     EXPECT_TRUE(free._bValid_(Value()));
     EXPECT_TRUE(free._bValid_(Value("")));
 
-    const VORA_Field namedNotNull({.name = "A", .type = "INTEGER", .notNull = true,
-                                   .valid = "anynumber"});
+    const VORA_Field namedNotNull(
+        {.name = "A", .type = "INTEGER", .notNull = true, .valid = "anynumber"});
     EXPECT_FALSE(namedNotNull._bValid_(Value(0)));  // not-null refuses 0 first
     EXPECT_TRUE(namedNotNull._bValid_(Value(3)));
     const VORA_Field named({.name = "A", .type = "INTEGER", .valid = "AnyNumber"});
@@ -106,8 +118,10 @@ TEST(FieldModel, ValidationCombinesNotNullWithNamedPredicates) {
     EXPECT_FALSE(named._bValid_(Value("x")));
 
     // A ready hook is used alone, not combined with not-null.
-    const VORA_Field hook({.name = "A", .type = "INTEGER", .notNull = true,
-                           .valid = [](const Value&) { return true; }});
+    const VORA_Field hook(
+        {.name = "A", .type = "INTEGER", .notNull = true, .valid = [](const Value&) {
+             return true;
+         }});
     EXPECT_TRUE(hook._bValid_(Value(0)));
 }
 

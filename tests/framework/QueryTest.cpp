@@ -36,7 +36,7 @@ TEST_F(QueryTest, CellsComeBackTypedByTheirDeclaredColumn) {
     EXPECT_EQ(row[1], Value("Ann"));
     EXPECT_EQ(row[2], Value(QDate(2015, 3, 7)));
     EXPECT_EQ(row[3], Value(true));
-    EXPECT_EQ(row[4], Value(0));  // an integer column holding "" reads as 0
+    EXPECT_EQ(row[4], Value(0));       // an integer column holding "" reads as 0
     EXPECT_EQ(row[5], Value("12.5"));  // a sized numeric type stays text
     EXPECT_EQ(row[6], Value("10:30"));
     EXPECT_EQ(row[7], Value("x"));
@@ -48,7 +48,8 @@ TEST_F(QueryTest, CellsComeBackTypedByTheirDeclaredColumn) {
 
 TEST_F(QueryTest, NullCellsReadAsTheEmptyValueOfTheirType) {
     ASSERT_TRUE(run("insert into T (Name) values (NULL)").toBool());
-    const ValueList row = run("SELECT Name, Born, Ok, Amount, Photo FROM T").toList().first().toList();
+    const ValueList row =
+        run("SELECT Name, Born, Ok, Amount, Photo FROM T").toList().first().toList();
     EXPECT_EQ(row[0], Value(""));
     EXPECT_EQ(row[1], Value::emptyDate());
     EXPECT_EQ(row[2], Value(false));
@@ -218,9 +219,9 @@ TEST_F(ConnectionTest, AFileThatIsNotADatabaseIsRefusedAndLeftAlone) {
 }
 
 TEST_F(ConnectionTest, AFileThatCannotBeCreatedEndsTheProgram) {
-    EXPECT_EQ(Database({.fileName = QStringLiteral("x.SQLite"),
-                        .path = filePath("no/such/folder")}),
-              nullptr);
+    EXPECT_EQ(
+        Database({.fileName = QStringLiteral("x.SQLite"), .path = filePath("no/such/folder")}),
+        nullptr);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "Database (x.SQLite) Can Not Be Created!");
     EXPECT_EQ(boxes.last().title, "Unable To Continue");
@@ -240,7 +241,8 @@ TEST_F(ConnectionTest, TablesAreFoundByAliasIgnoringCase) {
     VORA* server = open();
     ASSERT_NE(server, nullptr);
     server->Add_Table({.tableName = QStringLiteral("Music"), .description = QString()});
-    server->Add_Table({.tableName = QStringLiteral("Songs"), .description = QStringLiteral("All"),
+    server->Add_Table({.tableName = QStringLiteral("Songs"),
+                       .description = QStringLiteral("All"),
                        .alias = QStringLiteral("Tracks")});
     EXPECT_EQ(server->Get_oTable("music")->_cTableName_, "Music");
     EXPECT_EQ(server->Get_oTable("music")->_cDescription_, "Music");  // description from alias

@@ -16,8 +16,11 @@ protected:
         ASSERT_NE(server, nullptr);
         server->Add_Table({.tableName = "Artist", .description = "Table of Artists"});
         artist = server->GetLast_oTable();
-        artist->Add_Field({.name = "Artist_Code", .type = "INTEGER", .notNull = true,
-                           .autoIncrement = true, .primaryKey = true});
+        artist->Add_Field({.name = "Artist_Code",
+                           .type = "INTEGER",
+                           .notNull = true,
+                           .autoIncrement = true,
+                           .primaryKey = true});
         artist->Add_Field({.name = "Artist_Name", .type = "CHAR", .len = 60, .notNull = true});
         artist->Add_Field({.name = "Music_Count", .type = "INTEGER", .isVirtual = true});
         artist->Add_Field({.name = "Artist_Photo", .type = "IMAGE"});
@@ -69,8 +72,9 @@ TEST_F(RecordsTest, InsertLeavesTheEngineNumberedKeyOut) {
     auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
     ASSERT_TRUE(insertArtist("O'Connor \"Sinead\"", "FFD8"));
     vora::setStatementObserver(previous);
-    EXPECT_TRUE(seen.contains("INSERT INTO Artist(Artist_Name,Artist_Photo) VALUES ('O''Connor "
-                              "\"Sinead\"','FFD8');"))
+    EXPECT_TRUE(
+        seen.contains("INSERT INTO Artist(Artist_Name,Artist_Photo) VALUES ('O''Connor "
+                      "\"Sinead\"','FFD8');"))
         << seen.join('\n').toStdString();
     EXPECT_EQ(scalar("SELECT Artist_Name FROM Artist"), Value("O'Connor \"Sinead\""));
 }

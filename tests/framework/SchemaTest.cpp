@@ -17,7 +17,10 @@ protected:
 TEST_F(SchemaTest, ColumnTypesSizesAndConstraints) {
     server->Add_Table({.tableName = "Prices"});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = "Id", .type = "INTEGER", .notNull = true, .autoIncrement = true,
+    t->Add_Field({.name = "Id",
+                  .type = "INTEGER",
+                  .notNull = true,
+                  .autoIncrement = true,
                   .primaryKey = true});
     t->Add_Field({.name = "Amount", .type = "DECIMAL", .len = 10, .dec = 2});
     t->Add_Field({.name = "Count", .type = "INTEGER"});
@@ -39,9 +42,9 @@ TEST_F(SchemaTest, ColumnTypesSizesAndConstraints) {
 TEST_F(SchemaTest, IndexStatements) {
     EXPECT_EQ(createIndexStatement("I_Artist_Name", "Artist", {"Artist_Name"}, true, "SQLITE"),
               "CREATE UNIQUE INDEX IF NOT EXISTS I_Artist_Name ON Artist (Artist_Name ASC);");
-    EXPECT_EQ(createIndexStatement("I_Music_Title", "Music", {"Path_Code", "Filename"}, true,
-                                   "MYSQL"),
-              "CREATE UNIQUE INDEX I_Music_Title ON Music (Path_Code ASC,Filename ASC);");
+    EXPECT_EQ(
+        createIndexStatement("I_Music_Title", "Music", {"Path_Code", "Filename"}, true, "MYSQL"),
+        "CREATE UNIQUE INDEX I_Music_Title ON Music (Path_Code ASC,Filename ASC);");
     EXPECT_EQ(createIndexStatement("I_X", "T", {"A"}, false, "SQLITE"),
               "CREATE INDEX IF NOT EXISTS I_X ON T (A ASC);");
 }
@@ -80,11 +83,11 @@ TEST_F(SchemaTest, IndexesRunAfterTheirTableInDeclarationOrder) {
     EXPECT_TRUE(seen.isEmpty());  // filing an index runs nothing
     server->Create_Table();
     vora::setStatementObserver(previous);
-    EXPECT_EQ(seen, (QStringList{
-                        "create table if not exists Person (Code integer primary key, Name "
-                        "char(20));",
-                        "CREATE UNIQUE INDEX IF NOT EXISTS I_Name ON Person (Name ASC);",
-                        "CREATE INDEX IF NOT EXISTS I_Both ON Person (Name ASC,Code ASC);"}));
+    EXPECT_EQ(seen,
+              (QStringList{"create table if not exists Person (Code integer primary key, Name "
+                           "char(20));",
+                           "CREATE UNIQUE INDEX IF NOT EXISTS I_Name ON Person (Name ASC);",
+                           "CREATE INDEX IF NOT EXISTS I_Both ON Person (Name ASC,Code ASC);"}));
     ASSERT_EQ(t->_aIndexes_.size(), 2);
     EXPECT_EQ(t->_aIndexes_[1].fields, (QStringList{"Name", "Code"}));
     EXPECT_FALSE(t->_aIndexes_[1].unique);

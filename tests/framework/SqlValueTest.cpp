@@ -91,8 +91,8 @@ TEST(SQL2VALUE, ConvertsCellsToTheWantedType) {
         {Value(), "N", Value()},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SQL2VALUE(c.in, c.letter), c.out) << c.in.debugText().toStdString() << " as "
-                                                    << c.letter.toStdString();
+        EXPECT_EQ(SQL2VALUE(c.in, c.letter), c.out)
+            << c.in.debugText().toStdString() << " as " << c.letter.toStdString();
     }
     EXPECT_TRUE(SQL2VALUE(Value("42"), "N").isInteger());
 }
