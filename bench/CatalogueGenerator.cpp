@@ -24,7 +24,7 @@ namespace {
 
 // Stored in the file's user_version once every row is in, so a half-written
 // or foreign file is never taken for ours.  Bump it when the data changes.
-constexpr int kGeneratorMark = 0x4C420001;
+constexpr int kGeneratorMark = 0x4C420002;
 
 const QString kFileName = QStringLiteral("Lumbrel.SQLite");
 
@@ -217,11 +217,21 @@ std::string artistName(Rng& rng) {
     return name;
 }
 
-std::string genreName(Rng& rng, std::int64_t index) {
-    if (index < std::int64_t(kGenres.size())) {
-        return std::string(kGenres[std::size_t(index)]);
+// The plain genres first, then prefixed ones in a shuffled order, so names
+// repeat (and get a number) only past every combination.
+std::vector<std::string> genreNames(Rng& rng) {
+    std::vector<std::string> combined;
+    for (std::string_view prefix : kGenrePrefixes) {
+        for (std::string_view genre : kGenres) {
+            combined.push_back(std::string(prefix) + ' ' + std::string(genre));
+        }
     }
-    return std::string(rng.pick(kGenrePrefixes)) + ' ' + std::string(rng.pick(kGenres));
+    for (std::size_t i = combined.size() - 1; i > 0; --i) {
+        std::swap(combined[i], combined[std::size_t(rng.between(0, std::int64_t(i)))]);
+    }
+    std::vector<std::string> names(kGenres.begin(), kGenres.end());
+    names.insert(names.end(), combined.begin(), combined.end());
+    return names;
 }
 
 std::string folderName(Rng& rng) {
@@ -374,7 +384,7 @@ bool fillMusic(sqlite3* db, const GeneratorSize& size, const std::vector<std::st
         insert.number(6, rng.skewed(size.albums, 2.0));
         insert.number(7, track);
         // Most years are recent; a few files carry none.
-        insert.number(8, rng.chance(0.04) ? 0 : 2026 - rng.skewed(77, 1.8) + 1);
+        insert.number(8, rng.chance(0.04) ? 0 : 2026 - rng.skewed(77, 1.4) + 1);
         insert.number(9, kBitrates[bitrate]);
         insert.number(10, fileType);
         insert.number(11, rng.chance(0.9) ? 1 : 0);
@@ -393,11 +403,13 @@ bool fillMusic(sqlite3* db, const GeneratorSize& size, const std::vector<std::st
 
 bool fillCatalogue(sqlite3* db, const GeneratorSize& size, QString* error) {
     Rng rng(0x4C756D6272656CULL);
+    const std::vector<std::string> genres = genreNames(rng);
     std::vector<std::string> artists;
     artists.reserve(std::size_t(size.artists));
     const bool filled =
-        fillNames(db, "INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (?1, ?2)", size.genres, 30,
-                  [&](std::int64_t code) { return genreName(rng, code - 1); }) &&
+        fillNames(
+            db, "INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (?1, ?2)", size.genres, 30,
+            [&](std::int64_t code) { return genres[std::size_t(code - 1) % genres.size()]; }) &&
         fillNames(
             db, "INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (?1, ?2)", size.artists, 60,
             [&](std::int64_t) { return artistName(rng); }, &artists) &&

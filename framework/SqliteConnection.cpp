@@ -62,22 +62,27 @@ Value numberCell(sqlite3_stmt* stmt, int column) {
     }
 }
 
-// Year, month and day from characters 1-4, 6-7 and the last two of the text.
+// Year, month and day from characters 1-4, 6-7 and the last two of the text,
+// read straight from the engine's bytes: dates are in every Music row.
 Value dateCell(sqlite3_stmt* stmt, int column) {
-    const QString text = columnText(stmt, column);
-    if (text.size() < 8) {
+    const auto* text = sqlite3_column_text(stmt, column);
+    const int size = sqlite3_column_bytes(stmt, column);
+    if (!text || size < 8) {
         return Value::emptyDate();
     }
-    bool okYear = false;
-    bool okMonth = false;
-    bool okDay = false;
-    const int year = text.left(4).toInt(&okYear);
-    const int month = text.mid(5, 2).toInt(&okMonth);
-    const int day = text.right(2).toInt(&okDay);
-    if (!okYear || !okMonth || !okDay) {
-        return Value::emptyDate();
+    int parsed[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, size - 2};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = 0; i < lengths[part]; ++i) {
+            const unsigned char c = text[starts[part] + i];
+            if (c < '0' || c > '9') {
+                return Value::emptyDate();
+            }
+            parsed[part] = parsed[part] * 10 + (c - '0');
+        }
     }
-    return Value(QDate(year, month, day));  // an impossible day gives the empty date
+    return Value(QDate(parsed[0], parsed[1], parsed[2]));  // an impossible day gives the empty date
 }
 
 Value logicalCell(sqlite3_stmt* stmt, int column) {
@@ -104,7 +109,10 @@ Value blobCell(sqlite3_stmt* stmt, int column) {
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& fileName, bool create,
                                                          QString* error) {
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One connection per server object, used from the GUI thread only: the
+    // engine's own locking would be pure overhead.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const QByteArray name = QFile::encodeName(fileName);
     const int rc = sqlite3_open_v2(name.constData(), &raw, flags, nullptr);
     std::unique_ptr<SqliteConnection> connection(raw ? new SqliteConnection(raw) : nullptr);

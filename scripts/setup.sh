@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl1-mesa-dev
+    qt6-base-dev qt6-svg-dev libgl1-mesa-dev
     libsqlite3-dev sqlite3
     libgtest-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core

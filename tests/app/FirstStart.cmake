@@ -2,7 +2,7 @@
 # it created Lumbrel.SQLite with the catalogue's five tables and five indexes.
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
-set(ENV{QT_QPA_PLATFORM} offscreen)
+set(ENV{QT_QPA_PLATFORM} "offscreen:configfile=${SCREEN}")
 execute_process(COMMAND timeout 4 "${PROGRAM}"
     WORKING_DIRECTORY "${WORKDIR}"
     RESULT_VARIABLE result)

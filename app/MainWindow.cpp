@@ -1,0 +1,240 @@
+#include "app/MainWindow.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+#include "app/Catalogue.h"
+#include "browse/BrowseWindow.h"
+#include "framework/Vora.h"
+#include "platform/Controls.h"
+#include "platform/Messages.h"
+#include "platform/Navigation.h"
+#include "platform/Pictures.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Windows.h"
+#include "support/DateFormat.h"
+#include "support/WindowGuard.h"
+
+namespace {
+
+const QString kMain = QStringLiteral("Main_Win");
+const QString kWallPaper = QStringLiteral("VORA_Img_Main_WallPaper");
+
+std::unique_ptr<platform::SingleInstanceLock> instanceLock;
+
+void applySettings() {
+    support::setDateFormat(QStringLiteral("DD/MM/YYYY"));
+    support::setDateEpoch(1950);
+    platform::setEnterMovesFocus(true);
+    platform::setBalloonTooltips(QColor(193, 224, 255));
+}
+
+void openBrowse(const QString& table, const QString& order, int scheme, const QString& picture,
+                const QList<ExtraButton>& extra = {}) {
+    EVAL_MYWINPROCESS([&] {
+        VORA_GRID(table, {.orderField = order,
+                          .colourScheme = scheme,
+                          .picture = picture,
+                          .selectMode = false,
+                          .extraButtons = extra});
+    });
+}
+
+QList<ExtraButton> musicExtraButtons() {
+    return {{.name = QStringLiteral("Play"),
+             .caption = QStringLiteral("Play"),
+             .picture = QStringLiteral("Artist_ExtraButtom"),
+             .hook = [](VORA_Table*, const QString&, int, int, const QString&) {
+                 platform::MsgInfo(QStringLiteral("Here will be called the routine to play the music"));
+             }}};
+}
+
+void guardedAbout() {
+    EVAL_MYWINPROCESS([] { VORA_ABOUT(); });
+}
+
+void defineToolbars() {
+    platform::defineSplitBox(kMain);
+    using platform::ToolButtonSpec;
+    platform::defineToolBar(
+        kMain, QStringLiteral("Main_ToolBar"),
+        {.buttonWidth = 128,
+         .buttonHeight = 128,
+         .pictureWidth = 96,
+         .pictureHeight = 96,
+         .flat = true,
+         .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
+         .buttons = {
+             ToolButtonSpec{.name = QStringLiteral("btn_Musics"),
+                            .caption = QStringLiteral("&Musics"),
+                            .picture = QStringLiteral("Menu_Musics"),
+                            .toolTip = QStringLiteral("Maintenance of Music File Table"),
+                            .action =
+                                [] {
+                                    openBrowse(QStringLiteral("Music"), QStringLiteral("Music_Title"),
+                                               1, QStringLiteral("Menu_Musics"),
+                                               musicExtraButtons());
+                                }},
+             ToolButtonSpec{.name = QStringLiteral("btn_Artist"),
+                            .caption = QStringLiteral("&Artists"),
+                            .picture = QStringLiteral("Menu_Artists"),
+                            .toolTip = QStringLiteral("Maintaining Table Artists"),
+                            .action =
+                                [] {
+                                    openBrowse(QStringLiteral("Artist"),
+                                               QStringLiteral("Artist_Name"), 2,
+                                               QStringLiteral("Menu_Artists"));
+                                }},
+             ToolButtonSpec{.name = QStringLiteral("btn_Album"),
+                            .caption = QStringLiteral("Al&bums"),
+                            .picture = QStringLiteral("Menu_Albums"),
+                            .toolTip = QStringLiteral("Maintaining Table Albums"),
+                            .action =
+                                [] {
+                                    openBrowse(QStringLiteral("Album"), QStringLiteral("Album_Name"),
+                                               3, QStringLiteral("Menu_Albums"));
+                                }},
+             ToolButtonSpec{.name = QStringLiteral("btn_Genre"),
+                            .caption = QStringLiteral("&Genres"),
+                            .picture = QStringLiteral("Menu_Genres"),
+                            .toolTip = QStringLiteral("Maintaining Table Genres"),
+                            .action =
+                                [] {
+                                    openBrowse(QStringLiteral("Genre"), QStringLiteral("Genre_Name"),
+                                               4, QStringLiteral("Menu_Genres"));
+                                }},
+             ToolButtonSpec{.name = QStringLiteral("btn_Path"),
+                            .caption = QStringLiteral("&Paths"),
+                            .picture = QStringLiteral("Menu_Paths"),
+                            .toolTip = QStringLiteral("Maintaining Table Paths"),
+                            .action =
+                                [] {
+                                    openBrowse(QStringLiteral("Path"), QStringLiteral("Path_Name"),
+                                               5, QStringLiteral("Menu_Paths"));
+                                }},
+             ToolButtonSpec{.name = QStringLiteral("btn_Populate"),
+                            .caption = QStringLiteral("Pop&ulate"),
+                            .picture = QStringLiteral("Menu_Populate"),
+                            .toolTip = QStringLiteral("Populate The Database"),
+                            .action =
+                                [] {
+                                    platform::MsgInfo(QStringLiteral(
+                                        "Here will be called the routine to Populate The "
+                                        "Database"));
+                                }},
+         }});
+    platform::defineToolBar(kMain, QStringLiteral("Tool_System"),
+                            {.buttonWidth = 96,
+                             .buttonHeight = 96,
+                             .pictureWidth = 64,
+                             .pictureHeight = 64,
+                             .flat = true,
+                             .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
+                             .buttons = {ToolButtonSpec{
+                                 .name = QStringLiteral("btn_Exit"),
+                                 .caption = QStringLiteral("&Finalize"),
+                                 .picture = QStringLiteral("Exit_Program"),
+                                 .toolTip = QStringLiteral("Terminates the program"),
+                                 .action = [] { ENDPROGRAM(); }}}});
+}
+
+void defineStatusBar() {
+    const QString who =
+        platform::userName().trimmed() + QStringLiteral(" - ") + platform::computerName().trimmed();
+    platform::defineStatusBar(
+        kMain, {.font = {.name = QStringLiteral("Verdana"), .size = 10},
+                .items = {{.text = who, .width = 250, .icon = QStringLiteral("ICON_user")},
+                          {.text = QStringLiteral("About the program "),
+                           .width = 200,
+                           .icon = QStringLiteral("Green_Balloon"),
+                           .toolTip = QStringLiteral("Information about the program"),
+                           .onClick = guardedAbout}}});
+}
+
+void defineWallPaper(const QSize& screen) {
+    const QSize paper = platform::pictureSize(kWallPaper);
+    const int toolBarHeight =
+        int(platform::getProperty(kMain, QStringLiteral("Main_ToolBar"), QStringLiteral("Height"))
+                .toInt());
+    const int statusHeight = int(
+        platform::getProperty(kMain, QStringLiteral("StatusBar"), QStringLiteral("Height")).toInt());
+    platform::defineImage(
+        kMain, QStringLiteral("Img_Logo"),
+        {.at = {.col = (screen.width() - paper.width()) / 2,
+                .row = toolBarHeight + 5,
+                .width = paper.width(),
+                .height = (screen.height() - 50) - toolBarHeight - statusHeight - 35},
+         .picture = kWallPaper,
+         .fit = platform::PictureFit::KeepAspect,
+         .transparent = true,
+         .onClick = guardedAbout});
+}
+
+}  // namespace
+
+bool startProgram() {
+    const QSize screen = platform::screenSize();
+    applySettings();
+
+    instanceLock = std::make_unique<platform::SingleInstanceLock>(
+        QCoreApplication::applicationFilePath());
+    if (!instanceLock->tryLock()) {
+        instanceLock.reset();
+        platform::MsgStop(QStringLiteral("Program Already Running"));
+        platform::endProgram(0);
+        return false;
+    }
+    if (screen.width() < 1024 || screen.height() < 768) {
+        platform::MsgExclamation(
+            QStringLiteral("The minimum screen resolution should be 1024 x 768"),
+            QStringLiteral("Attention"));
+        platform::endProgram(0);
+        return false;
+    }
+    VORA* server = MYDATABASE();
+    if (!server) {
+        platform::endProgram(0);
+        return false;
+    }
+
+    platform::createWindow(kMain, {.kind = platform::WindowKind::Main,
+                                   .caption = server->_NameSystem_,
+                                   .at = {.width = screen.width(), .height = screen.height() - 50},
+                                   .resizable = false,
+                                   .systemMenu = true,
+                                   .minMaxButtons = true,
+                                   .backColor = platform::pictureTopLeftColor(kWallPaper),
+                                   .icon = QStringLiteral("VORA_Img_Main_Icon")});
+    defineToolbars();
+    defineStatusBar();
+    defineWallPaper(screen);
+    platform::onCloseRequest(kMain, [] { return ENDPROGRAM(); });
+    platform::onHotKey(kMain, QKeySequence(Qt::ALT | Qt::Key_F4), [] { ENDPROGRAM(); });
+    platform::activateMain(kMain);
+    return true;
+}
+
+void stopProgram() {
+    platform::releaseAllWindows();
+    instanceLock.reset();
+}
+
+void MAIN() {
+    if (!startProgram()) {
+        return;
+    }
+    QCoreApplication::exec();
+    instanceLock.reset();
+}
+
+bool ENDPROGRAM(const QString& question) {
+    const bool yes = EVAL_MYWINPROCESS([&] {
+        return platform::MsgYesNo(question + QStringLiteral("?"), QStringLiteral("Attention"));
+    });
+    if (yes) {
+        platform::releaseWindow(kMain);
+        QCoreApplication::quit();
+    }
+    return false;
+}

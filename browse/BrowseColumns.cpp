@@ -1,0 +1,104 @@
+#include "browse/BrowseColumns.h"
+
+#include <algorithm>
+
+#include "framework/VoraTable.h"
+#include "platform/Messages.h"
+
+bool isCountColumn(const VORA_Field* field) {
+    return field && field->_cSelectOnGrid_Field_.left(6).toUpper() == QLatin1String("COUNT(");
+}
+
+bool isJoinedColumn(const VORA_Field* field) {
+    return field && !field->_cSelectOnGrid_Field_.isEmpty() && !isCountColumn(field);
+}
+
+bool setUpBrowseColumns(VORA_Table* table, const QStringList& fields) {
+    table->_Grid_aFieldHeader.clear();
+    table->_Grid_aFieldName.clear();
+    table->_Grid_aGridFields.clear();
+    table->_Grid_aSelectOnGrid.clear();
+    table->_Grid_aSearchHeader.clear();
+    table->_Grid_aSearchField.clear();
+
+    QStringList queryFields;
+    bool keyInGrid = false;
+    for (const QString& name : std::as_const(table->_aFields_)) {
+        const VORA_Field* field = table->Field(name);
+        if (!field) {
+            continue;
+        }
+        const bool onGrid =
+            fields.isEmpty() ? field->_lGrid_ : fields.contains(name, Qt::CaseInsensitive);
+        if (!onGrid) {
+            continue;
+        }
+        table->_Grid_aFieldHeader.append(field->_cHeader_);
+        table->_Grid_aFieldName.append(field->_cName_);
+        if (!isCountColumn(field)) {
+            table->_Grid_aSearchHeader.append(field->_cHeader_);
+            table->_Grid_aSearchField.append(field->_cName_);
+        }
+        table->_Grid_aGridFields.append({field->_cName_, field->_cInputMask_, field->_aItems_});
+        if (field->_cSelectOnGrid_Field_.isEmpty()) {
+            queryFields.append(table->_cAlias_ + QLatin1Char('.') + field->_cName_);
+        } else {
+            table->_Grid_aSelectOnGrid.append(
+                {field->_cSelectOnGrid_Field_, field->_cSelectOnGrid_Where_,
+                 field->_cSelectOnGrid_Table_, field->_cSelectOnGrid_GroupBy_});
+            queryFields.append(isCountColumn(field)
+                                   ? field->_cSelectOnGrid_Field_
+                                   : field->_cSelectOnGrid_Table_ + QLatin1Char('.') +
+                                         field->_cSelectOnGrid_Field_);
+        }
+        if (table->_aPrimaryKey_.contains(field->_cName_, Qt::CaseInsensitive)) {
+            keyInGrid = true;
+        }
+    }
+    table->_Grid_cQueryFields = queryFields.join(QStringLiteral(", "));
+
+    if (table->_aFields_.isEmpty() || table->_Grid_aFieldName.isEmpty()) {
+        platform::MsgExclamation(QStringLiteral("No Fields Defined In Grid"));
+        return false;
+    }
+    if (table->_aPrimaryKey_.isEmpty()) {
+        platform::MsgExclamation(QStringLiteral("Missing define a primary key for the table ") +
+                                 table->_cTableName_);
+        return false;
+    }
+    if (!keyInGrid) {
+        platform::MsgExclamation(QStringLiteral("There is no key field in Grid for the table ") +
+                                 table->_cTableName_);
+        return false;
+    }
+    return true;
+}
+
+int gridColumnWidth(const VORA_Field* field) {
+    qsizetype itemChars = 0;
+    for (const QString& item : field->_aItems_) {
+        itemChars = std::max(itemChars, item.size());
+    }
+    const qsizetype nameChars = std::max(field->_cName_.trimmed().size(), field->_cHeader_.size());
+    qsizetype dataChars = field->_nLen_.value_or(0) != 0 ? *field->_nLen_ : 10;
+    if (!field->_cInputMask_.isEmpty()) {
+        dataChars = std::max(dataChars, field->_cInputMask_.size());
+    }
+    const qsizetype chars = field->_nSizeOnGrid_.value_or(0) != 0 ? *field->_nSizeOnGrid_
+                                                                  : std::max(nameChars, dataChars);
+    return int(7 * std::max(itemChars, chars));
+}
+
+void orderByColumn(VORA_Table* table, int position) {
+    if (position < 1 || position > table->_Grid_aSearchField.size()) {
+        return;
+    }
+    const QString name = table->_Grid_aSearchField.at(position - 1).toUpper();
+    const VORA_Field* field = table->Field(name);
+    if (isJoinedColumn(field)) {
+        table->_Grid_cOrderBy =
+            field->_cSelectOnGrid_Table_ + QLatin1Char('.') + field->_cSelectOnGrid_Field_;
+    } else {
+        table->_Grid_cOrderBy = table->_cTableName_ + QLatin1Char('.') + name;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The search of a browse: the ten conditions offered, the filter that the
+// search controls describe, and the search itself, which shows page 1 of the
+// filtered result (or of the whole table when nothing matches).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "browse/BrowsePaging.h"
+#include "support/Value.h"
+
+class VORA_Table;
+
+struct SearchCondition {
+    QString caption;         // as offered in the condition combo
+    QString comparison;      // SQL comparison operator
+    bool leadingWildcard;    // "%" put before the value
+    bool trailingWildcard;   // "%" put after the value
+    bool isPattern() const;  // a LIKE comparison
+};
+
+// The conditions in the order of the combo; position 1 is the initial one.
+const QList<SearchCondition>& searchConditions();
+QStringList searchConditionCaptions();
+
+// The filter for the searchable column and condition at the given positions
+// (both counted from 1) and the search value: the text of the search box
+// (trimmed here), or, when the column offers items, the chosen item position
+// as a number.  Empty text when the value is empty (no filter).  In pattern
+// comparisons the value's own "%", "_" and "\" match themselves; only the
+// condition's decoration is a wildcard.  The column's before-seek hook sees
+// the value as typed, decorated; what it returns is escaped the same way.
+QString composeFilter(VORA_Table* table, int searchFieldPos, int conditionPos,
+                      const Value& searchValue);
+
+struct SearchOutcome {
+    QString filter;                // the filter in force ("" : none)
+    bool clearSearchText = false;  // nothing matched: empty the search box
+    BrowsePage page;               // page 1 as loaded
+};
+
+// "Search" and "Refresh": composes the filter and loads page 1 under it.
+// When the filter matches nothing it says "Not Found Filtering" (title
+// "Search") and loads page 1 without a filter.
+SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPos,
+                          const Value& searchValue);

@@ -1,0 +1,10 @@
+#pragma once
+
+// The end of a browse: its state on the table is cleared, which is also what
+// lets the table's browse open again.
+
+class VORA_Table;
+
+// Records whether a row was chosen (_Grid_lSucess, readable after the close),
+// empties the window names and sets the rest of the browse state to null.
+void clearBrowseState(VORA_Table* table, bool chosen);

@@ -1,0 +1,580 @@
+#include "platform/Controls.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "platform/Navigation.h"
+#include "platform/Pictures.h"
+#include "platform/VirtualGrid.h"
+#include "platform/Windows.h"
+
+namespace platform {
+namespace {
+
+// Names the property adapters (Properties.cpp) read back.
+constexpr const char* kPicture = "picture";
+constexpr const char* kPictureFit = "pictureFit";
+constexpr const char* kTransparent = "transparent";
+constexpr const char* kNumeric = "numeric";
+constexpr const char* kStatusItem = "statusItem";
+
+const QString kSplitBox = QStringLiteral("SplitBox");
+const QString kStatusBar = QStringLiteral("StatusBar");
+
+// Runs a callable for the events of one object; lives as long as the object.
+class EventHook final : public QObject {
+public:
+    using Handler = std::function<bool(QEvent*)>;
+    EventHook(QObject* target, Handler handler) : QObject(target), handler_(std::move(handler)) {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return handler_(event); }
+
+private:
+    Handler handler_;
+};
+
+void onClick(QWidget* w, const Action& action) {
+    if (!action) {
+        return;
+    }
+    new EventHook(w, [w, action](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                w->rect().contains(mouse->position().toPoint())) {
+                action();
+            }
+        }
+        return false;
+    });
+}
+
+void onFocus(QWidget* w, const Action& gotFocus, const Action& lostFocus) {
+    if (!gotFocus && !lostFocus) {
+        return;
+    }
+    new EventHook(w, [gotFocus, lostFocus](QEvent* event) {
+        if (event->type() == QEvent::FocusIn && gotFocus) {
+            gotFocus();
+        } else if (event->type() == QEvent::FocusOut && lostFocus) {
+            lostFocus();
+        }
+        return false;
+    });
+}
+
+void applyFont(QWidget* w, const Font& spec) {
+    QFont font = w->font();
+    if (!spec.name.isEmpty()) {
+        font.setFamilies({spec.name});
+    }
+    if (spec.size > 0) {
+        font.setPointSize(spec.size);
+    }
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    w->setFont(font);
+}
+
+// Text colour and background through the palette, which every style honours.
+void applyColours(QWidget* w, const QColor& fore, const QColor& back, bool fillsBackground) {
+    QPalette palette = w->palette();
+    if (fore.isValid()) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(role, fore);
+        }
+    }
+    if (back.isValid()) {
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+            palette.setColor(role, back);
+        }
+        w->setAutoFillBackground(fillsBackground);
+    }
+    w->setPalette(palette);
+}
+
+QString tipText(const QString& text) {
+    QString tip = text;
+    return tip.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+Qt::Alignment alignment(Align align) {
+    switch (align) {
+        case Align::Centre:
+            return Qt::AlignHCenter;
+        case Align::Right:
+            return Qt::AlignRight;
+        case Align::Left:
+            break;
+    }
+    return Qt::AlignLeft;
+}
+
+// Names the control and puts it in place, at its natural size where none is
+// given; shown with its window.
+void place(QWidget* w, const QString& name, const Place& at) {
+    w->setObjectName(name);
+    const QSize natural = w->sizeHint();
+    w->setGeometry(at.col, at.row, at.width > 0 ? at.width : natural.width(),
+                   at.height > 0 ? at.height : natural.height());
+    w->show();
+}
+
+QLabel* makeLabel(QWidget* host, const QString& caption, const Font& font, const QColor& fore,
+                  const QColor& back, Align align, const QString& toolTip) {
+    auto* label = new QLabel(caption, host);
+    applyFont(label, font);
+    applyColours(label, fore, back, true);
+    // Like a static control: text at the top, wrapped at the label's width.
+    label->setAlignment(alignment(align) | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setToolTip(tipText(toolTip));
+    return label;
+}
+
+// A case-converting entry: the text is changed as it is typed.
+class CaseValidator final : public QValidator {
+public:
+    CaseValidator(LetterCase letterCase, QObject* parent)
+        : QValidator(parent), upper_(letterCase == LetterCase::Upper) {}
+    State validate(QString& input, int&) const override {
+        input = upper_ ? input.toUpper() : input.toLower();
+        return Acceptable;
+    }
+
+private:
+    bool upper_;
+};
+
+QWidget* splitBoxOf(QWidget* host) {
+    return host->findChild<QWidget*>(kSplitBox, Qt::FindDirectChildrenOnly);
+}
+
+// Adds a band to the window's split box, which grows to its highest band.
+void addBand(QWidget* box, QWidget* band, int stretch) {
+    auto* layout = static_cast<QHBoxLayout*>(box->layout());
+    layout->insertWidget(layout->count() - 1, band, stretch, Qt::AlignTop | Qt::AlignLeft);
+    const int height = qMax(box->height(), band->height());
+    box->setFixedHeight(height);
+}
+
+// Keeps a bar across the whole width of the window, at its top or bottom.
+void dock(QWidget* bar, bool bottom) {
+    QWidget* host = bar->parentWidget();
+    const auto fit = [bar, host, bottom] {
+        bar->setGeometry(0, bottom ? host->height() - bar->height() : 0, host->width(),
+                         bar->height());
+    };
+    fit();
+    new EventHook(host, [fit](QEvent* event) {
+        if (event->type() == QEvent::Resize) {
+            fit();
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
+// ---- Windows -------------------------------------------------------------
+
+void createWindow(const QString& name, const WindowSpec& spec) {
+    Qt::WindowFlags flags = spec.kind == WindowKind::Modal ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (spec.systemMenu) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (spec.minMaxButtons) {
+            flags |= Qt::WindowMinMaxButtonsHint;
+        }
+    }
+    auto* window = new QWidget(nullptr, flags);
+    window->setWindowTitle(spec.caption);
+    if (spec.at.width > 0 && spec.at.height > 0) {
+        if (spec.resizable) {
+            window->resize(spec.at.width, spec.at.height);
+        } else {
+            window->setFixedSize(spec.at.width, spec.at.height);
+        }
+    }
+    window->move(spec.at.col, spec.at.row);
+    if (spec.backColor.isValid()) {
+        applyColours(window, QColor(), spec.backColor, true);
+    }
+    if (!spec.icon.isEmpty()) {
+        window->setWindowIcon(pictureIcon(spec.icon));
+    }
+    defineWindow(name, window);
+}
+
+// ---- Static controls -----------------------------------------------------
+
+bool defineLabel(const QString& window, const QString& name, const LabelSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    place(makeLabel(host, spec.caption, spec.font, spec.fontColor, spec.backColor, spec.align,
+                    spec.toolTip),
+          name, spec.at);
+    return true;
+}
+
+QUrl hyperlinkUrl(const QString& address) {
+    const QString text = address.trimmed();
+    if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        return QUrl(text, QUrl::TolerantMode);
+    }
+    return QUrl(QLatin1String("mailto:") + text, QUrl::TolerantMode);
+}
+
+bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    QLabel* label = makeLabel(host, spec.caption, spec.font, spec.fontColor, spec.backColor,
+                              spec.align, spec.toolTip);
+    label->setCursor(Qt::PointingHandCursor);
+    const QUrl url = hyperlinkUrl(spec.address);
+    onClick(label, [url] { QDesktopServices::openUrl(url); });
+    place(label, name, spec.at);
+    return true;
+}
+
+bool defineFrame(const QString& window, const QString& name, const FrameSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* frame = new QGroupBox(spec.caption, host);
+    applyFont(frame, spec.font);
+    applyColours(frame, spec.fontColor, QColor(), false);
+    // Too low for a box: a rule under the caption, and the caption whole.
+    const int captionHeight = frame->fontMetrics().height() + 2;
+    Place at = spec.at;
+    if (at.height < 2 * captionHeight) {
+        frame->setFlat(true);
+        at.height = qMax(at.height, captionHeight);
+    }
+    place(frame, name, at);
+    frame->lower();  // the controls it groups stay clickable
+    return true;
+}
+
+bool defineImage(const QString& window, const QString& name, const ImageSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* image = new QLabel(host);
+    image->setProperty(kPictureFit, spec.fit == PictureFit::KeepAspect
+                                        ? QStringLiteral("KeepAspect")
+                                        : QStringLiteral("Stretch"));
+    image->setProperty(kTransparent, spec.transparent);
+    image->setToolTip(tipText(spec.toolTip));
+    onClick(image, spec.onClick);
+    place(image, name, spec.at);
+    setProperty(window, name, QStringLiteral("Picture"), Value(spec.picture));
+    return true;
+}
+
+// ---- Input controls ------------------------------------------------------
+
+bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* edit = new QLineEdit(host);
+    applyFont(edit, spec.font);
+    applyColours(edit, spec.fontColor, spec.backColor, false);
+    edit->setAlignment(alignment(spec.align) | Qt::AlignVCenter);
+    if (spec.maxLength > 0) {
+        edit->setMaxLength(spec.maxLength);
+    }
+    edit->setReadOnly(spec.readOnly);
+    if (spec.password) {
+        edit->setEchoMode(QLineEdit::Password);
+    }
+    if (spec.numeric) {
+        edit->setProperty(kNumeric, true);
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("-?[0-9]*[.,]?[0-9]*")), edit));
+    } else if (spec.letterCase != LetterCase::AsTyped) {
+        edit->setValidator(new CaseValidator(spec.letterCase, edit));
+    }
+    edit->setToolTip(tipText(spec.toolTip));
+    place(edit, name, spec.at);
+    if (!spec.value.isNull()) {
+        setProperty(window, name, QStringLiteral("Value"), spec.value);
+    }
+    if (const Action enter = spec.onEnter) {
+        markHandlesEnter(edit);
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [enter] { enter(); });
+    }
+    if (const Action change = spec.onChange) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [change] { change(); });
+    }
+    onFocus(edit, spec.onGotFocus, spec.onLostFocus);
+    return true;
+}
+
+bool defineComboBox(const QString& window, const QString& name, const ComboSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* combo = new QComboBox(host);
+    applyFont(combo, spec.font);
+    applyColours(combo, spec.fontColor, spec.backColor, false);
+    combo->addItems(spec.items);
+    combo->setCurrentIndex(spec.value >= 1 && spec.value <= combo->count() ? spec.value - 1 : -1);
+    combo->setToolTip(tipText(spec.toolTip));
+    place(combo, name, spec.at);
+    if (const Action change = spec.onChange) {
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [change] { change(); });
+    }
+    return true;
+}
+
+bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* spinner = new QSpinBox(host);
+    applyFont(spinner, spec.font);
+    applyColours(spinner, spec.fontColor, spec.backColor, false);
+    spinner->setRange(spec.minimum, spec.maximum);
+    spinner->setSingleStep(spec.step);
+    spinner->setValue(spec.value);
+    spinner->setToolTip(tipText(spec.toolTip));
+    place(spinner, name, spec.at);
+    if (const Action change = spec.onChange) {
+        QObject::connect(spinner, &QSpinBox::valueChanged, spinner, [change] { change(); });
+    }
+    return true;
+}
+
+// ---- Buttons -------------------------------------------------------------
+
+bool defineButton(const QString& window, const QString& name, const ButtonSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    QAbstractButton* button = nullptr;
+    if (!spec.picture.isEmpty() && !spec.caption.isEmpty()) {
+        auto* tool = new QToolButton(host);
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tool->setAutoRaise(spec.flat);
+        applyFont(tool, spec.font);
+        const int textHeight = tool->fontMetrics().height();
+        tool->setIconSize(QSize(spec.at.width - 12, spec.at.height - textHeight - 16));
+        button = tool;
+    } else {
+        auto* push = new QPushButton(host);
+        push->setFlat(spec.flat);
+        applyFont(push, spec.font);
+        if (!spec.picture.isEmpty() && spec.at.width > 0 && spec.at.height > 0) {
+            push->setIconSize(QSize(spec.at.width - 8, spec.at.height - 8));
+        }
+        button = push;
+    }
+    const QString caption = spec.multiLine && spec.at.width > 0
+                                ? wrapText(spec.caption, button->font(), spec.at.width - 12)
+                                : spec.caption;
+    button->setText(caption);
+    if (!spec.picture.isEmpty()) {
+        button->setProperty(kPicture, spec.picture);
+        button->setIcon(pictureIcon(spec.picture));
+    }
+    button->setToolTip(tipText(spec.toolTip));
+    if (const Action click = spec.onClick) {
+        QObject::connect(button, &QAbstractButton::clicked, button, [click] { click(); });
+    }
+    place(button, name, spec.at);
+    return true;
+}
+
+// ---- Bars ----------------------------------------------------------------
+
+bool defineSplitBox(const QString& window) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    if (splitBoxOf(host)) {
+        return true;
+    }
+    auto* box = new QWidget(host);
+    box->setObjectName(kSplitBox);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addStretch();
+    box->setFixedHeight(0);
+    dock(box, false);
+    box->show();
+    return true;
+}
+
+bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host || !defineSplitBox(window)) {
+        return false;
+    }
+    auto* pane = new QWidget;
+    // The pane gives way to the tool bars beside it when the row is short.
+    pane->setMinimumWidth(0);
+    pane->setMaximumWidth(spec.width > 0 ? spec.width : QWIDGETSIZE_MAX);
+    pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    pane->setFixedHeight(spec.height);
+    addBand(splitBoxOf(host), pane, 1);
+    defineWindow(name, pane);
+    return true;
+}
+
+bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* bar = new QWidget(host);
+    bar->setObjectName(name);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const ToolButtonSpec& item : spec.buttons) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(item.name);
+        button->setAutoRaise(spec.flat);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        applyFont(button, spec.font);
+        button->setFixedSize(spec.buttonWidth, spec.buttonHeight);
+        const int side =
+            qMin(spec.buttonWidth - 12, spec.buttonHeight - button->fontMetrics().height() - 16);
+        button->setIconSize(spec.pictureWidth > 0 && spec.pictureHeight > 0
+                                ? QSize(spec.pictureWidth, spec.pictureHeight)
+                                : QSize(side, side));
+        // The action carries the caption's accelerator: Alt with the letter
+        // after "&" runs it while the window is active.
+        auto* action = new QAction(pictureIcon(item.picture), item.caption, bar);
+        action->setObjectName(item.name);
+        action->setToolTip(tipText(item.toolTip));
+        action->setShortcut(QKeySequence::mnemonic(item.caption));
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (const Action run = item.action) {
+            QObject::connect(action, &QAction::triggered, action, [run] { run(); });
+        }
+        button->setDefaultAction(action);
+        button->setProperty(kPicture, item.picture);
+        layout->addWidget(button);
+    }
+    bar->setFixedSize(spec.buttonWidth * int(spec.buttons.size()), spec.buttonHeight);
+    if (QWidget* box = splitBoxOf(host)) {
+        addBand(box, bar, 0);
+    } else {
+        bar->move(0, 0);
+    }
+    bar->show();
+    return true;
+}
+
+bool defineStatusBar(const QString& window, const StatusBarSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* bar = new QStatusBar(host);
+    bar->setObjectName(kStatusBar);
+    bar->setSizeGripEnabled(false);
+    applyFont(bar, spec.font);
+    int position = 0;
+    for (const StatusItemSpec& item : spec.items) {
+        auto* cell = new QFrame(bar);
+        cell->setProperty(kStatusItem, ++position);
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(2, 0, 2, 0);
+        if (!item.icon.isEmpty()) {
+            auto* icon = new QLabel(cell);
+            const int side = cell->fontMetrics().height();
+            icon->setPixmap(picture(item.icon, QSize(side, side)));
+            layout->addWidget(icon);
+        }
+        auto* text = new QLabel(item.text, cell);
+        text->setObjectName(QStringLiteral("text"));
+        layout->addWidget(text, 1);
+        if (item.width > 0) {
+            cell->setFixedWidth(item.width);
+        }
+        cell->setToolTip(tipText(item.toolTip));
+        if (item.onClick) {
+            cell->setCursor(Qt::PointingHandCursor);
+            onClick(cell, item.onClick);
+        }
+        bar->addWidget(cell);
+    }
+    bar->setFixedHeight(bar->sizeHint().height());
+    dock(bar, true);
+    bar->show();
+    return true;
+}
+
+bool defineContextMenu(const QString& window, const QString& control,
+                       const QList<MenuItemSpec>& items) {
+    QWidget* w = findControl(window, control);
+    if (!w || control.isEmpty()) {
+        return false;
+    }
+    for (const MenuItemSpec& item : items) {
+        auto* action = new QAction(pictureIcon(item.picture), item.caption, w);
+        if (const Action run = item.action) {
+            QObject::connect(action, &QAction::triggered, action, [run] { run(); });
+        }
+        w->addAction(action);
+    }
+    w->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return true;
+}
+
+// ---- Grid ----------------------------------------------------------------
+
+bool defineGrid(const QString& window, const QString& name, const GridSpec& spec) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* grid = new VirtualGrid(host);
+    applyFont(grid, spec.font);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    applyColours(grid, QColor(), spec.backColor, false);
+    grid->setColumns(spec.headers, spec.widths);
+    grid->setRowColours(spec.evenRowColour, spec.oddRowColour);
+    grid->setToolTip(tipText(spec.toolTip));
+    grid->setCellText(spec.cellText);
+    grid->setOnActivate(spec.onActivate);
+    grid->setItemCount(spec.itemCount);
+    place(grid, name, spec.at);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,275 @@
+#pragma once
+
+// Building windows and their controls by name.
+//
+// Each define function creates one control inside a named window from a
+// plain description (Windows.h reads and changes it afterwards), so the layers above describe their
+// windows without touching a widget class.  The descriptions are structs
+// filled with designated initialisers; members left out keep the toolkit's
+// look.  Positions are pixels inside the window's client area, column (x)
+// first.  A control whose window is unknown is not created (false).
+//
+// Handlers are plain callables run on the GUI thread; an empty one is no
+// handler.  On-change handlers run on every change of the value, also one
+// made through setProperty, but not for the value a control is created with.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+#include "platform/Windows.h"
+#include "support/Value.h"
+
+namespace platform {
+
+using Action = std::function<void()>;
+
+// Where a control goes: top-left corner and size.  A width or height of 0
+// takes the control's natural size.
+struct Place {
+    int col = 0;
+    int row = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Font {
+    QString name{};  // empty: the window's face
+    int size = 0;    // points; 0: the window's size
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+enum class Align { Left, Centre, Right };
+
+// ---- Windows -------------------------------------------------------------
+
+enum class WindowKind { Main, Modal };
+
+struct WindowSpec {
+    WindowKind kind = WindowKind::Modal;
+    QString caption{};
+    Place at{};  // the client area's size
+    bool resizable = false;
+    bool systemMenu = true;  // false: no system menu and no close box
+    bool minMaxButtons = false;
+    QColor backColor{};  // invalid: the style's
+    QString icon{};      // a picture name
+};
+
+// Creates a window and registers it (defineWindow); show it with
+// activateMain or activateModal.
+void createWindow(const QString& name, const WindowSpec& spec);
+
+// ---- Static controls -----------------------------------------------------
+
+struct LabelSpec {
+    Place at{};
+    QString caption{};
+    Font font{};
+    QColor fontColor{};  // invalid: the style's
+    QColor backColor{};  // invalid: transparent over the window
+    Align align = Align::Left;
+    QString toolTip{};
+};
+bool defineLabel(const QString& window, const QString& name, const LabelSpec& spec);
+
+// A label that opens an address when clicked (see hyperlinkUrl).
+struct HyperlinkSpec {
+    Place at{};
+    QString caption{};
+    QString address{};
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    Align align = Align::Left;
+    QString toolTip{};
+};
+bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& spec);
+
+// What a hyperlink hands to the desktop: an address with an http or https
+// scheme (any letter case) as it is, any other text as a mail address.
+QUrl hyperlinkUrl(const QString& address);
+
+// A caption over a group of controls; a frame too low for a box is drawn as a
+// titled rule.
+struct FrameSpec {
+    Place at{};
+    QString caption{};
+    Font font{};
+    QColor fontColor{};
+};
+bool defineFrame(const QString& window, const QString& name, const FrameSpec& spec);
+
+enum class PictureFit {
+    Stretch,     // fills the control
+    KeepAspect,  // as large as fits, proportions kept, centred
+};
+
+struct ImageSpec {
+    Place at{};
+    QString picture{};  // a picture name (Pictures.h)
+    PictureFit fit = PictureFit::Stretch;
+    // The colour of the picture's top-left pixel becomes see-through.
+    bool transparent = false;
+    QString toolTip{};
+    Action onClick{};
+};
+bool defineImage(const QString& window, const QString& name, const ImageSpec& spec);
+
+// ---- Input controls ------------------------------------------------------
+
+enum class LetterCase { AsTyped, Upper, Lower };
+
+struct TextBoxSpec {
+    Place at{};
+    Value value{};
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    QString toolTip{};
+    int maxLength = 0;     // 0: no limit
+    bool numeric = false;  // digits, a sign and a decimal point; "Value" is a number
+    bool readOnly = false;
+    bool password = false;
+    LetterCase letterCase = LetterCase::AsTyped;
+    Align align = Align::Left;
+    Action onEnter{};
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& spec);
+
+// A drop-down list to choose one of its items from.
+struct ComboSpec {
+    Place at{};
+    QStringList items{};
+    int value = 0;  // the selected item, from 1; 0 none
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    QString toolTip{};
+    Action onChange{};
+};
+bool defineComboBox(const QString& window, const QString& name, const ComboSpec& spec);
+
+struct SpinnerSpec {
+    Place at{};
+    int minimum = 0;
+    int maximum = 100;
+    int step = 1;
+    int value = 0;
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    QString toolTip{};
+    Action onChange{};
+};
+bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& spec);
+
+// ---- Buttons -------------------------------------------------------------
+
+// A push button: a caption, a picture, or a picture above its caption.
+struct ButtonSpec {
+    Place at{};
+    QString caption{};  // "&X" makes Alt+X press it
+    QString picture{};
+    bool multiLine = false;  // the caption wraps to the button's width
+    bool flat = false;
+    Font font{};
+    QString toolTip{};
+    Action onClick{};
+};
+bool defineButton(const QString& window, const QString& name, const ButtonSpec& spec);
+
+// ---- Bars along the window's edges ---------------------------------------
+
+// A split box is the band container across the top of the window; the split
+// children and tool bars defined after it become its bands, left to right,
+// and it is as high as its highest band.
+bool defineSplitBox(const QString& window);
+
+// A pane in the split box that is a window of its own: its controls are
+// defined with its name as the window name.
+struct SplitChildSpec {
+    int width = 0;
+    int height = 0;
+};
+bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& spec);
+
+struct ToolButtonSpec {
+    QString name{};
+    QString caption{};  // "&X" makes Alt+X run the action
+    QString picture{};
+    QString toolTip{};
+    Action action{};
+};
+
+// A row of picture buttons with their captions under the pictures.  It goes
+// into the window's split box when there is one, else to the window's top.
+struct ToolBarSpec {
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int pictureWidth = 0;  // 0: as large as the button leaves above the caption
+    int pictureHeight = 0;
+    bool flat = true;
+    Font font{};
+    QList<ToolButtonSpec> buttons{};
+};
+bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& spec);
+
+// The status bar along the window's bottom, control name "StatusBar"; its
+// "Item" property with an index is the text of that item (from 1).
+struct StatusItemSpec {
+    QString text{};
+    int width = 0;
+    QString icon{};  // a picture name
+    QString toolTip{};
+    Action onClick{};
+};
+struct StatusBarSpec {
+    Font font{};
+    QList<StatusItemSpec> items{};
+};
+bool defineStatusBar(const QString& window, const StatusBarSpec& spec);
+
+struct MenuItemSpec {
+    QString caption{};
+    QString picture{};
+    Action action{};
+};
+// The menu shown when the control is right-clicked.
+bool defineContextMenu(const QString& window, const QString& control,
+                       const QList<MenuItemSpec>& items);
+
+// ---- Grid ----------------------------------------------------------------
+
+// The text of one cell; row and column counted from 1.
+using CellTextFn = std::function<QString(int row, int column)>;
+
+// A grid in virtual mode: it keeps no cells and asks for the text of each
+// visible cell when it draws it.  "Value" is the selected row (from 1; 0
+// none), "ItemCount" the number of rows.
+struct GridSpec {
+    Place at{};
+    QStringList headers{};
+    QList<int> widths{};  // pixels, per column
+    Font font{};
+    QColor backColor{};      // where there are no rows
+    QColor evenRowColour{};  // rows 2, 4, 6, ...
+    QColor oddRowColour{};   // rows 1, 3, 5, ...
+    QString toolTip{};
+    int itemCount = 0;
+    CellTextFn cellText{};
+    Action onActivate{};  // double-click on a row, or Enter
+};
+bool defineGrid(const QString& window, const QString& name, const GridSpec& spec);
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#pragma once
+
+// Named windows and controls: our stand-in for the desktop GUI pack.
+//
+// A window is a top-level widget registered under its name; a control is a
+// child widget whose objectName is its control name, found by the pair
+// (window name, control name).  Properties are read and written through one
+// pair of functions that adapt to each widget kind, so the layers above never
+// touch a widget class to move a value.
+
+#include <QFont>
+#include <QKeySequence>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "support/Value.h"
+
+namespace platform {
+
+// ---- Windows -------------------------------------------------------------
+
+// Registers a top-level widget under a name (it becomes its objectName).  The
+// registry owns it from now on; a name already in use is released first.
+void defineWindow(const QString& name, QWidget* window);
+QWidget* findWindow(const QString& name);
+bool isWindowDefined(const QString& name);
+
+// Shows the main window and makes it the bottom of the window stack.
+void activateMain(const QString& name);
+// Shows the window application-modal over the current one and waits in a
+// nested event loop until the window is released.  Modal windows nest.
+void activateModal(const QString& name);
+// Closes and destroys the window; a modal wait on it returns.  Unknown names
+// are ignored.
+void releaseWindow(const QString& name);
+// Releases every registered window (the program's ending).
+void releaseAllWindows();
+
+// The window whose event is being handled: the most recently activated window
+// that is still defined (the top modal window, else the main window); empty
+// when none.
+QString currentWindow();
+
+// Window opacity, 0..255 (255 opaque; also for an unknown window).
+void setWindowOpacity(const QString& name, int alpha);
+int windowOpacity(const QString& name);
+
+// Centres the window on the screen.
+void centreWindow(const QString& name);
+
+// Called when the user asks the window to close (close box, system menu;
+// QWidget::close asks the same way); returning false keeps it open.  Without
+// a handler the window's Alt+F4 hot key runs when it has one (the window
+// manager may take Alt+F4 for itself), else the window closes and is
+// released.
+void onCloseRequest(const QString& name, std::function<bool()> handler);
+
+// A key (Escape, Alt+F4, ...) that runs an action while the window is active.
+void onHotKey(const QString& window, const QKeySequence& keys, std::function<void()> action);
+
+// Long tooltips on the window wrap at width - 50 pixels.
+void setMaxTipWidth(const QString& window, int width);
+
+// The text broken into lines no wider than `width` pixels in the font; words
+// stay whole where they fit, line breaks already in the text are kept.
+QString wrapText(const QString& text, const QFont& font, int width);
+
+// ---- Controls ------------------------------------------------------------
+
+// Window and control names are matched ignoring letter case; an empty
+// control name is the window itself.
+QWidget* findControl(const QString& window, const QString& control);
+
+// Properties by name, adapted to each widget kind:
+//  "Value"     text box: its text (a number for numeric boxes); combo box:
+//              selected item, 1-based (0 none); spinner: its number; check
+//              box: logical; grid: selected row, 1-based (0 none); label:
+//              its text; date picker: date
+//  "Item"      combo box: the caption of item <index>; grid: row <index> as
+//              a list of cell texts
+//  "Items"     combo box: all item captions (setting replaces them)
+//  "ItemCount" combo box: number of items; grid: number of rows
+//  "Caption"   label, button, frame: its text; window: its title
+//  "Enabled", "Visible"  logical
+//  "Height", "Width", "Row", "Col"  pixels
+//  "ToolTip"   text
+//  "Picture"   image or picture button: the picture's name (a resource name
+//              or a file path)
+// Unknown controls or properties read as null and ignore writes (false).
+Value getProperty(const QString& window, const QString& control, const QString& property,
+                  const Value& index = Value());
+bool setProperty(const QString& window, const QString& control, const QString& property,
+                 const Value& value);
+// With an index: "Item" of a combo box (its caption) or of the status bar
+// (the text of item <index>, from 1).
+bool setProperty(const QString& window, const QString& control, const QString& property,
+                 const Value& index, const Value& value);
+
+void setFocus(const QString& window, const QString& control);
+// A grid asks again for the texts on show; other controls repaint.
+void refreshControl(const QString& window, const QString& control);
+// Items of combo boxes and list boxes: addItem appends, deleteItem takes a
+// position from 1; deleteAllItems also empties a grid.  None of them counts
+// as a change of the user's choice.
+void addItem(const QString& window, const QString& control, const QString& caption);
+void deleteItem(const QString& window, const QString& control, int position);
+void deleteAllItems(const QString& window, const QString& control);
+
+// ---- Screen and session --------------------------------------------------
+
+// The primary screen's size in pixels.
+QSize screenSize();
+// The login name of the user ("" when unknown) and the computer's name.
+QString userName();
+QString computerName();
+
+// Keeps a second copy of the same program file from running.  The lock is
+// keyed by the program's full path and released when the process ends, even
+// by a crash: a stale lock never blocks the next start.
+class SingleInstanceLock {
+public:
+    explicit SingleInstanceLock(const QString& programPath);
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+    // True when this process now holds the lock (no other copy runs).
+    bool tryLock();
+    // The lock file, in the temporary folder.
+    QString path() const;
+
+private:
+    struct Private;
+    Private* d_;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+// The program started in a fresh temporary working folder, with boxes
+// recorded, program ends observed, and everything released afterwards.
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/MainWindow.h"
+#include "framework/Vora.h"
+#include "platform/MessageRecorder.h"
+#include "platform/Windows.h"
+#include "tests/TestSupport.h"
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        vora::resetServer();
+    }
+    void TearDown() override {
+        stopProgram();
+        vora::resetServer();
+        QDir::setCurrent(saved);
+    }
+
+    QTemporaryDir dir;
+    QString saved;
+    platform::MessageRecorder boxes;
+    platform::ProgramEndRecorder ends;
+};
