@@ -32,6 +32,13 @@ void label(const QString& name, int row, int col, int width, int height, const Q
                            .align = align});
 }
 
+// The address without its scheme prefix: "http://" is seven characters,
+// "https://" eight, so a secure address does not show a stray "/".
+QString linkCaption(const QString& address) {
+    const int prefix = address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ? 8 : 7;
+    return address.mid(prefix);
+}
+
 }  // namespace
 
 void VORA_ABOUT() {
@@ -84,7 +91,7 @@ void VORA_ABOUT() {
     platform::defineHyperlink(
         kAbout, QStringLiteral("hl_About"),
         {.at = {.col = 143, .row = 390, .width = 220, .height = 20},
-         .caption = server->_homepage_.mid(7),
+         .caption = linkCaption(server->_homepage_),
          .address = server->_homepage_,
          .font = {.name = QStringLiteral("verdana"), .size = 10, .bold = true, .underline = true},
          .fontColor = QColor(255, 255, 0),

@@ -146,7 +146,7 @@ TEST_F(ProgramTest, AboutShowsTheServersStringsAndDimsTheMainWindow) {
     EXPECT_EQ(database, "Lumbrel.SQLite");
     EXPECT_EQ(motor, "Motor: SQLITE");
     EXPECT_EQ(name, "Lumbrel 1.0");
-    EXPECT_EQ(link, VORA_SERVER()->_homepage_.mid(7));
+    EXPECT_EQ(link, "lumbrel.example.org");
 }
 
 TEST(Hyperlink, WebAddressesOpenInTheBrowserAndTheRestAsMail) {
