@@ -170,7 +170,10 @@ QWidget* splitBoxOf(QWidget* host) {
 // Adds a band to the window's split box, which grows to its highest band.
 void addBand(QWidget* box, QWidget* band, int stretch) {
     auto* layout = static_cast<QHBoxLayout*>(box->layout());
-    layout->insertWidget(layout->count() - 1, band, stretch, Qt::AlignTop | Qt::AlignLeft);
+    // A horizontal alignment would pin a stretching band to its size hint
+    // (none, for a pane of placed controls): only bands of fixed size get one.
+    const Qt::Alignment align = stretch > 0 ? Qt::AlignTop : Qt::AlignTop | Qt::AlignLeft;
+    layout->insertWidget(layout->count() - 1, band, stretch, align);
     const int height = qMax(box->height(), band->height());
     box->setFixedHeight(height);
 }
