@@ -177,14 +177,16 @@ bool startProgram() {
     const QSize screen = platform::screenSize();
     applySettings();
 
-    instanceLock = std::make_unique<platform::SingleInstanceLock>(
+    // Taken before the lock of an earlier start is let go, so a start while
+    // a copy runs (in this process or another) is refused.
+    auto lock = std::make_unique<platform::SingleInstanceLock>(
         QCoreApplication::applicationFilePath());
-    if (!instanceLock->tryLock()) {
-        instanceLock.reset();
+    if (!lock->tryLock()) {
         platform::MsgStop(QStringLiteral("Program Already Running"));
         platform::endProgram(0);
         return false;
     }
+    instanceLock = std::move(lock);
     if (screen.width() < 1024 || screen.height() < 768) {
         platform::MsgExclamation(
             QStringLiteral("The minimum screen resolution should be 1024 x 768"),
