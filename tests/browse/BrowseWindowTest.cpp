@@ -293,6 +293,35 @@ TEST_F(BrowseWindowTest, EscapeClosesTheBrowse) {
     }
 }
 
+TEST_F(BrowseWindowTest, AnExtraButtonSeesTheSelectedRecord) {
+    insertCatalogue();
+    QString seenTitle;
+    QString seenOrder;
+    QString seenPicture;
+    GridDecl decl = musicDecl();
+    decl.width = 1100;
+    decl.height = 700;
+    decl.extraButtons = {{.name = "Play",
+                          .caption = "Play",
+                          .picture = "Artist_ExtraButtom",
+                          .hook = [&](VORA_Table* table, const QString& order, int width, int,
+                                      const QString& picture) {
+                              seenTitle = table->Field("Music_Title")->_xValue_.toText();
+                              seenOrder = order + "/" + QString::number(width);
+                              seenPicture = picture;
+                          }}};
+    inBrowse(music, decl, [&] {
+        ASSERT_NE(platform::findControl(kMusicWin, "Play"), nullptr);
+        platform::setProperty(kMusicWin, "Table_Grid", "Value", 3);
+        const QString third =
+            platform::getProperty(kMusicWin, "Table_Grid", "Item", 3).toList().value(1).toText();
+        click("Play");
+        EXPECT_EQ(seenTitle.trimmed(), third);
+    });
+    EXPECT_EQ(seenOrder, "Music_Title/1100");  // as given, before any bounding
+    EXPECT_EQ(seenPicture, "Artist_ExtraButtom");
+}
+
 TEST(RowColours, SchemesOutsideTheRangeAreSchemeOne) {
     EXPECT_EQ(gridRowColours(0).evenRgb, gridRowColours(1).evenRgb);
     EXPECT_EQ(gridRowColours(8).oddRgb, gridRowColours(1).oddRgb);
