@@ -58,8 +58,8 @@ void VORA_ABOUT() {
                           {.at = {.col = 5, .row = 5, .width = 200, .height = 200},
                            .picture = QStringLiteral("VORA_Img_Main_About"),
                            .fit = platform::PictureFit::KeepAspect});
-    const QString database = server->_cMotor_ == QLatin1String("SQLITE") ? server->_cFileName_
-                                                                         : server->_cDataBase_;
+    const QString database =
+        server->_cMotor_ == QLatin1String("SQLITE") ? server->_cFileName_ : server->_cDataBase_;
     label(QStringLiteral("lbl_Enterprise"), 10, 210, 300, 40, server->_Enterprise_, 12, Align::Left,
           QColor(0, 0, 255));
     label(QStringLiteral("lbl_Subsidiary_"), 30, 210, 300, 40, server->_Subsidiary_, 10,

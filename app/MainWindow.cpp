@@ -46,7 +46,8 @@ QList<ExtraButton> musicExtraButtons() {
              .caption = QStringLiteral("Play"),
              .picture = QStringLiteral("Artist_ExtraButtom"),
              .hook = [](VORA_Table*, const QString&, int, int, const QString&) {
-                 platform::MsgInfo(QStringLiteral("Here will be called the routine to play the music"));
+                 platform::MsgInfo(
+                     QStringLiteral("Here will be called the routine to play the music"));
              }}};
 }
 
@@ -72,9 +73,9 @@ void defineToolbars() {
                             .toolTip = QStringLiteral("Maintenance of Music File Table"),
                             .action =
                                 [] {
-                                    openBrowse(QStringLiteral("Music"), QStringLiteral("Music_Title"),
-                                               1, QStringLiteral("Menu_Musics"),
-                                               musicExtraButtons());
+                                    openBrowse(QStringLiteral("Music"),
+                                               QStringLiteral("Music_Title"), 1,
+                                               QStringLiteral("Menu_Musics"), musicExtraButtons());
                                 }},
              ToolButtonSpec{.name = QStringLiteral("btn_Artist"),
                             .caption = QStringLiteral("&Artists"),
@@ -92,8 +93,9 @@ void defineToolbars() {
                             .toolTip = QStringLiteral("Maintaining Table Albums"),
                             .action =
                                 [] {
-                                    openBrowse(QStringLiteral("Album"), QStringLiteral("Album_Name"),
-                                               3, QStringLiteral("Menu_Albums"));
+                                    openBrowse(QStringLiteral("Album"),
+                                               QStringLiteral("Album_Name"), 3,
+                                               QStringLiteral("Menu_Albums"));
                                 }},
              ToolButtonSpec{.name = QStringLiteral("btn_Genre"),
                             .caption = QStringLiteral("&Genres"),
@@ -101,8 +103,9 @@ void defineToolbars() {
                             .toolTip = QStringLiteral("Maintaining Table Genres"),
                             .action =
                                 [] {
-                                    openBrowse(QStringLiteral("Genre"), QStringLiteral("Genre_Name"),
-                                               4, QStringLiteral("Menu_Genres"));
+                                    openBrowse(QStringLiteral("Genre"),
+                                               QStringLiteral("Genre_Name"), 4,
+                                               QStringLiteral("Menu_Genres"));
                                 }},
              ToolButtonSpec{.name = QStringLiteral("btn_Path"),
                             .caption = QStringLiteral("&Paths"),
@@ -124,19 +127,19 @@ void defineToolbars() {
                                         "Database"));
                                 }},
          }});
-    platform::defineToolBar(kMain, QStringLiteral("Tool_System"),
-                            {.buttonWidth = 96,
-                             .buttonHeight = 96,
-                             .pictureWidth = 64,
-                             .pictureHeight = 64,
-                             .flat = true,
-                             .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
-                             .buttons = {ToolButtonSpec{
-                                 .name = QStringLiteral("btn_Exit"),
-                                 .caption = QStringLiteral("&Finalize"),
-                                 .picture = QStringLiteral("Exit_Program"),
-                                 .toolTip = QStringLiteral("Terminates the program"),
-                                 .action = [] { ENDPROGRAM(); }}}});
+    platform::defineToolBar(
+        kMain, QStringLiteral("Tool_System"),
+        {.buttonWidth = 96,
+         .buttonHeight = 96,
+         .pictureWidth = 64,
+         .pictureHeight = 64,
+         .flat = true,
+         .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
+         .buttons = {ToolButtonSpec{.name = QStringLiteral("btn_Exit"),
+                                    .caption = QStringLiteral("&Finalize"),
+                                    .picture = QStringLiteral("Exit_Program"),
+                                    .toolTip = QStringLiteral("Terminates the program"),
+                                    .action = [] { ENDPROGRAM(); }}}});
 }
 
 void defineStatusBar() {
@@ -157,8 +160,9 @@ void defineWallPaper(const QSize& screen) {
     const int toolBarHeight =
         int(platform::getProperty(kMain, QStringLiteral("Main_ToolBar"), QStringLiteral("Height"))
                 .toInt());
-    const int statusHeight = int(
-        platform::getProperty(kMain, QStringLiteral("StatusBar"), QStringLiteral("Height")).toInt());
+    const int statusHeight =
+        int(platform::getProperty(kMain, QStringLiteral("StatusBar"), QStringLiteral("Height"))
+                .toInt());
     platform::defineImage(
         kMain, QStringLiteral("Img_Logo"),
         {.at = {.col = (screen.width() - paper.width()) / 2,
@@ -179,8 +183,8 @@ bool startProgram() {
 
     // Taken before the lock of an earlier start is let go, so a start while
     // a copy runs (in this process or another) is refused.
-    auto lock = std::make_unique<platform::SingleInstanceLock>(
-        QCoreApplication::applicationFilePath());
+    auto lock =
+        std::make_unique<platform::SingleInstanceLock>(QCoreApplication::applicationFilePath());
     if (!lock->tryLock()) {
         platform::MsgStop(QStringLiteral("Program Already Running"));
         platform::endProgram(0);

@@ -1,5 +1,7 @@
 #include "browse/BrowseFilter.h"
 
+#include <optional>
+
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseQuery.h"
 #include "framework/SqlValue.h"
@@ -134,12 +136,20 @@ SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPo
                           const Value& searchValue) {
     SearchOutcome outcome;
     outcome.filter = composeFilter(table, searchFieldPos, conditionPos, searchValue);
-    if (!outcome.filter.isEmpty() && DOSELECT(table, outcome.filter, true).toInt() == 0) {
-        platform::MsgExclamation(QStringLiteral("Not Found Filtering"), QStringLiteral("Search"));
-        outcome.filter.clear();
-        outcome.clearSearchText = true;
+    // The count that decides whether anything matched is the one the page
+    // shows: counting again would double the cost of every search.
+    std::optional<qint64> matched;
+    if (!outcome.filter.isEmpty()) {
+        matched = DOSELECT(table, outcome.filter, true).toInt();
+        if (*matched == 0) {
+            platform::MsgExclamation(QStringLiteral("Not Found Filtering"),
+                                     QStringLiteral("Search"));
+            outcome.filter.clear();
+            outcome.clearSearchText = true;
+            matched.reset();
+        }
     }
     table->_Grid_nPage_Current = 1;
-    outcome.page = loadPage(table, outcome.filter);
+    outcome.page = loadPage(table, outcome.filter, matched);
     return outcome;
 }

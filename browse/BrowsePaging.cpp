@@ -48,8 +48,9 @@ qint64 readPageNumber(const QString& typed) {
     return negative ? -number : number;
 }
 
-BrowsePage loadPage(VORA_Table* table, const QString& filter) {
-    const qint64 records = std::max<qint64>(0, DOSELECT(table, filter, true).toInt());
+BrowsePage loadPage(VORA_Table* table, const QString& filter, std::optional<qint64> knownCount) {
+    const qint64 records =
+        std::max<qint64>(0, knownCount ? *knownCount : DOSELECT(table, filter, true).toInt());
     const int rows = table->_Grid_nRows_Per_Page.value_or(kDefaultRowsPerPage);
     const PageState s = computePageState(records, rows, table->_Grid_nPage_Current.value_or(1));
     table->_Grid_nRecords = records;

@@ -44,7 +44,9 @@ struct BrowsePage {
 // count and reads that page into _Grid_Items.  Fills _Grid_nRecords,
 // _Grid_nTotal_Pages, _Grid_nPage_Current, _Grid_nBegin and _Grid_cWhere.
 // A failed query (already reported) reads as no records.
-BrowsePage loadPage(VORA_Table* table, const QString& filter);
+// A count the caller has just made under the same filter is not made again.
+BrowsePage loadPage(VORA_Table* table, const QString& filter,
+                    std::optional<qint64> knownCount = std::nullopt);
 
 // The rows-per-page spinner's value, taking effect at the next load.
 void setRowsPerPage(VORA_Table* table, int rowsPerPage);

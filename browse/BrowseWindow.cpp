@@ -33,8 +33,8 @@ QHash<const VORA_Table*, OpenedWith>& openedWith() {
 }
 
 QString windowNameFor(const VORA_Table* table) {
-    return QStringLiteral("Win_Grid_") + QString(table->_cTableName_).replace(QLatin1Char(' '),
-                                                                               QLatin1Char('_'));
+    return QStringLiteral("Win_Grid_") +
+           QString(table->_cTableName_).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
 Value property(const VORA_Table* table, const QString& control, const QString& name) {
@@ -85,8 +85,9 @@ void clearPage(const VORA_Table* table) {
 }
 
 void readSpinner(VORA_Table* table) {
-    setRowsPerPage(table,
-                   int(property(table, QStringLiteral("Grid_Spinner"), QStringLiteral("Value")).toInt()));
+    setRowsPerPage(
+        table,
+        int(property(table, QStringLiteral("Grid_Spinner"), QStringLiteral("Value")).toInt()));
 }
 
 // The search value the controls hold: the text box's text, or the chosen
@@ -195,9 +196,8 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
     }
     const int selected = int(property(table, kGrid, QStringLiteral("Value")).toInt());
     const bool isExtra = operation == QStringLiteral("º");
-    const bool hasRows =
-        property(table, kGrid, QStringLiteral("ItemCount")).toInt() > 0 &&
-        !table->_Grid_Items.toList().isEmpty();
+    const bool hasRows = property(table, kGrid, QStringLiteral("ItemCount")).toInt() > 0 &&
+                         !table->_Grid_Items.toList().isEmpty();
 
     if ((operation == QLatin1String("Edit") || operation == QLatin1String("Search") ||
          operation == QLatin1String("Print") || isExtra) &&
@@ -216,10 +216,9 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
     if (operation == QLatin1String("Search") || operation == QLatin1String("Refresh")) {
         clearPage(table);
         readSpinner(table);
-        const SearchOutcome outcome =
-            applySearch(table, position(table, QStringLiteral("Combo_Search_Field")),
-                        position(table, QStringLiteral("Combo_Search_Condition")),
-                        searchValue(table));
+        const SearchOutcome outcome = applySearch(
+            table, position(table, QStringLiteral("Combo_Search_Field")),
+            position(table, QStringLiteral("Combo_Search_Condition")), searchValue(table));
         if (outcome.clearSearchText) {
             setProperty(table, QStringLiteral("TextBox_Grid_Search_For"), QStringLiteral("Value"),
                         QStringLiteral(""));
@@ -282,12 +281,11 @@ void defineTopBands(VORA_Table* table, const GridDecl& decl, int w, const QStrin
                                .fit = platform::PictureFit::Stretch,
                                .transparent = true});
     }
-    platform::defineLabel(
-        pane, QStringLiteral("Grid_Label_Child"),
-        {.at = {.col = 85, .row = 30, .width = w - 150, .height = 70},
-         .caption = table->_cDescription_ +
-                    (selectMode ? QStringLiteral(" (Consulting)") : QString()),
-         .font = {.name = QStringLiteral("verdana"), .size = 14, .bold = true}});
+    platform::defineLabel(pane, QStringLiteral("Grid_Label_Child"),
+                          {.at = {.col = 85, .row = 30, .width = w - 150, .height = 70},
+                           .caption = table->_cDescription_ +
+                                      (selectMode ? QStringLiteral(" (Consulting)") : QString()),
+                           .font = {.name = QStringLiteral("verdana"), .size = 14, .bold = true}});
 
     QList<platform::ToolButtonSpec> buttons;
     buttons.append({.name = QStringLiteral("BTN_Insert"),
@@ -313,9 +311,8 @@ void defineTopBands(VORA_Table* table, const GridDecl& decl, int w, const QStrin
                             .picture = extra.picture,
                             .action = [table, extra] {
                                 const OpenedWith args = openedWith().value(table);
-                                OPER_TABLE(table, QStringLiteral("º"), extra.hook,
-                                           args.orderField, args.width, args.height,
-                                           extra.picture);
+                                OPER_TABLE(table, QStringLiteral("º"), extra.hook, args.orderField,
+                                           args.width, args.height, extra.picture);
                             }});
         }
     }
@@ -355,16 +352,15 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
                  OPER_TABLE(table, selectMode ? QStringLiteral("Consult") : QStringLiteral("Edit"));
              }});
     if (!selectMode) {
-        platform::defineContextMenu(
-            window, kGrid,
-            {{QStringLiteral("Insert"), QStringLiteral("Record_Add"),
-              [table] { OPER_TABLE(table, QStringLiteral("Insert")); }},
-             {QStringLiteral("Edit"), QStringLiteral("Record_Edit"),
-              [table] { OPER_TABLE(table, QStringLiteral("Edit")); }},
-             {QStringLiteral("Delete"), QStringLiteral("Record_Delete"),
-              [table] { OPER_TABLE(table, QStringLiteral("Delete")); }},
-             {QStringLiteral("Refresh"), QStringLiteral("Grid_Refresh"),
-              [table] { OPER_TABLE(table, QStringLiteral("Refresh")); }}});
+        platform::defineContextMenu(window, kGrid,
+                                    {{QStringLiteral("Insert"), QStringLiteral("Record_Add"),
+                                      [table] { OPER_TABLE(table, QStringLiteral("Insert")); }},
+                                     {QStringLiteral("Edit"), QStringLiteral("Record_Edit"),
+                                      [table] { OPER_TABLE(table, QStringLiteral("Edit")); }},
+                                     {QStringLiteral("Delete"), QStringLiteral("Record_Delete"),
+                                      [table] { OPER_TABLE(table, QStringLiteral("Delete")); }},
+                                     {QStringLiteral("Refresh"), QStringLiteral("Grid_Refresh"),
+                                      [table] { OPER_TABLE(table, QStringLiteral("Refresh")); }}});
     }
 }
 
@@ -405,9 +401,9 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
                           creamLabel({10, r1, 120, 20}, platform::Align::Right));
     platform::defineLabel(window, QStringLiteral("Grid_TXT_TotalRecords"),
                           plainLabel({140, r1, 180, 20}, QStringLiteral("Records")));
-    platform::defineLabel(
-        window, QStringLiteral("Lbl_OrderByField"),
-        plainLabel({w - 710, r1, 180, 20}, QStringLiteral("Order by Field"), platform::Align::Right));
+    platform::defineLabel(window, QStringLiteral("Lbl_OrderByField"),
+                          plainLabel({w - 710, r1, 180, 20}, QStringLiteral("Order by Field"),
+                                     platform::Align::Right));
     platform::defineComboBox(window, QStringLiteral("Combo_OrderByField"),
                              {.at = {w - 520, r1, 200, 0},
                               .items = table->_Grid_aSearchHeader,
@@ -415,9 +411,9 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
                               .font = verdana10,
                               .toolTip = QStringLiteral("Order by Field"),
                               .onChange = [table] { GRID_ORDERBYFIELD(table); }});
-    platform::defineLabel(window, QStringLiteral("Grid_Label_Page"),
-                          plainLabel({w - 280, r1, 60, 20}, QStringLiteral("Page"),
-                                     platform::Align::Right));
+    platform::defineLabel(
+        window, QStringLiteral("Grid_Label_Page"),
+        plainLabel({w - 280, r1, 60, 20}, QStringLiteral("Page"), platform::Align::Right));
     platform::defineTextBox(window, QStringLiteral("Grid_tbox_Page"),
                             {.at = {w - 210, r1, 60, 20},
                              .font = verdana10,
@@ -486,10 +482,9 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
         platform::findControl(window, QStringLiteral("TextBox_Grid_Search_For")));
     platform::setProperty(window, QStringLiteral("TextBox_Grid_Search_For"),
                           QStringLiteral("Visible"), false);
-    platform::defineComboBox(window, QStringLiteral("Combo_Grid_Search_For"),
-                             {.at = {370, r3 + 35, w - 465, 0},
-                              .font = verdana10,
-                              .toolTip = filterTip});
+    platform::defineComboBox(
+        window, QStringLiteral("Combo_Grid_Search_For"),
+        {.at = {370, r3 + 35, w - 465, 0}, .font = verdana10, .toolTip = filterTip});
     platform::setProperty(window, QStringLiteral("Combo_Grid_Search_For"),
                           QStringLiteral("Visible"), false);
 
@@ -543,8 +538,9 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
 
     const QString window = windowNameFor(table);
     table->_Grid_Window = window;
-    table->_Grid_SplitChild = QStringLiteral("Win_Grid_SplitChild_") +
-                              QString(table->_cTableName_).replace(QLatin1Char(' '), QLatin1Char('_'));
+    table->_Grid_SplitChild =
+        QStringLiteral("Win_Grid_SplitChild_") +
+        QString(table->_cTableName_).replace(QLatin1Char(' '), QLatin1Char('_'));
     table->_Grid_nScreenWidth = VORA_IDEALWIDTH(width);
     table->_Grid_nScreenHeight = VORA_IDEALHEIGHT(height);
     table->_Grid_Icone_Option = decl.picture;
@@ -578,7 +574,8 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
     defineGridControl(table, w, h, colours, decl.selectMode);
     defineBottomControls(table, w, h, orderPos);
     platform::onHotKey(window, QKeySequence(Qt::Key_Escape), [table] { GRID_DESTROY(table); });
-    platform::onHotKey(window, QKeySequence(Qt::ALT | Qt::Key_F4), [table] { GRID_DESTROY(table); });
+    platform::onHotKey(window, QKeySequence(Qt::ALT | Qt::Key_F4),
+                       [table] { GRID_DESTROY(table); });
 
     GRID_CHANGESPINNERROWPERPAGE(table);
     GRID_GOTOFIRSTPAGE(table);

@@ -79,17 +79,17 @@ void onFocus(QWidget* w, const Action& gotFocus, const Action& lostFocus) {
     });
 }
 
-void applyFont(QWidget* w, const Font& spec) {
+void applyFont(QWidget* w, const Font& desc) {
     QFont font = w->font();
-    if (!spec.name.isEmpty()) {
-        font.setFamilies({spec.name});
+    if (!desc.name.isEmpty()) {
+        font.setFamilies({desc.name});
     }
-    if (spec.size > 0) {
-        font.setPointSize(spec.size);
+    if (desc.size > 0) {
+        font.setPointSize(desc.size);
     }
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setBold(desc.bold);
+    font.setItalic(desc.italic);
+    font.setUnderline(desc.underline);
     w->setFont(font);
 }
 
@@ -198,44 +198,44 @@ void dock(QWidget* bar, bool bottom) {
 
 // ---- Windows -------------------------------------------------------------
 
-void createWindow(const QString& name, const WindowSpec& spec) {
-    Qt::WindowFlags flags = spec.kind == WindowKind::Modal ? Qt::Dialog : Qt::Window;
+void createWindow(const QString& name, const WindowSpec& desc) {
+    Qt::WindowFlags flags = desc.kind == WindowKind::Modal ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (spec.systemMenu) {
+    if (desc.systemMenu) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (spec.minMaxButtons) {
+        if (desc.minMaxButtons) {
             flags |= Qt::WindowMinMaxButtonsHint;
         }
     }
     auto* window = new QWidget(nullptr, flags);
-    window->setWindowTitle(spec.caption);
-    if (spec.at.width > 0 && spec.at.height > 0) {
-        if (spec.resizable) {
-            window->resize(spec.at.width, spec.at.height);
+    window->setWindowTitle(desc.caption);
+    if (desc.at.width > 0 && desc.at.height > 0) {
+        if (desc.resizable) {
+            window->resize(desc.at.width, desc.at.height);
         } else {
-            window->setFixedSize(spec.at.width, spec.at.height);
+            window->setFixedSize(desc.at.width, desc.at.height);
         }
     }
-    window->move(spec.at.col, spec.at.row);
-    if (spec.backColor.isValid()) {
-        applyColours(window, QColor(), spec.backColor, true);
+    window->move(desc.at.col, desc.at.row);
+    if (desc.backColor.isValid()) {
+        applyColours(window, QColor(), desc.backColor, true);
     }
-    if (!spec.icon.isEmpty()) {
-        window->setWindowIcon(pictureIcon(spec.icon));
+    if (!desc.icon.isEmpty()) {
+        window->setWindowIcon(pictureIcon(desc.icon));
     }
     defineWindow(name, window);
 }
 
 // ---- Static controls -----------------------------------------------------
 
-bool defineLabel(const QString& window, const QString& name, const LabelSpec& spec) {
+bool defineLabel(const QString& window, const QString& name, const LabelSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
-    place(makeLabel(host, spec.caption, spec.font, spec.fontColor, spec.backColor, spec.align,
-                    spec.toolTip),
-          name, spec.at);
+    place(makeLabel(host, desc.caption, desc.font, desc.fontColor, desc.backColor, desc.align,
+                    desc.toolTip),
+          name, desc.at);
     return true;
 }
 
@@ -248,31 +248,31 @@ QUrl hyperlinkUrl(const QString& address) {
     return QUrl(QLatin1String("mailto:") + text, QUrl::TolerantMode);
 }
 
-bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& spec) {
+bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
-    QLabel* label = makeLabel(host, spec.caption, spec.font, spec.fontColor, spec.backColor,
-                              spec.align, spec.toolTip);
+    QLabel* label = makeLabel(host, desc.caption, desc.font, desc.fontColor, desc.backColor,
+                              desc.align, desc.toolTip);
     label->setCursor(Qt::PointingHandCursor);
-    const QUrl url = hyperlinkUrl(spec.address);
+    const QUrl url = hyperlinkUrl(desc.address);
     onClick(label, [url] { QDesktopServices::openUrl(url); });
-    place(label, name, spec.at);
+    place(label, name, desc.at);
     return true;
 }
 
-bool defineFrame(const QString& window, const QString& name, const FrameSpec& spec) {
+bool defineFrame(const QString& window, const QString& name, const FrameSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
-    auto* frame = new QGroupBox(spec.caption, host);
-    applyFont(frame, spec.font);
-    applyColours(frame, spec.fontColor, QColor(), false);
+    auto* frame = new QGroupBox(desc.caption, host);
+    applyFont(frame, desc.font);
+    applyColours(frame, desc.fontColor, QColor(), false);
     // Too low for a box: a rule under the caption, and the caption whole.
     const int captionHeight = frame->fontMetrics().height() + 2;
-    Place at = spec.at;
+    Place at = desc.at;
     if (at.height < 2 * captionHeight) {
         frame->setFlat(true);
         at.height = qMax(at.height, captionHeight);
@@ -282,96 +282,96 @@ bool defineFrame(const QString& window, const QString& name, const FrameSpec& sp
     return true;
 }
 
-bool defineImage(const QString& window, const QString& name, const ImageSpec& spec) {
+bool defineImage(const QString& window, const QString& name, const ImageSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
     auto* image = new QLabel(host);
-    image->setProperty(kPictureFit, spec.fit == PictureFit::KeepAspect
+    image->setProperty(kPictureFit, desc.fit == PictureFit::KeepAspect
                                         ? QStringLiteral("KeepAspect")
                                         : QStringLiteral("Stretch"));
-    image->setProperty(kTransparent, spec.transparent);
-    image->setToolTip(tipText(spec.toolTip));
-    onClick(image, spec.onClick);
-    place(image, name, spec.at);
-    setProperty(window, name, QStringLiteral("Picture"), Value(spec.picture));
+    image->setProperty(kTransparent, desc.transparent);
+    image->setToolTip(tipText(desc.toolTip));
+    onClick(image, desc.onClick);
+    place(image, name, desc.at);
+    setProperty(window, name, QStringLiteral("Picture"), Value(desc.picture));
     return true;
 }
 
 // ---- Input controls ------------------------------------------------------
 
-bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& spec) {
+bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
     auto* edit = new QLineEdit(host);
-    applyFont(edit, spec.font);
-    applyColours(edit, spec.fontColor, spec.backColor, false);
-    edit->setAlignment(alignment(spec.align) | Qt::AlignVCenter);
-    if (spec.maxLength > 0) {
-        edit->setMaxLength(spec.maxLength);
+    applyFont(edit, desc.font);
+    applyColours(edit, desc.fontColor, desc.backColor, false);
+    edit->setAlignment(alignment(desc.align) | Qt::AlignVCenter);
+    if (desc.maxLength > 0) {
+        edit->setMaxLength(desc.maxLength);
     }
-    edit->setReadOnly(spec.readOnly);
-    if (spec.password) {
+    edit->setReadOnly(desc.readOnly);
+    if (desc.password) {
         edit->setEchoMode(QLineEdit::Password);
     }
-    if (spec.numeric) {
+    if (desc.numeric) {
         edit->setProperty(kNumeric, true);
         edit->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("-?[0-9]*[.,]?[0-9]*")), edit));
-    } else if (spec.letterCase != LetterCase::AsTyped) {
-        edit->setValidator(new CaseValidator(spec.letterCase, edit));
+    } else if (desc.letterCase != LetterCase::AsTyped) {
+        edit->setValidator(new CaseValidator(desc.letterCase, edit));
     }
-    edit->setToolTip(tipText(spec.toolTip));
-    place(edit, name, spec.at);
-    if (!spec.value.isNull()) {
-        setProperty(window, name, QStringLiteral("Value"), spec.value);
+    edit->setToolTip(tipText(desc.toolTip));
+    place(edit, name, desc.at);
+    if (!desc.value.isNull()) {
+        setProperty(window, name, QStringLiteral("Value"), desc.value);
     }
-    if (const Action enter = spec.onEnter) {
+    if (const Action enter = desc.onEnter) {
         markHandlesEnter(edit);
         QObject::connect(edit, &QLineEdit::returnPressed, edit, [enter] { enter(); });
     }
-    if (const Action change = spec.onChange) {
+    if (const Action change = desc.onChange) {
         QObject::connect(edit, &QLineEdit::textChanged, edit, [change] { change(); });
     }
-    onFocus(edit, spec.onGotFocus, spec.onLostFocus);
+    onFocus(edit, desc.onGotFocus, desc.onLostFocus);
     return true;
 }
 
-bool defineComboBox(const QString& window, const QString& name, const ComboSpec& spec) {
+bool defineComboBox(const QString& window, const QString& name, const ComboSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
     auto* combo = new QComboBox(host);
-    applyFont(combo, spec.font);
-    applyColours(combo, spec.fontColor, spec.backColor, false);
-    combo->addItems(spec.items);
-    combo->setCurrentIndex(spec.value >= 1 && spec.value <= combo->count() ? spec.value - 1 : -1);
-    combo->setToolTip(tipText(spec.toolTip));
-    place(combo, name, spec.at);
-    if (const Action change = spec.onChange) {
+    applyFont(combo, desc.font);
+    applyColours(combo, desc.fontColor, desc.backColor, false);
+    combo->addItems(desc.items);
+    combo->setCurrentIndex(desc.value >= 1 && desc.value <= combo->count() ? desc.value - 1 : -1);
+    combo->setToolTip(tipText(desc.toolTip));
+    place(combo, name, desc.at);
+    if (const Action change = desc.onChange) {
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [change] { change(); });
     }
     return true;
 }
 
-bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& spec) {
+bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
     auto* spinner = new QSpinBox(host);
-    applyFont(spinner, spec.font);
-    applyColours(spinner, spec.fontColor, spec.backColor, false);
-    spinner->setRange(spec.minimum, spec.maximum);
-    spinner->setSingleStep(spec.step);
-    spinner->setValue(spec.value);
-    spinner->setToolTip(tipText(spec.toolTip));
-    place(spinner, name, spec.at);
-    if (const Action change = spec.onChange) {
+    applyFont(spinner, desc.font);
+    applyColours(spinner, desc.fontColor, desc.backColor, false);
+    spinner->setRange(desc.minimum, desc.maximum);
+    spinner->setSingleStep(desc.step);
+    spinner->setValue(desc.value);
+    spinner->setToolTip(tipText(desc.toolTip));
+    place(spinner, name, desc.at);
+    if (const Action change = desc.onChange) {
         QObject::connect(spinner, &QSpinBox::valueChanged, spinner, [change] { change(); });
     }
     return true;
@@ -379,42 +379,42 @@ bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec
 
 // ---- Buttons -------------------------------------------------------------
 
-bool defineButton(const QString& window, const QString& name, const ButtonSpec& spec) {
+bool defineButton(const QString& window, const QString& name, const ButtonSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
     QAbstractButton* button = nullptr;
-    if (!spec.picture.isEmpty() && !spec.caption.isEmpty()) {
+    if (!desc.picture.isEmpty() && !desc.caption.isEmpty()) {
         auto* tool = new QToolButton(host);
         tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        tool->setAutoRaise(spec.flat);
-        applyFont(tool, spec.font);
+        tool->setAutoRaise(desc.flat);
+        applyFont(tool, desc.font);
         const int textHeight = tool->fontMetrics().height();
-        tool->setIconSize(QSize(spec.at.width - 12, spec.at.height - textHeight - 16));
+        tool->setIconSize(QSize(desc.at.width - 12, desc.at.height - textHeight - 16));
         button = tool;
     } else {
         auto* push = new QPushButton(host);
-        push->setFlat(spec.flat);
-        applyFont(push, spec.font);
-        if (!spec.picture.isEmpty() && spec.at.width > 0 && spec.at.height > 0) {
-            push->setIconSize(QSize(spec.at.width - 8, spec.at.height - 8));
+        push->setFlat(desc.flat);
+        applyFont(push, desc.font);
+        if (!desc.picture.isEmpty() && desc.at.width > 0 && desc.at.height > 0) {
+            push->setIconSize(QSize(desc.at.width - 8, desc.at.height - 8));
         }
         button = push;
     }
-    const QString caption = spec.multiLine && spec.at.width > 0
-                                ? wrapText(spec.caption, button->font(), spec.at.width - 12)
-                                : spec.caption;
+    const QString caption = desc.multiLine && desc.at.width > 0
+                                ? wrapText(desc.caption, button->font(), desc.at.width - 12)
+                                : desc.caption;
     button->setText(caption);
-    if (!spec.picture.isEmpty()) {
-        button->setProperty(kPicture, spec.picture);
-        button->setIcon(pictureIcon(spec.picture));
+    if (!desc.picture.isEmpty()) {
+        button->setProperty(kPicture, desc.picture);
+        button->setIcon(pictureIcon(desc.picture));
     }
-    button->setToolTip(tipText(spec.toolTip));
-    if (const Action click = spec.onClick) {
+    button->setToolTip(tipText(desc.toolTip));
+    if (const Action click = desc.onClick) {
         QObject::connect(button, &QAbstractButton::clicked, button, [click] { click(); });
     }
-    place(button, name, spec.at);
+    place(button, name, desc.at);
     return true;
 }
 
@@ -440,7 +440,7 @@ bool defineSplitBox(const QString& window) {
     return true;
 }
 
-bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& spec) {
+bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host || !defineSplitBox(window)) {
         return false;
@@ -448,15 +448,15 @@ bool defineSplitChild(const QString& window, const QString& name, const SplitChi
     auto* pane = new QWidget;
     // The pane gives way to the tool bars beside it when the row is short.
     pane->setMinimumWidth(0);
-    pane->setMaximumWidth(spec.width > 0 ? spec.width : QWIDGETSIZE_MAX);
+    pane->setMaximumWidth(desc.width > 0 ? desc.width : QWIDGETSIZE_MAX);
     pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    pane->setFixedHeight(spec.height);
+    pane->setFixedHeight(desc.height);
     addBand(splitBoxOf(host), pane, 1);
     defineWindow(name, pane);
     return true;
 }
 
-bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& spec) {
+bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -466,18 +466,24 @@ bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const ToolButtonSpec& item : spec.buttons) {
+    for (const ToolButtonSpec& item : desc.buttons) {
         auto* button = new QToolButton(bar);
         button->setObjectName(item.name);
-        button->setAutoRaise(spec.flat);
+        button->setAutoRaise(desc.flat);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        applyFont(button, spec.font);
-        button->setFixedSize(spec.buttonWidth, spec.buttonHeight);
-        const int side =
-            qMin(spec.buttonWidth - 12, spec.buttonHeight - button->fontMetrics().height() - 16);
-        button->setIconSize(spec.pictureWidth > 0 && spec.pictureHeight > 0
-                                ? QSize(spec.pictureWidth, spec.pictureHeight)
-                                : QSize(side, side));
+        applyFont(button, desc.font);
+        const bool sized = desc.buttonWidth > 0 && desc.buttonHeight > 0;
+        if (sized) {
+            button->setFixedSize(desc.buttonWidth, desc.buttonHeight);
+        }
+        if (desc.pictureWidth > 0 && desc.pictureHeight > 0) {
+            button->setIconSize(QSize(desc.pictureWidth, desc.pictureHeight));
+        } else if (sized) {
+            // As large as the button leaves above its caption.
+            const int side = qMin(desc.buttonWidth - 12,
+                                  desc.buttonHeight - button->fontMetrics().height() - 16);
+            button->setIconSize(QSize(side, side));
+        }
         // The action carries the caption's accelerator: Alt with the letter
         // after "&" runs it while the window is active.
         auto* action = new QAction(pictureIcon(item.picture), item.caption, bar);
@@ -492,7 +498,7 @@ bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec
         button->setProperty(kPicture, item.picture);
         layout->addWidget(button);
     }
-    bar->setFixedSize(spec.buttonWidth * int(spec.buttons.size()), spec.buttonHeight);
+    bar->setFixedSize(bar->sizeHint());
     if (QWidget* box = splitBoxOf(host)) {
         addBand(box, bar, 0);
     } else {
@@ -502,7 +508,7 @@ bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec
     return true;
 }
 
-bool defineStatusBar(const QString& window, const StatusBarSpec& spec) {
+bool defineStatusBar(const QString& window, const StatusBarSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -510,9 +516,9 @@ bool defineStatusBar(const QString& window, const StatusBarSpec& spec) {
     auto* bar = new QStatusBar(host);
     bar->setObjectName(kStatusBar);
     bar->setSizeGripEnabled(false);
-    applyFont(bar, spec.font);
+    applyFont(bar, desc.font);
     int position = 0;
-    for (const StatusItemSpec& item : spec.items) {
+    for (const StatusItemSpec& item : desc.items) {
         auto* cell = new QFrame(bar);
         cell->setProperty(kStatusItem, ++position);
         auto* layout = new QHBoxLayout(cell);
@@ -561,22 +567,22 @@ bool defineContextMenu(const QString& window, const QString& control,
 
 // ---- Grid ----------------------------------------------------------------
 
-bool defineGrid(const QString& window, const QString& name, const GridSpec& spec) {
+bool defineGrid(const QString& window, const QString& name, const GridSpec& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
     }
     auto* grid = new VirtualGrid(host);
-    applyFont(grid, spec.font);
+    applyFont(grid, desc.font);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    applyColours(grid, QColor(), spec.backColor, false);
-    grid->setColumns(spec.headers, spec.widths);
-    grid->setRowColours(spec.evenRowColour, spec.oddRowColour);
-    grid->setToolTip(tipText(spec.toolTip));
-    grid->setCellText(spec.cellText);
-    grid->setOnActivate(spec.onActivate);
-    grid->setItemCount(spec.itemCount);
-    place(grid, name, spec.at);
+    applyColours(grid, QColor(), desc.backColor, false);
+    grid->setColumns(desc.headers, desc.widths);
+    grid->setRowColours(desc.evenRowColour, desc.oddRowColour);
+    grid->setToolTip(tipText(desc.toolTip));
+    grid->setCellText(desc.cellText);
+    grid->setOnActivate(desc.onActivate);
+    grid->setItemCount(desc.itemCount);
+    place(grid, name, desc.at);
     return true;
 }
 

@@ -3,11 +3,12 @@
 // Building windows and their controls by name.
 //
 // Each define function creates one control inside a named window from a
-// plain description (Windows.h reads and changes it afterwards), so the layers above describe their
-// windows without touching a widget class.  The descriptions are structs
-// filled with designated initialisers; members left out keep the toolkit's
-// look.  Positions are pixels inside the window's client area, column (x)
-// first.  A control whose window is unknown is not created (false).
+// plain description, so the layers above describe their windows without
+// touching a widget class; Windows.h reads and changes the controls
+// afterwards.  The descriptions are structs filled with designated
+// initialisers; members left out keep the toolkit's look.  Positions are
+// pixels inside the window's client area, column (x) first.  A control whose
+// window is unknown is not created (false).
 //
 // Handlers are plain callables run on the GUI thread; an empty one is no
 // handler.  On-change handlers run on every change of the value, also one
@@ -65,7 +66,7 @@ struct WindowSpec {
 
 // Creates a window and registers it (defineWindow); show it with
 // activateMain or activateModal.
-void createWindow(const QString& name, const WindowSpec& spec);
+void createWindow(const QString& name, const WindowSpec& desc);
 
 // ---- Static controls -----------------------------------------------------
 
@@ -78,7 +79,7 @@ struct LabelSpec {
     Align align = Align::Left;
     QString toolTip{};
 };
-bool defineLabel(const QString& window, const QString& name, const LabelSpec& spec);
+bool defineLabel(const QString& window, const QString& name, const LabelSpec& desc);
 
 // A label that opens an address when clicked (see hyperlinkUrl).
 struct HyperlinkSpec {
@@ -91,7 +92,7 @@ struct HyperlinkSpec {
     Align align = Align::Left;
     QString toolTip{};
 };
-bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& spec);
+bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& desc);
 
 // What a hyperlink hands to the desktop: an address with an http or https
 // scheme (any letter case) as it is, any other text as a mail address.
@@ -105,7 +106,7 @@ struct FrameSpec {
     Font font{};
     QColor fontColor{};
 };
-bool defineFrame(const QString& window, const QString& name, const FrameSpec& spec);
+bool defineFrame(const QString& window, const QString& name, const FrameSpec& desc);
 
 enum class PictureFit {
     Stretch,     // fills the control
@@ -121,7 +122,7 @@ struct ImageSpec {
     QString toolTip{};
     Action onClick{};
 };
-bool defineImage(const QString& window, const QString& name, const ImageSpec& spec);
+bool defineImage(const QString& window, const QString& name, const ImageSpec& desc);
 
 // ---- Input controls ------------------------------------------------------
 
@@ -145,7 +146,7 @@ struct TextBoxSpec {
     Action onGotFocus{};
     Action onLostFocus{};
 };
-bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& spec);
+bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& desc);
 
 // A drop-down list to choose one of its items from.
 struct ComboSpec {
@@ -158,7 +159,7 @@ struct ComboSpec {
     QString toolTip{};
     Action onChange{};
 };
-bool defineComboBox(const QString& window, const QString& name, const ComboSpec& spec);
+bool defineComboBox(const QString& window, const QString& name, const ComboSpec& desc);
 
 struct SpinnerSpec {
     Place at{};
@@ -172,7 +173,7 @@ struct SpinnerSpec {
     QString toolTip{};
     Action onChange{};
 };
-bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& spec);
+bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& desc);
 
 // ---- Buttons -------------------------------------------------------------
 
@@ -187,7 +188,7 @@ struct ButtonSpec {
     QString toolTip{};
     Action onClick{};
 };
-bool defineButton(const QString& window, const QString& name, const ButtonSpec& spec);
+bool defineButton(const QString& window, const QString& name, const ButtonSpec& desc);
 
 // ---- Bars along the window's edges ---------------------------------------
 
@@ -202,7 +203,7 @@ struct SplitChildSpec {
     int width = 0;
     int height = 0;
 };
-bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& spec);
+bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& desc);
 
 struct ToolButtonSpec {
     QString name{};
@@ -223,7 +224,7 @@ struct ToolBarSpec {
     Font font{};
     QList<ToolButtonSpec> buttons{};
 };
-bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& spec);
+bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& desc);
 
 // The status bar along the window's bottom, control name "StatusBar"; its
 // "Item" property with an index is the text of that item (from 1).
@@ -238,7 +239,7 @@ struct StatusBarSpec {
     Font font{};
     QList<StatusItemSpec> items{};
 };
-bool defineStatusBar(const QString& window, const StatusBarSpec& spec);
+bool defineStatusBar(const QString& window, const StatusBarSpec& desc);
 
 struct MenuItemSpec {
     QString caption{};
@@ -270,6 +271,6 @@ struct GridSpec {
     CellTextFn cellText{};
     Action onActivate{};  // double-click on a row, or Enter
 };
-bool defineGrid(const QString& window, const QString& name, const GridSpec& spec);
+bool defineGrid(const QString& window, const QString& name, const GridSpec& desc);
 
 }  // namespace platform

@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "platform/Pictures.h"
 #include "platform/VirtualGrid.h"
 #include "platform/Windows.h"

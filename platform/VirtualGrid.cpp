@@ -109,6 +109,10 @@ VirtualGrid::VirtualGrid(QWidget* parent) : QTableView(parent), model_(new Virtu
     // cell of the page.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
+    // A caption wider than its column reads from its start, cut with "...",
+    // rather than losing letters on both sides.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setTextElideMode(Qt::ElideRight);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && onActivate_) {
             onActivate_();

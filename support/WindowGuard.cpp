@@ -58,9 +58,9 @@ Value RUN_MYPROCESS(const QString& commandLine, bool wait, const ProcessTickHook
     int ticks = 0;
     Value result(-1);
     for (;;) {
-        if (process->state() == QProcess::NotRunning ||
-            process->waitForFinished(0)) {
-            result = Value(process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1);
+        if (process->state() == QProcess::NotRunning || process->waitForFinished(0)) {
+            result =
+                Value(process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1);
             break;
         }
         QCoreApplication::processEvents();

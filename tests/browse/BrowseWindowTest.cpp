@@ -96,16 +96,26 @@ TEST_F(BrowseWindowTest, LayoutOnTheSmallestScreen) {
         };
         // W = 974, H = 718: R1..R4 = 493, 523, 563, 628.
         const Place places[] = {
-            {"Grid_LABEL_TotalRecords", 10, 493, 120}, {"Grid_TXT_TotalRecords", 140, 493, 180},
-            {"Lbl_OrderByField", 264, 493, 180},       {"Combo_OrderByField", 454, 493, 200},
-            {"Grid_Label_Page", 694, 493, 60},         {"Grid_tbox_Page", 764, 493, 60},
-            {"Grid_Label_PageOf", 834, 493, 20},       {"Grid_LABEL_TotalPage", 864, 493, 60},
-            {"Grid_First", 604, 523, 75},              {"Grid_Prev", 694, 523, 75},
-            {"Grid_Next", 784, 523, 75},               {"Grid_Last", 874, 523, 75},
-            {"Lbl_Search_Field", 10, 583, 200},        {"Combo_Search_Field", 10, 598, 200},
-            {"Combo_Search_Condition", 220, 598, 140}, {"TextBox_Grid_Search_For", 370, 598, 509},
-            {"Grid_Label_Slider", 370, 628, 200},      {"Grid_Spinner", 370, 643, 60},
-            {"Btn_Search", 889, 613, 75},              {"Table_Grid", 5, 100, 959},
+            {"Grid_LABEL_TotalRecords", 10, 493, 120},
+            {"Grid_TXT_TotalRecords", 140, 493, 180},
+            {"Lbl_OrderByField", 264, 493, 180},
+            {"Combo_OrderByField", 454, 493, 200},
+            {"Grid_Label_Page", 694, 493, 60},
+            {"Grid_tbox_Page", 764, 493, 60},
+            {"Grid_Label_PageOf", 834, 493, 20},
+            {"Grid_LABEL_TotalPage", 864, 493, 60},
+            {"Grid_First", 604, 523, 75},
+            {"Grid_Prev", 694, 523, 75},
+            {"Grid_Next", 784, 523, 75},
+            {"Grid_Last", 874, 523, 75},
+            {"Lbl_Search_Field", 10, 583, 200},
+            {"Combo_Search_Field", 10, 598, 200},
+            {"Combo_Search_Condition", 220, 598, 140},
+            {"TextBox_Grid_Search_For", 370, 598, 509},
+            {"Grid_Label_Slider", 370, 628, 200},
+            {"Grid_Spinner", 370, 643, 60},
+            {"Btn_Search", 889, 613, 75},
+            {"Table_Grid", 5, 100, 959},
         };
         for (const auto& p : places) {
             const QRect r = at(p.name);
@@ -120,7 +130,8 @@ TEST_F(BrowseWindowTest, LayoutOnTheSmallestScreen) {
         EXPECT_EQ(prop("Combo_Search_Field", "Value"), Value(2));
         EXPECT_EQ(prop("Grid_Label_Child", "Caption", music->_Grid_SplitChild),
                   Value("Table of Musics"));
-        for (const char* name : {"BTN_Insert", "BTN_Update", "BTN_Delete", "BTN_Print", "BTN_Exit"}) {
+        for (const char* name :
+             {"BTN_Insert", "BTN_Update", "BTN_Delete", "BTN_Print", "BTN_Exit"}) {
             EXPECT_NE(platform::findControl(kMusicWin, name), nullptr) << name;
         }
         EXPECT_EQ(prop("Grid_Spinner", "Value"), Value(100));
@@ -141,8 +152,8 @@ TEST_F(BrowseWindowTest, PagingAtTheEdges) {
         int rowsOnFirst;
         bool nextEnabled;
     };
-    const Case cases[] = {{0, "1", 0, false}, {99, "1", 99, false}, {100, "1", 100, false},
-                          {101, "2", 100, true}};
+    const Case cases[] = {
+        {0, "1", 0, false}, {99, "1", 99, false}, {100, "1", 100, false}, {101, "2", 100, true}};
     for (const auto& c : cases) {
         exec("DELETE FROM Music");
         insertSongs(c.records);
@@ -166,7 +177,9 @@ TEST_F(BrowseWindowTest, PageMovesTypedPagesAndTheSpinner) {
         click("Grid_Last");
         EXPECT_EQ(prop("Grid_tbox_Page", "Value").toText(), "3");
         EXPECT_EQ(prop("Table_Grid", "ItemCount"), Value(50));
-        EXPECT_EQ(platform::getProperty(kMusicWin, "Table_Grid", "Item", 1).toList().value(1).toText(), "Song 0201");
+        EXPECT_EQ(
+            platform::getProperty(kMusicWin, "Table_Grid", "Item", 1).toList().value(1).toText(),
+            "Song 0201");
         const struct {
             const char* typed;
             const char* page;
@@ -198,7 +211,11 @@ TEST_F(BrowseWindowTest, SearchesOnOwnJoinedAndItemColumns) {
         EXPECT_GT(bobs, 0);
         EXPECT_EQ(prop("Table_Grid", "ItemCount"), Value(int(bobs)));
         for (int row = 1; row <= bobs; ++row) {
-            EXPECT_TRUE(platform::getProperty(kMusicWin, "Table_Grid", "Item", row).toList().value(2).toText().startsWith("Bob"));
+            EXPECT_TRUE(platform::getProperty(kMusicWin, "Table_Grid", "Item", row)
+                            .toList()
+                            .value(2)
+                            .toText()
+                            .startsWith("Bob"));
         }
 
         // An item column switches the value entry to a combo of its items.
@@ -207,7 +224,7 @@ TEST_F(BrowseWindowTest, SearchesOnOwnJoinedAndItemColumns) {
         EXPECT_FALSE(prop("TextBox_Grid_Search_For", "Visible").toBool());
         EXPECT_TRUE(prop("Combo_Grid_Search_For", "Visible").toBool());
         EXPECT_EQ(prop("Combo_Grid_Search_For", "Items"), Value(QStringList{"Yes", "No"}));
-        platform::setProperty(kMusicWin, "Combo_Grid_Search_For", "Value", 2);  // "No"
+        platform::setProperty(kMusicWin, "Combo_Grid_Search_For", "Value", 2);   // "No"
         platform::setProperty(kMusicWin, "Combo_Search_Condition", "Value", 3);  // "Equal to"
         EXPECT_EQ(OPER_TABLE(music, "Filter"), "Music.Stereo = '0'");
         platform::setProperty(kMusicWin, "Combo_Search_Condition", "Value", 1);
@@ -228,23 +245,28 @@ TEST_F(BrowseWindowTest, SearchesOnOwnJoinedAndItemColumns) {
 
 TEST_F(BrowseWindowTest, SelectModeChoosesARecord) {
     insertCatalogue();
-    inBrowse(artist, {.orderField = "Artist_Name", .colourScheme = 2, .selectMode = true}, [&] {
-        const QString win = "Win_Grid_Artist";
-        EXPECT_NE(platform::findControl(win, "BTN_Insert"), nullptr);
-        EXPECT_NE(platform::findControl(win, "BTN_Exit"), nullptr);
-        EXPECT_EQ(platform::findControl(win, "BTN_Update"), nullptr);
-        EXPECT_EQ(platform::findControl(win, "BTN_Delete"), nullptr);
-        EXPECT_EQ(platform::findControl(win, "BTN_Print"), nullptr);
-        EXPECT_EQ(prop("Grid_Label_Child", "Caption", artist->_Grid_SplitChild),
-                  Value("Table of Artists (Consulting)"));
-        EXPECT_TRUE(platform::getProperty(win, "StatusBar", "Item", 1).toText().contains("SELECT"));
-        // Every artist is listed, the one without music too (count 0).
-        EXPECT_EQ(platform::getProperty(win, "Table_Grid", "ItemCount"), Value(3));
-        EXPECT_EQ(platform::getProperty(win, "Table_Grid", "Item", 3).toList().value(2).toText(),
-                  "0");
-        platform::setProperty(win, "Table_Grid", "Value", 2);
-        OPER_TABLE(artist, "Consult");
-    }, false);
+    inBrowse(
+        artist, {.orderField = "Artist_Name", .colourScheme = 2, .selectMode = true},
+        [&] {
+            const QString win = "Win_Grid_Artist";
+            EXPECT_NE(platform::findControl(win, "BTN_Insert"), nullptr);
+            EXPECT_NE(platform::findControl(win, "BTN_Exit"), nullptr);
+            EXPECT_EQ(platform::findControl(win, "BTN_Update"), nullptr);
+            EXPECT_EQ(platform::findControl(win, "BTN_Delete"), nullptr);
+            EXPECT_EQ(platform::findControl(win, "BTN_Print"), nullptr);
+            EXPECT_EQ(prop("Grid_Label_Child", "Caption", artist->_Grid_SplitChild),
+                      Value("Table of Artists (Consulting)"));
+            EXPECT_TRUE(
+                platform::getProperty(win, "StatusBar", "Item", 1).toText().contains("SELECT"));
+            // Every artist is listed, the one without music too (count 0).
+            EXPECT_EQ(platform::getProperty(win, "Table_Grid", "ItemCount"), Value(3));
+            EXPECT_EQ(
+                platform::getProperty(win, "Table_Grid", "Item", 3).toList().value(2).toText(),
+                "0");
+            platform::setProperty(win, "Table_Grid", "Value", 2);
+            OPER_TABLE(artist, "Consult");
+        },
+        false);
     EXPECT_TRUE(artist->_Grid_lSucess);
     EXPECT_TRUE(artist->_Grid_Window.isEmpty());
     EXPECT_EQ(artist->Field("Artist_Name")->_xValue_, Value("Bob Marley"));
@@ -281,13 +303,16 @@ TEST_F(BrowseWindowTest, RefusalsAndRecordCommandsWithoutRows) {
 
 TEST_F(BrowseWindowTest, EscapeClosesTheBrowse) {
     bool closedByKey = false;
-    inBrowse(music, musicDecl(), [&] {
-        QWidget* window = platform::findWindow(kMusicWin);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
-        closedByKey = music->_Grid_Window.isEmpty();
-    }, false);
+    inBrowse(
+        music, musicDecl(),
+        [&] {
+            QWidget* window = platform::findWindow(kMusicWin);
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+            closedByKey = music->_Grid_Window.isEmpty();
+        },
+        false);
     if (!closedByKey) {
         ADD_FAILURE() << "Escape did not close the browse";
     }

@@ -353,6 +353,7 @@ TEST_F(ControlsTest, SplitChildIsAWindowOfItsOwnBesideTheToolBar) {
     QWidget* toolBar = findControl("Win_Grid_Music", "Grid_ToolBar");
     EXPECT_EQ(pane->height(), 80);
     EXPECT_LE(pane->geometry().right(), toolBar->x()) << "the pane gives way to the tool bar";
+    EXPECT_GE(pane->width(), W - 50 - 4 * 80 - 10) << "and takes the rest of the row";
     EXPECT_LE(toolBar->geometry().right(), W);
     EXPECT_EQ(findControl("Win_Grid_Music", "SplitBox")->height(), 100);
     QTest::mouseClick(findControl("Win_Grid_Music", "BTN_Exit"), Qt::LeftButton);

@@ -15,8 +15,8 @@ namespace {
 class WindowGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::createWindow("Main_Win", {.kind = platform::WindowKind::Main,
-                                            .at = {.width = 1024, .height = 718}});
+        platform::createWindow(
+            "Main_Win", {.kind = platform::WindowKind::Main, .at = {.width = 1024, .height = 718}});
         platform::activateMain("Main_Win");
     }
     void TearDown() override { platform::releaseAllWindows(); }
@@ -29,7 +29,8 @@ TEST_F(WindowGuardTest, DimsTheStartingWindowWhileAModalWindowIsOpen) {
         platform::releaseWindow("Win_Modal");
     });
     const int result = EVAL_MYWINPROCESS([] {
-        platform::createWindow("Win_Modal", {.caption = "modal", .at = {.width = 300, .height = 200}});
+        platform::createWindow("Win_Modal",
+                               {.caption = "modal", .at = {.width = 300, .height = 200}});
         platform::activateModal("Win_Modal");
         return 42;
     });
@@ -41,8 +42,8 @@ TEST_F(WindowGuardTest, DimsTheStartingWindowWhileAModalWindowIsOpen) {
 TEST_F(WindowGuardTest, RestoresTheRememberedWindowEvenIfTheActionReplacedTheCurrentOne) {
     EVAL_MYWINPROCESS([] {
         // The action opens another window that stays current afterwards.
-        platform::createWindow("Win_Other", {.kind = platform::WindowKind::Main,
-                                             .at = {.width = 300, .height = 200}});
+        platform::createWindow(
+            "Win_Other", {.kind = platform::WindowKind::Main, .at = {.width = 300, .height = 200}});
         platform::activateMain("Win_Other");
     });
     EXPECT_EQ(platform::windowOpacity("Main_Win"), 255);
