@@ -57,7 +57,7 @@ void guardedAbout() {
 
 void defineToolbars() {
     platform::defineSplitBox(kMain);
-    using platform::ToolButtonSpec;
+    using platform::ToolButtonDef;
     platform::defineToolBar(
         kMain, QStringLiteral("Main_ToolBar"),
         {.buttonWidth = 128,
@@ -67,65 +67,63 @@ void defineToolbars() {
          .flat = true,
          .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
          .buttons = {
-             ToolButtonSpec{.name = QStringLiteral("btn_Musics"),
-                            .caption = QStringLiteral("&Musics"),
-                            .picture = QStringLiteral("Menu_Musics"),
-                            .toolTip = QStringLiteral("Maintenance of Music File Table"),
-                            .action =
-                                [] {
-                                    openBrowse(QStringLiteral("Music"),
-                                               QStringLiteral("Music_Title"), 1,
-                                               QStringLiteral("Menu_Musics"), musicExtraButtons());
-                                }},
-             ToolButtonSpec{.name = QStringLiteral("btn_Artist"),
-                            .caption = QStringLiteral("&Artists"),
-                            .picture = QStringLiteral("Menu_Artists"),
-                            .toolTip = QStringLiteral("Maintaining Table Artists"),
-                            .action =
-                                [] {
-                                    openBrowse(QStringLiteral("Artist"),
-                                               QStringLiteral("Artist_Name"), 2,
-                                               QStringLiteral("Menu_Artists"));
-                                }},
-             ToolButtonSpec{.name = QStringLiteral("btn_Album"),
-                            .caption = QStringLiteral("Al&bums"),
-                            .picture = QStringLiteral("Menu_Albums"),
-                            .toolTip = QStringLiteral("Maintaining Table Albums"),
-                            .action =
-                                [] {
-                                    openBrowse(QStringLiteral("Album"),
-                                               QStringLiteral("Album_Name"), 3,
-                                               QStringLiteral("Menu_Albums"));
-                                }},
-             ToolButtonSpec{.name = QStringLiteral("btn_Genre"),
-                            .caption = QStringLiteral("&Genres"),
-                            .picture = QStringLiteral("Menu_Genres"),
-                            .toolTip = QStringLiteral("Maintaining Table Genres"),
-                            .action =
-                                [] {
-                                    openBrowse(QStringLiteral("Genre"),
-                                               QStringLiteral("Genre_Name"), 4,
-                                               QStringLiteral("Menu_Genres"));
-                                }},
-             ToolButtonSpec{.name = QStringLiteral("btn_Path"),
-                            .caption = QStringLiteral("&Paths"),
-                            .picture = QStringLiteral("Menu_Paths"),
-                            .toolTip = QStringLiteral("Maintaining Table Paths"),
-                            .action =
-                                [] {
-                                    openBrowse(QStringLiteral("Path"), QStringLiteral("Path_Name"),
-                                               5, QStringLiteral("Menu_Paths"));
-                                }},
-             ToolButtonSpec{.name = QStringLiteral("btn_Populate"),
-                            .caption = QStringLiteral("Pop&ulate"),
-                            .picture = QStringLiteral("Menu_Populate"),
-                            .toolTip = QStringLiteral("Populate The Database"),
-                            .action =
-                                [] {
-                                    platform::MsgInfo(QStringLiteral(
-                                        "Here will be called the routine to Populate The "
-                                        "Database"));
-                                }},
+             ToolButtonDef{.name = QStringLiteral("btn_Musics"),
+                           .caption = QStringLiteral("&Musics"),
+                           .picture = QStringLiteral("Menu_Musics"),
+                           .toolTip = QStringLiteral("Maintenance of Music File Table"),
+                           .action =
+                               [] {
+                                   openBrowse(QStringLiteral("Music"),
+                                              QStringLiteral("Music_Title"), 1,
+                                              QStringLiteral("Menu_Musics"), musicExtraButtons());
+                               }},
+             ToolButtonDef{.name = QStringLiteral("btn_Artist"),
+                           .caption = QStringLiteral("&Artists"),
+                           .picture = QStringLiteral("Menu_Artists"),
+                           .toolTip = QStringLiteral("Maintaining Table Artists"),
+                           .action =
+                               [] {
+                                   openBrowse(QStringLiteral("Artist"),
+                                              QStringLiteral("Artist_Name"), 2,
+                                              QStringLiteral("Menu_Artists"));
+                               }},
+             ToolButtonDef{.name = QStringLiteral("btn_Album"),
+                           .caption = QStringLiteral("Al&bums"),
+                           .picture = QStringLiteral("Menu_Albums"),
+                           .toolTip = QStringLiteral("Maintaining Table Albums"),
+                           .action =
+                               [] {
+                                   openBrowse(QStringLiteral("Album"), QStringLiteral("Album_Name"),
+                                              3, QStringLiteral("Menu_Albums"));
+                               }},
+             ToolButtonDef{.name = QStringLiteral("btn_Genre"),
+                           .caption = QStringLiteral("&Genres"),
+                           .picture = QStringLiteral("Menu_Genres"),
+                           .toolTip = QStringLiteral("Maintaining Table Genres"),
+                           .action =
+                               [] {
+                                   openBrowse(QStringLiteral("Genre"), QStringLiteral("Genre_Name"),
+                                              4, QStringLiteral("Menu_Genres"));
+                               }},
+             ToolButtonDef{.name = QStringLiteral("btn_Path"),
+                           .caption = QStringLiteral("&Paths"),
+                           .picture = QStringLiteral("Menu_Paths"),
+                           .toolTip = QStringLiteral("Maintaining Table Paths"),
+                           .action =
+                               [] {
+                                   openBrowse(QStringLiteral("Path"), QStringLiteral("Path_Name"),
+                                              5, QStringLiteral("Menu_Paths"));
+                               }},
+             ToolButtonDef{.name = QStringLiteral("btn_Populate"),
+                           .caption = QStringLiteral("Pop&ulate"),
+                           .picture = QStringLiteral("Menu_Populate"),
+                           .toolTip = QStringLiteral("Populate The Database"),
+                           .action =
+                               [] {
+                                   platform::MsgInfo(QStringLiteral(
+                                       "Here will be called the routine to Populate The "
+                                       "Database"));
+                               }},
          }});
     platform::defineToolBar(
         kMain, QStringLiteral("Tool_System"),
@@ -135,11 +133,11 @@ void defineToolbars() {
          .pictureHeight = 64,
          .flat = true,
          .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
-         .buttons = {ToolButtonSpec{.name = QStringLiteral("btn_Exit"),
-                                    .caption = QStringLiteral("&Finalize"),
-                                    .picture = QStringLiteral("Exit_Program"),
-                                    .toolTip = QStringLiteral("Terminates the program"),
-                                    .action = [] { ENDPROGRAM(); }}}});
+         .buttons = {ToolButtonDef{.name = QStringLiteral("btn_Exit"),
+                                   .caption = QStringLiteral("&Finalize"),
+                                   .picture = QStringLiteral("Exit_Program"),
+                                   .toolTip = QStringLiteral("Terminates the program"),
+                                   .action = [] { ENDPROGRAM(); }}}});
 }
 
 void defineStatusBar() {

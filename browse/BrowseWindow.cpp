@@ -287,7 +287,7 @@ void defineTopBands(VORA_Table* table, const GridDecl& decl, int w, const QStrin
                                       (selectMode ? QStringLiteral(" (Consulting)") : QString()),
                            .font = {.name = QStringLiteral("verdana"), .size = 14, .bold = true}});
 
-    QList<platform::ToolButtonSpec> buttons;
+    QList<platform::ToolButtonDef> buttons;
     buttons.append({.name = QStringLiteral("BTN_Insert"),
                     .caption = QStringLiteral("Insert"),
                     .picture = QStringLiteral("Record_Add"),
@@ -364,7 +364,7 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
     }
 }
 
-platform::LabelSpec creamLabel(platform::Place at, platform::Align align = platform::Align::Left) {
+platform::LabelDef creamLabel(platform::Place at, platform::Align align = platform::Align::Left) {
     return {.at = at,
             .font = {.name = QStringLiteral("verdana"), .size = 10},
             .fontColor = kBlue,
@@ -372,15 +372,15 @@ platform::LabelSpec creamLabel(platform::Place at, platform::Align align = platf
             .align = align};
 }
 
-platform::LabelSpec plainLabel(platform::Place at, const QString& caption,
-                               platform::Align align = platform::Align::Left) {
+platform::LabelDef plainLabel(platform::Place at, const QString& caption,
+                              platform::Align align = platform::Align::Left) {
     return {.at = at,
             .caption = caption,
             .font = {.name = QStringLiteral("verdana"), .size = 10},
             .align = align};
 }
 
-platform::LabelSpec headerLabel(platform::Place at, const QString& caption) {
+platform::LabelDef headerLabel(platform::Place at, const QString& caption) {
     return {.at = at,
             .caption = caption,
             .font = {.name = QStringLiteral("verdana"), .bold = true},

@@ -198,7 +198,7 @@ void dock(QWidget* bar, bool bottom) {
 
 // ---- Windows -------------------------------------------------------------
 
-void createWindow(const QString& name, const WindowSpec& desc) {
+void createWindow(const QString& name, const WindowDef& desc) {
     Qt::WindowFlags flags = desc.kind == WindowKind::Modal ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (desc.systemMenu) {
@@ -228,7 +228,7 @@ void createWindow(const QString& name, const WindowSpec& desc) {
 
 // ---- Static controls -----------------------------------------------------
 
-bool defineLabel(const QString& window, const QString& name, const LabelSpec& desc) {
+bool defineLabel(const QString& window, const QString& name, const LabelDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -248,7 +248,7 @@ QUrl hyperlinkUrl(const QString& address) {
     return QUrl(QLatin1String("mailto:") + text, QUrl::TolerantMode);
 }
 
-bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& desc) {
+bool defineHyperlink(const QString& window, const QString& name, const HyperlinkDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -262,7 +262,7 @@ bool defineHyperlink(const QString& window, const QString& name, const Hyperlink
     return true;
 }
 
-bool defineFrame(const QString& window, const QString& name, const FrameSpec& desc) {
+bool defineFrame(const QString& window, const QString& name, const FrameDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -282,7 +282,7 @@ bool defineFrame(const QString& window, const QString& name, const FrameSpec& de
     return true;
 }
 
-bool defineImage(const QString& window, const QString& name, const ImageSpec& desc) {
+bool defineImage(const QString& window, const QString& name, const ImageDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -301,7 +301,7 @@ bool defineImage(const QString& window, const QString& name, const ImageSpec& de
 
 // ---- Input controls ------------------------------------------------------
 
-bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& desc) {
+bool defineTextBox(const QString& window, const QString& name, const TextBoxDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -340,7 +340,7 @@ bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec
     return true;
 }
 
-bool defineComboBox(const QString& window, const QString& name, const ComboSpec& desc) {
+bool defineComboBox(const QString& window, const QString& name, const ComboDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -358,7 +358,7 @@ bool defineComboBox(const QString& window, const QString& name, const ComboSpec&
     return true;
 }
 
-bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& desc) {
+bool defineSpinner(const QString& window, const QString& name, const SpinnerDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -379,7 +379,7 @@ bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec
 
 // ---- Buttons -------------------------------------------------------------
 
-bool defineButton(const QString& window, const QString& name, const ButtonSpec& desc) {
+bool defineButton(const QString& window, const QString& name, const ButtonDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -440,7 +440,7 @@ bool defineSplitBox(const QString& window) {
     return true;
 }
 
-bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& desc) {
+bool defineSplitChild(const QString& window, const QString& name, const SplitChildDef& desc) {
     QWidget* host = findWindow(window);
     if (!host || !defineSplitBox(window)) {
         return false;
@@ -456,7 +456,7 @@ bool defineSplitChild(const QString& window, const QString& name, const SplitChi
     return true;
 }
 
-bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& desc) {
+bool defineToolBar(const QString& window, const QString& name, const ToolBarDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -466,7 +466,7 @@ bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const ToolButtonSpec& item : desc.buttons) {
+    for (const ToolButtonDef& item : desc.buttons) {
         auto* button = new QToolButton(bar);
         button->setObjectName(item.name);
         button->setAutoRaise(desc.flat);
@@ -508,7 +508,7 @@ bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec
     return true;
 }
 
-bool defineStatusBar(const QString& window, const StatusBarSpec& desc) {
+bool defineStatusBar(const QString& window, const StatusBarDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;
@@ -518,7 +518,7 @@ bool defineStatusBar(const QString& window, const StatusBarSpec& desc) {
     bar->setSizeGripEnabled(false);
     applyFont(bar, desc.font);
     int position = 0;
-    for (const StatusItemSpec& item : desc.items) {
+    for (const StatusItemDef& item : desc.items) {
         auto* cell = new QFrame(bar);
         cell->setProperty(kStatusItem, ++position);
         auto* layout = new QHBoxLayout(cell);
@@ -549,12 +549,12 @@ bool defineStatusBar(const QString& window, const StatusBarSpec& desc) {
 }
 
 bool defineContextMenu(const QString& window, const QString& control,
-                       const QList<MenuItemSpec>& items) {
+                       const QList<MenuItemDef>& items) {
     QWidget* w = findControl(window, control);
     if (!w || control.isEmpty()) {
         return false;
     }
-    for (const MenuItemSpec& item : items) {
+    for (const MenuItemDef& item : items) {
         auto* action = new QAction(pictureIcon(item.picture), item.caption, w);
         if (const Action run = item.action) {
             QObject::connect(action, &QAction::triggered, action, [run] { run(); });
@@ -567,7 +567,7 @@ bool defineContextMenu(const QString& window, const QString& control,
 
 // ---- Grid ----------------------------------------------------------------
 
-bool defineGrid(const QString& window, const QString& name, const GridSpec& desc) {
+bool defineGrid(const QString& window, const QString& name, const GridDef& desc) {
     QWidget* host = findWindow(window);
     if (!host) {
         return false;

@@ -53,7 +53,7 @@ enum class Align { Left, Centre, Right };
 
 enum class WindowKind { Main, Modal };
 
-struct WindowSpec {
+struct WindowDef {
     WindowKind kind = WindowKind::Modal;
     QString caption{};
     Place at{};  // the client area's size
@@ -66,11 +66,11 @@ struct WindowSpec {
 
 // Creates a window and registers it (defineWindow); show it with
 // activateMain or activateModal.
-void createWindow(const QString& name, const WindowSpec& desc);
+void createWindow(const QString& name, const WindowDef& desc);
 
 // ---- Static controls -----------------------------------------------------
 
-struct LabelSpec {
+struct LabelDef {
     Place at{};
     QString caption{};
     Font font{};
@@ -79,10 +79,10 @@ struct LabelSpec {
     Align align = Align::Left;
     QString toolTip{};
 };
-bool defineLabel(const QString& window, const QString& name, const LabelSpec& desc);
+bool defineLabel(const QString& window, const QString& name, const LabelDef& desc);
 
 // A label that opens an address when clicked (see hyperlinkUrl).
-struct HyperlinkSpec {
+struct HyperlinkDef {
     Place at{};
     QString caption{};
     QString address{};
@@ -92,7 +92,7 @@ struct HyperlinkSpec {
     Align align = Align::Left;
     QString toolTip{};
 };
-bool defineHyperlink(const QString& window, const QString& name, const HyperlinkSpec& desc);
+bool defineHyperlink(const QString& window, const QString& name, const HyperlinkDef& desc);
 
 // What a hyperlink hands to the desktop: an address with an http or https
 // scheme (any letter case) as it is, any other text as a mail address.
@@ -100,20 +100,20 @@ QUrl hyperlinkUrl(const QString& address);
 
 // A caption over a group of controls; a frame too low for a box is drawn as a
 // titled rule.
-struct FrameSpec {
+struct FrameDef {
     Place at{};
     QString caption{};
     Font font{};
     QColor fontColor{};
 };
-bool defineFrame(const QString& window, const QString& name, const FrameSpec& desc);
+bool defineFrame(const QString& window, const QString& name, const FrameDef& desc);
 
 enum class PictureFit {
     Stretch,     // fills the control
     KeepAspect,  // as large as fits, proportions kept, centred
 };
 
-struct ImageSpec {
+struct ImageDef {
     Place at{};
     QString picture{};  // a picture name (Pictures.h)
     PictureFit fit = PictureFit::Stretch;
@@ -122,13 +122,13 @@ struct ImageSpec {
     QString toolTip{};
     Action onClick{};
 };
-bool defineImage(const QString& window, const QString& name, const ImageSpec& desc);
+bool defineImage(const QString& window, const QString& name, const ImageDef& desc);
 
 // ---- Input controls ------------------------------------------------------
 
 enum class LetterCase { AsTyped, Upper, Lower };
 
-struct TextBoxSpec {
+struct TextBoxDef {
     Place at{};
     Value value{};
     Font font{};
@@ -146,10 +146,10 @@ struct TextBoxSpec {
     Action onGotFocus{};
     Action onLostFocus{};
 };
-bool defineTextBox(const QString& window, const QString& name, const TextBoxSpec& desc);
+bool defineTextBox(const QString& window, const QString& name, const TextBoxDef& desc);
 
 // A drop-down list to choose one of its items from.
-struct ComboSpec {
+struct ComboDef {
     Place at{};
     QStringList items{};
     int value = 0;  // the selected item, from 1; 0 none
@@ -159,9 +159,9 @@ struct ComboSpec {
     QString toolTip{};
     Action onChange{};
 };
-bool defineComboBox(const QString& window, const QString& name, const ComboSpec& desc);
+bool defineComboBox(const QString& window, const QString& name, const ComboDef& desc);
 
-struct SpinnerSpec {
+struct SpinnerDef {
     Place at{};
     int minimum = 0;
     int maximum = 100;
@@ -173,12 +173,12 @@ struct SpinnerSpec {
     QString toolTip{};
     Action onChange{};
 };
-bool defineSpinner(const QString& window, const QString& name, const SpinnerSpec& desc);
+bool defineSpinner(const QString& window, const QString& name, const SpinnerDef& desc);
 
 // ---- Buttons -------------------------------------------------------------
 
 // A push button: a caption, a picture, or a picture above its caption.
-struct ButtonSpec {
+struct ButtonDef {
     Place at{};
     QString caption{};  // "&X" makes Alt+X press it
     QString picture{};
@@ -188,7 +188,7 @@ struct ButtonSpec {
     QString toolTip{};
     Action onClick{};
 };
-bool defineButton(const QString& window, const QString& name, const ButtonSpec& desc);
+bool defineButton(const QString& window, const QString& name, const ButtonDef& desc);
 
 // ---- Bars along the window's edges ---------------------------------------
 
@@ -199,13 +199,13 @@ bool defineSplitBox(const QString& window);
 
 // A pane in the split box that is a window of its own: its controls are
 // defined with its name as the window name.
-struct SplitChildSpec {
+struct SplitChildDef {
     int width = 0;
     int height = 0;
 };
-bool defineSplitChild(const QString& window, const QString& name, const SplitChildSpec& desc);
+bool defineSplitChild(const QString& window, const QString& name, const SplitChildDef& desc);
 
-struct ToolButtonSpec {
+struct ToolButtonDef {
     QString name{};
     QString caption{};  // "&X" makes Alt+X run the action
     QString picture{};
@@ -215,40 +215,40 @@ struct ToolButtonSpec {
 
 // A row of picture buttons with their captions under the pictures.  It goes
 // into the window's split box when there is one, else to the window's top.
-struct ToolBarSpec {
+struct ToolBarDef {
     int buttonWidth = 0;
     int buttonHeight = 0;
     int pictureWidth = 0;  // 0: as large as the button leaves above the caption
     int pictureHeight = 0;
     bool flat = true;
     Font font{};
-    QList<ToolButtonSpec> buttons{};
+    QList<ToolButtonDef> buttons{};
 };
-bool defineToolBar(const QString& window, const QString& name, const ToolBarSpec& desc);
+bool defineToolBar(const QString& window, const QString& name, const ToolBarDef& desc);
 
 // The status bar along the window's bottom, control name "StatusBar"; its
 // "Item" property with an index is the text of that item (from 1).
-struct StatusItemSpec {
+struct StatusItemDef {
     QString text{};
     int width = 0;
     QString icon{};  // a picture name
     QString toolTip{};
     Action onClick{};
 };
-struct StatusBarSpec {
+struct StatusBarDef {
     Font font{};
-    QList<StatusItemSpec> items{};
+    QList<StatusItemDef> items{};
 };
-bool defineStatusBar(const QString& window, const StatusBarSpec& desc);
+bool defineStatusBar(const QString& window, const StatusBarDef& desc);
 
-struct MenuItemSpec {
+struct MenuItemDef {
     QString caption{};
     QString picture{};
     Action action{};
 };
 // The menu shown when the control is right-clicked.
 bool defineContextMenu(const QString& window, const QString& control,
-                       const QList<MenuItemSpec>& items);
+                       const QList<MenuItemDef>& items);
 
 // ---- Grid ----------------------------------------------------------------
 
@@ -258,7 +258,7 @@ using CellTextFn = std::function<QString(int row, int column)>;
 // A grid in virtual mode: it keeps no cells and asks for the text of each
 // visible cell when it draws it.  "Value" is the selected row (from 1; 0
 // none), "ItemCount" the number of rows.
-struct GridSpec {
+struct GridDef {
     Place at{};
     QStringList headers{};
     QList<int> widths{};  // pixels, per column
@@ -271,6 +271,6 @@ struct GridSpec {
     CellTextFn cellText{};
     Action onActivate{};  // double-click on a row, or Enter
 };
-bool defineGrid(const QString& window, const QString& name, const GridSpec& desc);
+bool defineGrid(const QString& window, const QString& name, const GridDef& desc);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ProgramEnd.h"
+#include "platform/Windows.h"
 
 namespace platform {
 namespace {
@@ -45,11 +46,9 @@ void installQtPlatform() {
         // Release every window first, then leave: the ending may be asked for
         // before the event loop runs (start-up failures), so quitting the
         // loop alone would not end the program.
-        QApplication::closeAllWindows();
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget* w : windows) {
-            w->deleteLater();
-        }
+        // Released, not closed: a close is a request the main window answers
+        // with its exit question.
+        releaseAllWindows();
         QApplication::processEvents();
         std::exit(exitCode);
     });

@@ -277,7 +277,7 @@ TEST_F(ControlsTest, ImagesStretchOrKeepTheirAspectAndCanBeTransparent) {
     EXPECT_TRUE(shown("Kept").isNull());
 }
 
-ToolBarSpec mainToolBar(QStringList& ran) {
+ToolBarDef mainToolBar(QStringList& ran) {
     const auto log = [&ran](const QString& what) { return [&ran, what] { ran << what; }; };
     return {.buttonWidth = 128,
             .buttonHeight = 128,
@@ -338,8 +338,7 @@ TEST_F(ControlsTest, SplitChildIsAWindowOfItsOwnBesideTheToolBar) {
         "Win_Grid_SplitChild_Music", "Grid_Label_Child",
         {.at = {85, 30, W - 150, 70}, .caption = "Music", .font = {.size = 14, .bold = true}});
     QStringList ran;
-    ToolBarSpec bar{
-        .buttonWidth = 80, .buttonHeight = 100, .pictureWidth = 64, .pictureHeight = 64};
+    ToolBarDef bar{.buttonWidth = 80, .buttonHeight = 100, .pictureWidth = 64, .pictureHeight = 64};
     for (const char* name : {"BTN_Insert", "BTN_Update", "BTN_Delete", "BTN_Exit"}) {
         bar.buttons.append(
             {name, QString(name).mid(4), "Record_Add", {}, [&ran, name] { ran << name; }});
@@ -397,15 +396,15 @@ TEST_F(ControlsTest, StatusBarItemsHaveTextWidthTooltipAndClick) {
 
 TEST_F(ControlsTest, ContextMenuOffersItsItemsAndRunsTheChosenOne) {
     createWindow("Win_Menu", {.at = {0, 0, 400, 300}});
-    const GridSpec grid{.at = {5, 5, 300, 200},
-                        .headers = {"Name"},
-                        .widths = {200},
-                        .itemCount = 3,
-                        .cellText = [](int r, int) { return QString::number(r); }};
+    const GridDef grid{.at = {5, 5, 300, 200},
+                       .headers = {"Name"},
+                       .widths = {200},
+                       .itemCount = 3,
+                       .cellText = [](int r, int) { return QString::number(r); }};
     defineGrid("Win_Menu", "Table_Grid", grid);
     defineGrid("Win_Menu", "Plain_Grid", grid);
     QStringList ran;
-    QList<MenuItemSpec> items;
+    QList<MenuItemDef> items;
     for (const char* caption : {"Insert", "Edit", "Delete", "Refresh"}) {
         items.append({caption, "Record_Add", [&ran, caption] { ran << caption; }});
     }
