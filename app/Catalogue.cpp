@@ -14,87 +14,64 @@ bool zeroOrBetween(const Value& value, qint64 low, qint64 high) {
     return n == 0 || (n >= low && n <= high);
 }
 
-void declareArtist(VORA* server) {
-    server->Add_Table({.tableName = QStringLiteral("Artist"),
-                       .description = QStringLiteral("Table of Artists"),
-                       .pageHeader = {QStringLiteral("Artist Registration")}});
-    VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Artist_Code"),
-                  .type = QStringLiteral("INTEGER"),
-                  .notNull = true,
-                  .autoIncrement = true,
-                  .primaryKey = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Code"),
-                  .inputMask = QStringLiteral("99999"),
-                  .readOnly = true,
-                  .grid = true});
-    t->Add_Field({.name = QStringLiteral("Artist_Name"),
-                  .type = QStringLiteral("CHAR"),
-                  .len = 60,
-                  .notNull = true,
-                  .header = QStringLiteral("Name"),
-                  .grid = true});
-    t->Add_Field({.name = QStringLiteral("Music_Count"),
-                  .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"),
-                  .readOnly = true,
-                  .grid = true,
-                  .selectOnGridField = QStringLiteral("Count( Music.Artist_Code )"),
-                  .selectOnGridTable = QStringLiteral("Music"),
-                  .selectOnGridWhere = QStringLiteral("Artist.Artist_Code == Music.Artist_Code"),
-                  .selectOnGridGroupBy = QStringLiteral("Artist.Artist_Code")});
-    t->Add_Field({.name = QStringLiteral("Artist_Photo"),
-                  .type = QStringLiteral("IMAGE"),
-                  .pictureWidth = 120,
-                  .pictureHeight = 120,
-                  .toolTip = QStringLiteral("Artist Photo - Click on the image to change it")});
-    server->Add_Index_Table(QStringLiteral("I_Artist_Name"), QStringLiteral("Artist_Name"), true);
-    server->Create_Table();
+// The code every lookup table starts with: its key, numbered by the engine.
+FieldDecl codeField(const QString& name, const QString& mask) {
+    return {.name = name,
+            .type = QStringLiteral("INTEGER"),
+            .notNull = true,
+            .autoIncrement = true,
+            .primaryKey = true,
+            .noShow = true,
+            .header = QStringLiteral("Code"),
+            .inputMask = mask,
+            .readOnly = true,
+            .grid = true};
 }
 
-void declareAlbum(VORA* server) {
-    server->Add_Table({.tableName = QStringLiteral("Album"),
-                       .description = QStringLiteral("Table of Albums"),
-                       .pageHeader = {QStringLiteral("Album Registration")}});
+// How many music records use a row, shown in the table's browse.
+FieldDecl musicCountField(const QString& table) {
+    const QString key = table + QStringLiteral("_Code");
+    return {.name = QStringLiteral("Music_Count"),
+            .type = QStringLiteral("INTEGER"),
+            .isVirtual = true,
+            .noShow = true,
+            .header = QStringLiteral("Music Count"),
+            .inputMask = QStringLiteral("999999"),
+            .readOnly = true,
+            .grid = true,
+            .selectOnGridField = QStringLiteral("Count( Music.%1 )").arg(key),
+            .selectOnGridTable = QStringLiteral("Music"),
+            .selectOnGridWhere = QStringLiteral("%1.%2 == Music.%2").arg(table, key),
+            .selectOnGridGroupBy = table + QLatin1Char('.') + key};
+}
+
+// An artist's or album's photo, stored with the record.
+FieldDecl photoField(const QString& name, const QString& toolTip) {
+    return {.name = name,
+            .type = QStringLiteral("IMAGE"),
+            .pictureWidth = 120,
+            .pictureHeight = 120,
+            .toolTip = toolTip};
+}
+
+// Artist and Album: a code, a unique name, the music count and a photo.
+void declarePictureTable(VORA* server, const QString& table, const QString& description,
+                         const QString& photoTip) {
+    server->Add_Table({.tableName = table,
+                       .description = description,
+                       .pageHeader = {table + QStringLiteral(" Registration")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Album_Code"),
-                  .type = QStringLiteral("INTEGER"),
-                  .notNull = true,
-                  .autoIncrement = true,
-                  .primaryKey = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Code"),
-                  .inputMask = QStringLiteral("99999"),
-                  .readOnly = true,
-                  .grid = true});
-    t->Add_Field({.name = QStringLiteral("Album_Name"),
+    t->Add_Field(codeField(table + QStringLiteral("_Code"), QStringLiteral("99999")));
+    t->Add_Field({.name = table + QStringLiteral("_Name"),
                   .type = QStringLiteral("CHAR"),
                   .len = 60,
                   .notNull = true,
                   .header = QStringLiteral("Name"),
                   .grid = true});
-    t->Add_Field({.name = QStringLiteral("Music_Count"),
-                  .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"),
-                  .readOnly = true,
-                  .grid = true,
-                  .selectOnGridField = QStringLiteral("Count( Music.Album_Code )"),
-                  .selectOnGridTable = QStringLiteral("Music"),
-                  .selectOnGridWhere = QStringLiteral("Album.Album_Code == Music.Album_Code"),
-                  .selectOnGridGroupBy = QStringLiteral("Album.Album_Code")});
-    t->Add_Field({.name = QStringLiteral("Album_Photo"),
-                  .type = QStringLiteral("IMAGE"),
-                  .pictureWidth = 120,
-                  .pictureHeight = 120,
-                  .toolTip = QStringLiteral("Album Photo - Click on the image to change it")});
-    server->Add_Index_Table(QStringLiteral("I_Album_Name"), QStringLiteral("Album_Name"), true);
+    t->Add_Field(musicCountField(table));
+    t->Add_Field(photoField(table + QStringLiteral("_Photo"), photoTip));
+    server->Add_Index_Table(QStringLiteral("I_") + table + QStringLiteral("_Name"),
+                            table + QStringLiteral("_Name"), true);
     server->Create_Table();
 }
 
@@ -103,34 +80,14 @@ void declareGenre(VORA* server) {
                        .description = QStringLiteral("Table of Genres"),
                        .pageHeader = {QStringLiteral("Genres Registration")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Genre_Code"),
-                  .type = QStringLiteral("INTEGER"),
-                  .notNull = true,
-                  .autoIncrement = true,
-                  .primaryKey = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Code"),
-                  .inputMask = QStringLiteral("9999"),
-                  .readOnly = true,
-                  .grid = true});
+    t->Add_Field(codeField(QStringLiteral("Genre_Code"), QStringLiteral("9999")));
     t->Add_Field({.name = QStringLiteral("Genre_Name"),
                   .type = QStringLiteral("CHAR"),
                   .len = 30,
                   .notNull = true,
                   .header = QStringLiteral("Description of Genre"),
                   .grid = true});
-    t->Add_Field({.name = QStringLiteral("Music_Count"),
-                  .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"),
-                  .readOnly = true,
-                  .grid = true,
-                  .selectOnGridField = QStringLiteral("Count( Music.Genre_Code )"),
-                  .selectOnGridTable = QStringLiteral("Music"),
-                  .selectOnGridWhere = QStringLiteral("Genre.Genre_Code == Music.Genre_Code"),
-                  .selectOnGridGroupBy = QStringLiteral("Genre.Genre_Code")});
+    t->Add_Field(musicCountField(QStringLiteral("Genre")));
     server->Add_Index_Table(QStringLiteral("I_Genre_Name"), QStringLiteral("Genre_Name"), true);
     server->Create_Table();
 }
@@ -140,16 +97,8 @@ void declarePath(VORA* server) {
                        .description = QStringLiteral("Table of Paths"),
                        .pageHeader = {QStringLiteral("Path Registration")}});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field({.name = QStringLiteral("Path_Code"),
-                  .type = QStringLiteral("INTEGER"),
-                  .notNull = true,
-                  .autoIncrement = true,
-                  .primaryKey = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Code"),
-                  .inputMask = QStringLiteral("999999"),
-                  .readOnly = true,
-                  .grid = true});
+    t->Add_Field(codeField(QStringLiteral("Path_Code"), QStringLiteral("999999")));
+    // Filled only through the folder dialog of the button beside it.
     t->Add_Field({.name = QStringLiteral("Path_Name"),
                   .type = QStringLiteral("CHAR"),
                   .len = 150,
@@ -165,18 +114,7 @@ void declarePath(VORA* server) {
                   .pictureWidth = 40,
                   .pictureHeight = 40,
                   .toolTip = QStringLiteral("Search The Path Folder")});
-    t->Add_Field({.name = QStringLiteral("Music_Count"),
-                  .type = QStringLiteral("INTEGER"),
-                  .isVirtual = true,
-                  .noShow = true,
-                  .header = QStringLiteral("Music Count"),
-                  .inputMask = QStringLiteral("999999"),
-                  .readOnly = true,
-                  .grid = true,
-                  .selectOnGridField = QStringLiteral("Count( Music.Path_Code )"),
-                  .selectOnGridTable = QStringLiteral("Music"),
-                  .selectOnGridWhere = QStringLiteral("Path.Path_Code == Music.Path_Code"),
-                  .selectOnGridGroupBy = QStringLiteral("Path.Path_Code")});
+    t->Add_Field(musicCountField(QStringLiteral("Path")));
     server->Add_Index_Table(QStringLiteral("I_Path_Name"), QStringLiteral("Path_Name"), true);
     server->Create_Table();
 }
@@ -442,8 +380,10 @@ VORA* MYDATABASE() {
     if (!server) {
         return nullptr;
     }
-    declareArtist(server);
-    declareAlbum(server);
+    declarePictureTable(server, QStringLiteral("Artist"), QStringLiteral("Table of Artists"),
+                        QStringLiteral("Artist Photo - Click on the image to change it"));
+    declarePictureTable(server, QStringLiteral("Album"), QStringLiteral("Table of Albums"),
+                        QStringLiteral("Album Photo - Click on the image to change it"));
     declareGenre(server);
     declarePath(server);
     declareMusic(server);

@@ -195,6 +195,15 @@ TEST_F(CatalogueTest, DeclarationDetailsThatFormsAndBrowsesRelyOn) {
     EXPECT_FALSE(music->Field("Filename")->_nSizeOnGrid_.has_value());
     EXPECT_EQ(server->Get_oTable("Artist")->Field("Music_Count")->_cSelectOnGrid_GroupBy_,
               "Artist.Artist_Code");
+    const VORA_Field* pathCount = server->Get_oTable("Path")->Field("Music_Count");
+    EXPECT_EQ(pathCount->_cSelectOnGrid_Field_, "Count( Music.Path_Code )");
+    EXPECT_EQ(pathCount->_cSelectOnGrid_Where_, "Path.Path_Code == Music.Path_Code");
+    EXPECT_EQ(server->Get_oTable("Album")->Field("Album_Photo")->_Ctrl_ToolTip_,
+              "Album Photo - Click on the image to change it");
+    EXPECT_EQ(server->Get_oTable("Album")->_aPageHeader_, QStringList{"Album Registration"});
+    EXPECT_EQ(server->Get_oTable("Genre")->Field("Genre_Code")->_cInputMask_, "9999");
+    EXPECT_EQ(server->Get_oTable("Path")->_aFields_,
+              (QStringList{"Path_Code", "Path_Name", "Get_Path_Folder", "Music_Count"}));
     QStringList grid;
     for (const QString& name : music->_aFields_) {
         if (music->Field(name)->_lGrid_) {
