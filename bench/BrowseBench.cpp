@@ -5,22 +5,16 @@
 // composed by the browse after the same state change) on its own connection,
 // reading every cell as text.  The sides alternate and medians are compared.
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "app/Catalogue.h"
-#include "bench/CatalogueGenerator.h"
+#include "bench/BenchSupport.h"
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
@@ -31,24 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msBetween(Clock::time_point start, Clock::time_point end) {
-    return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double msSince(Clock::time_point start) {
-    return msBetween(start, Clock::now());
-}
-
-double median(std::vector<double> samples) {
-    if (samples.empty()) {
-        return 0;
-    }
-    std::sort(samples.begin(), samples.end());
-    const std::size_t n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
+using bench::Clock;
+using bench::msBetween;
+using bench::RawEngine;
 
 // A common word of the generated titles (the generator's first title word).
 const QString kSearchWord = QStringLiteral("love");
@@ -56,64 +35,22 @@ const QString kOrderField = QStringLiteral("Music_Title");
 
 // ---- the raw engine ----
 
-struct RawStatement {
-    bool ok = false;
-    std::int64_t rows = 0;
-    std::int64_t first = 0;       // the first row's cell at keyColumn
-    std::uint64_t textBytes = 0;  // the sink: every cell's text length
-    std::uint64_t checksum = 0;   // and its first byte, so each cell is truly read
+struct RawStatement : bench::RawRun {
+    std::int64_t first = 0;  // the first row's cell at keyColumn
 };
 
-class RawEngine {
-public:
-    explicit RawEngine(const QString& file) {
-        const QByteArray name = QFile::encodeName(file);
-        if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw open failed: %s\n", db_ ? sqlite3_errmsg(db_) : "?");
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-        }
-    }
-    ~RawEngine() { sqlite3_close_v2(db_); }
-    RawEngine(const RawEngine&) = delete;
-    RawEngine& operator=(const RawEngine&) = delete;
-    bool isOpen() const { return db_ != nullptr; }
-
-    // Every cell as text, inside a transaction of its own as the framework does.
-    RawStatement run(const QByteArray& sql, int keyColumn) {
-        RawStatement result;
-        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            return result;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr) ==
-            SQLITE_OK) {
-            const int columns = sqlite3_column_count(stmt);
-            int rc = SQLITE_OK;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) {
-                    const unsigned char* text = sqlite3_column_text(stmt, c);
-                    const int bytes = sqlite3_column_bytes(stmt, c);
-                    result.textBytes += std::uint64_t(bytes);
-                    result.checksum += text && bytes ? text[0] : 0;
-                }
-                if (result.rows++ == 0) {
-                    result.first = sqlite3_column_int64(stmt, keyColumn);
-                }
+RawStatement runRaw(RawEngine& raw, const QByteArray& sql, int keyColumn) {
+    RawStatement result;
+    raw.run(
+        sql, result,
+        [&result, keyColumn](sqlite3_stmt* stmt, std::int64_t row) {
+            if (row == 0) {
+                result.first = sqlite3_column_int64(stmt, keyColumn);
             }
-            result.ok = rc == SQLITE_DONE;
-        }
-        if (!result.ok) {
-            std::fprintf(stderr, "raw statement failed: %s\n", sqlite3_errmsg(db_));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        return result;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+        },
+        [] {});
+    return result;
+}
 
 // ---- the browse state ----
 
@@ -203,7 +140,7 @@ double medianOf(const std::vector<Sample>& samples, double Sample::*part) {
     for (const Sample& s : samples) {
         values.push_back(s.*part);
     }
-    return median(values);
+    return bench::median(values);
 }
 
 class Bench {
@@ -229,27 +166,22 @@ public:
         }
         timeRaw(o);
 
-        // The first pair tells how long the action takes: quick actions get
-        // many repetitions after a warm-up, slow ones five or three.
-        const double first = std::max(o.raw.back().total, o.ours.back().total);
-        int reps = 3;
-        if (first < 1000) {
-            o.raw.clear();
-            o.ours.clear();
-            reps = first < 250 ? 15 : 7;
-        } else if (first < 5000) {
-            reps = 5;
-        }
-        for (int i = int(o.raw.size()); i < reps; ++i) {
-            if (i % 2 == 0) {
-                timeRaw(o);
-                timeOurs(action, o);
-            } else {
-                timeOurs(action, o);
-                timeRaw(o);
-            }
-        }
-        o.reps = reps;
+        // The first pair tells how long the action takes.
+        o.reps = bench::repeatPairs(
+            std::max(o.raw.back().total, o.ours.back().total),
+            [&o] {
+                o.raw.clear();
+                o.ours.clear();
+            },
+            [&](bool rawFirst) {
+                if (rawFirst) {
+                    timeRaw(o);
+                    timeOurs(action, o);
+                } else {
+                    timeOurs(action, o);
+                    timeRaw(o);
+                }
+            });
         return o;
     }
 
@@ -295,9 +227,9 @@ private:
 
     void timeRaw(Outcome& o) {
         const auto start = Clock::now();
-        const RawStatement count = raw_.run(countSql_, 0);
+        const RawStatement count = runRaw(raw_, countSql_, 0);
         const auto counted = Clock::now();
-        const RawStatement page = raw_.run(pageSql_, key_);
+        const RawStatement page = runRaw(raw_, pageSql_, key_);
         const auto end = Clock::now();
         o.raw.push_back(
             {msBetween(start, end), msBetween(start, counted), msBetween(counted, end), 0});
@@ -333,91 +265,6 @@ private:
 };
 
 // ---- the run ----
-
-// Reading the file once puts it in the system cache, so the first statement
-// timed does not pay for the disk.
-void warmFileCache(const QString& file) {
-    std::FILE* f = std::fopen(QFile::encodeName(file).constData(), "rb");
-    if (!f) {
-        return;
-    }
-    std::vector<char> buffer(1 << 20);
-    while (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
-    }
-    std::fclose(f);
-}
-
-struct Options {
-    QString folder;
-    std::int64_t rows = GeneratorSize{}.music;
-};
-
-bool parse(int argc, char** argv, Options* options) {
-    bool folderGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--rows") && i + 1 < argc) {
-            options->rows = QString::fromLocal8Bit(argv[++i]).toLongLong();
-        } else if (arg.startsWith(QLatin1String("--rows="))) {
-            options->rows = arg.mid(7).toLongLong();
-        } else if (!arg.startsWith(QLatin1Char('-')) && !folderGiven) {
-            options->folder = arg;
-            folderGiven = true;
-        } else {
-            return false;
-        }
-    }
-    if (options->rows <= 0) {
-        return false;
-    }
-    if (!folderGiven) {
-        // The same folders as lumbrel_query_bench, so the file is shared.
-        options->folder = QStringLiteral(LUMBREL_BENCH_DATA_DIR);
-        if (options->rows != GeneratorSize{}.music) {
-            options->folder =
-                QDir(options->folder)
-                    .filePath(QStringLiteral("rows-") + QString::number(options->rows));
-        }
-    }
-    return true;
-}
-
-VORA* openFramework(const QString& folder) {
-    const QString previous = QDir::currentPath();
-    if (!QDir::setCurrent(folder)) {
-        return nullptr;
-    }
-    VORA* server = MYDATABASE();
-    QDir::setCurrent(previous);
-    return server;
-}
-
-bool prepareCatalogue(const Options& options, const QString& file) {
-    const GeneratorSize size = GeneratorSize::forMusicRows(options.rows);
-    std::printf("Catalogue: %s\n", qPrintable(QDir::cleanPath(file)));
-    std::printf("  %lld music, %lld artists, %lld albums, %lld genres, %lld folders\n",
-                static_cast<long long>(size.music), static_cast<long long>(size.artists),
-                static_cast<long long>(size.albums), static_cast<long long>(size.genres),
-                static_cast<long long>(size.folders));
-    if (catalogueIsCurrent(options.folder, size)) {
-        std::printf("  reused the existing file\n");
-    } else {
-        std::printf("  generating...\n");
-        std::fflush(stdout);
-        QString error;
-        const auto start = Clock::now();
-        if (!generateCatalogue(options.folder, size, &error)) {
-            std::fprintf(stderr, "generation failed: %s\n", qPrintable(error));
-            return false;
-        }
-        std::printf("  generated in %.1f s\n", msSince(start) / 1000.0);
-    }
-    std::printf("  %.1f MB, SQLite %s\n", double(QFileInfo(file).size()) / (1024.0 * 1024.0),
-                sqlite3_libversion());
-    std::fflush(stdout);
-    warmFileCache(file);
-    return true;
-}
 
 struct Row {
     QString label;
@@ -460,20 +307,14 @@ void printBreakdown(const std::vector<Row>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: %s [data-folder] [--rows N]\n", argv[0]);
-        return 2;
+    bench::Setup setup;
+    if (const int failed = bench::setUp(argc, argv, &setup)) {
+        return failed;
     }
-    const QString file = catalogueFile(options.folder);
-    if (!prepareCatalogue(options, file)) {
-        return 1;
-    }
-    VORA* server = openFramework(options.folder);
-    RawEngine raw(file);
-    VORA_Table* music = server ? server->Get_oTable(QStringLiteral("Music")) : nullptr;
-    if (!music || !raw.isOpen()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+    RawEngine& raw = *setup.raw;
+    VORA_Table* music = setup.server->Get_oTable(QStringLiteral("Music"));
+    if (!music) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(setup.file));
         return 1;
     }
     vora::setStatementObserver([](const QString& statement) {

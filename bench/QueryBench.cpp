@@ -4,15 +4,10 @@
 // compared, and the memory a 100,000-row row set holds is shown beside the
 // engine's own.
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,27 +15,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/Catalogue.h"
-#include "bench/CatalogueGenerator.h"
+#include "bench/BenchSupport.h"
 #include "framework/Vora.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const std::size_t n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
-
-double megabytes(std::int64_t bytes) {
-    return double(bytes) / (1024.0 * 1024.0);
-}
+using bench::Clock;
+using bench::megabytes;
+using bench::msSince;
+using bench::RawEngine;
 
 // ---- memory probes ----
 
@@ -107,70 +90,29 @@ std::int64_t peakSince(const ProbeStart& start) {
 
 // ---- the raw engine ----
 
-struct RawResult {
-    bool ok = false;
-    std::int64_t rows = 0;
+struct RawResult : bench::RawRun {
     std::int64_t firstCode = 0;
     std::int64_t lastCode = 0;
-    std::uint64_t textBytes = 0;  // the sink: every cell's text length
-    std::uint64_t checksum = 0;   // and its first byte, so each cell is truly read
-    std::int64_t heapAtEnd = 0;   // sampled before finalize, when asked
+    std::int64_t heapAtEnd = 0;  // sampled before finalize, when asked
 };
 
-class RawEngine {
-public:
-    explicit RawEngine(const QString& file) {
-        const QByteArray name = QFile::encodeName(file);
-        if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw open failed: %s\n", db_ ? sqlite3_errmsg(db_) : "?");
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-        }
-    }
-    ~RawEngine() { sqlite3_close_v2(db_); }
-    RawEngine(const RawEngine&) = delete;
-    RawEngine& operator=(const RawEngine&) = delete;
-    bool isOpen() const { return db_ != nullptr; }
-
-    // Every cell as text, inside a transaction of its own as the framework does.
-    RawResult run(const QByteArray& sql, bool sampleHeap = false) {
-        RawResult result;
-        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            return result;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr) ==
-            SQLITE_OK) {
-            const int columns = sqlite3_column_count(stmt);
-            int rc = SQLITE_OK;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) {
-                    const unsigned char* text = sqlite3_column_text(stmt, c);
-                    const int bytes = sqlite3_column_bytes(stmt, c);
-                    result.textBytes += std::uint64_t(bytes);
-                    result.checksum += text && bytes ? text[0] : 0;
-                }
-                result.lastCode = sqlite3_column_int64(stmt, 0);
-                if (result.rows++ == 0) {
-                    result.firstCode = result.lastCode;
-                }
+RawResult runRaw(RawEngine& raw, const QByteArray& sql, bool sampleHeap = false) {
+    RawResult result;
+    raw.run(
+        sql, result,
+        [&result](sqlite3_stmt* stmt, std::int64_t row) {
+            result.lastCode = sqlite3_column_int64(stmt, 0);
+            if (row == 0) {
+                result.firstCode = result.lastCode;
             }
-            result.ok = rc == SQLITE_DONE;
+        },
+        [&result, sampleHeap] {
             if (sampleHeap) {
                 result.heapAtEnd = heapInUse();
             }
-        }
-        if (!result.ok) {
-            std::fprintf(stderr, "raw statement failed: %s\n", sqlite3_errmsg(db_));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        return result;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+        });
+    return result;
+}
 
 // ---- the framework ----
 
@@ -247,7 +189,7 @@ Outcome measure(const Case& c, VORA* server, RawEngine& raw) {
         FrameworkResult f;
         const auto timeRaw = [&] {
             const auto start = Clock::now();
-            r = raw.run(sql);
+            r = runRaw(raw, sql);
             rawTimes.push_back(msSince(start));
         };
         const auto timeFramework = [&] {
@@ -268,83 +210,18 @@ Outcome measure(const Case& c, VORA* server, RawEngine& raw) {
                         r.firstCode == f.firstCode && r.lastCode == f.lastCode;
     };
 
-    // The first pair warms the caches and tells how long the statement takes:
-    // quick statements get many repetitions, slow ones three.
+    // The first pair warms the caches and tells how long the statement takes.
     pair(true);
-    const double first = std::max(rawTimes.back(), frameworkTimes.back());
-    int reps = 3;
-    if (first < 1000) {
-        rawTimes.clear();
-        frameworkTimes.clear();
-        reps = first < 250 ? 15 : 7;
-    } else if (first < 5000) {
-        reps = 5;
-    }
-    for (int i = int(rawTimes.size()); i < reps; ++i) {
-        pair(i % 2 == 0);
-    }
-    outcome.rawMs = median(rawTimes);
-    outcome.frameworkMs = median(frameworkTimes);
-    outcome.reps = reps;
+    outcome.reps = bench::repeatPairs(
+        std::max(rawTimes.back(), frameworkTimes.back()),
+        [&] {
+            rawTimes.clear();
+            frameworkTimes.clear();
+        },
+        pair);
+    outcome.rawMs = bench::median(rawTimes);
+    outcome.frameworkMs = bench::median(frameworkTimes);
     return outcome;
-}
-
-// Reading the file once puts it in the system cache, so the first statement
-// timed does not pay for the disk.
-void warmFileCache(const QString& file) {
-    std::FILE* f = std::fopen(QFile::encodeName(file).constData(), "rb");
-    if (!f) {
-        return;
-    }
-    std::vector<char> buffer(1 << 20);
-    while (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
-    }
-    std::fclose(f);
-}
-
-struct Options {
-    QString folder;
-    std::int64_t rows = GeneratorSize{}.music;
-};
-
-bool parse(int argc, char** argv, Options* options) {
-    bool folderGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--rows") && i + 1 < argc) {
-            options->rows = QString::fromLocal8Bit(argv[++i]).toLongLong();
-        } else if (arg.startsWith(QLatin1String("--rows="))) {
-            options->rows = arg.mid(7).toLongLong();
-        } else if (!arg.startsWith(QLatin1Char('-')) && !folderGiven) {
-            options->folder = arg;
-            folderGiven = true;
-        } else {
-            return false;
-        }
-    }
-    if (options->rows <= 0) {
-        return false;
-    }
-    if (!folderGiven) {
-        options->folder = QStringLiteral(LUMBREL_BENCH_DATA_DIR);
-        // Each size keeps its own file, so a quick run does not replace the big one.
-        if (options->rows != GeneratorSize{}.music) {
-            options->folder =
-                QDir(options->folder)
-                    .filePath(QStringLiteral("rows-") + QString::number(options->rows));
-        }
-    }
-    return true;
-}
-
-VORA* openFramework(const QString& folder) {
-    const QString previous = QDir::currentPath();
-    if (!QDir::setCurrent(folder)) {
-        return nullptr;
-    }
-    VORA* server = MYDATABASE();
-    QDir::setCurrent(previous);
-    return server;
 }
 
 void printMemory(VORA* server, RawEngine& raw) {
@@ -368,7 +245,7 @@ void printMemory(VORA* server, RawEngine& raw) {
     RawResult r;
     {
         const ProbeStart start = startProbe();
-        r = raw.run(sql, true);
+        r = runRaw(raw, sql, true);
         engine.held = r.heapAtEnd - start.heap;
         engine.peak = peakSince(start);
     }
@@ -401,42 +278,13 @@ void printMemory(VORA* server, RawEngine& raw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: %s [data-folder] [--rows N]\n", argv[0]);
-        return 2;
+    bench::Setup setup;
+    if (const int failed = bench::setUp(argc, argv, &setup)) {
+        return failed;
     }
-    const GeneratorSize size = GeneratorSize::forMusicRows(options.rows);
-    const QString file = catalogueFile(options.folder);
-
-    std::printf("Catalogue: %s\n", qPrintable(QDir::cleanPath(file)));
-    std::printf("  %lld music, %lld artists, %lld albums, %lld genres, %lld folders\n",
-                static_cast<long long>(size.music), static_cast<long long>(size.artists),
-                static_cast<long long>(size.albums), static_cast<long long>(size.genres),
-                static_cast<long long>(size.folders));
-    if (catalogueIsCurrent(options.folder, size)) {
-        std::printf("  reused the existing file\n");
-    } else {
-        std::printf("  generating...\n");
-        std::fflush(stdout);
-        QString error;
-        const auto start = Clock::now();
-        if (!generateCatalogue(options.folder, size, &error)) {
-            std::fprintf(stderr, "generation failed: %s\n", qPrintable(error));
-            return 1;
-        }
-        std::printf("  generated in %.1f s\n", msSince(start) / 1000.0);
-    }
-    std::printf("  %.1f MB, SQLite %s\n", megabytes(QFileInfo(file).size()), sqlite3_libversion());
-    std::fflush(stdout);
-    warmFileCache(file);
-
-    VORA* server = openFramework(options.folder);
-    RawEngine raw(file);
-    if (!server || !raw.isOpen()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-        return 1;
-    }
+    const bench::Options& options = setup.options;
+    VORA* server = setup.server;
+    RawEngine& raw = *setup.raw;
 
     std::printf("\n%-34s %9s %6s %4s %11s %13s %7s %7s %4s\n", "statement", "offset", "rows",
                 "reps", "raw ms", "framework ms", "ratio", "target", "met");

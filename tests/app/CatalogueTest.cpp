@@ -11,6 +11,7 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/MessageRecorder.h"
+#include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -40,16 +41,7 @@ const QStringList kCatalogueStatements = {
 // Runs MYDATABASE with the working folder set to a fresh temporary folder.
 class CatalogueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        saved = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        vora::resetServer();
-    }
-    void TearDown() override {
-        vora::resetServer();
-        QDir::setCurrent(saved);
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     // MYDATABASE from scratch, keeping the schema statements it ran.
     VORA* declare(QStringList* created = nullptr) {
         vora::resetServer();
@@ -68,8 +60,7 @@ protected:
         return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     }
 
-    QTemporaryDir dir;
-    QString saved;
+    TempWorkingFolder dir;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;
 };

@@ -3,33 +3,21 @@
 // The program started in a fresh temporary working folder, with boxes
 // recorded, program ends observed, and everything released afterwards.
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include "app/MainWindow.h"
 #include "framework/Vora.h"
 #include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
+#include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        saved = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        vora::resetServer();
-    }
-    void TearDown() override {
-        stopProgram();
-        vora::resetServer();
-        QDir::setCurrent(saved);
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { stopProgram(); }
 
-    QTemporaryDir dir;
-    QString saved;
+    TempWorkingFolder dir;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;
 };

@@ -4,9 +4,6 @@
 // small set of rows written through the query layer, every message box
 // recorded, and the browse state opened the way the window opens it.
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include "app/Catalogue.h"
@@ -14,15 +11,13 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/MessageRecorder.h"
+#include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 
 class BrowseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        saved = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        vora::resetServer();
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         music = server->Get_oTable("Music");
@@ -31,11 +26,7 @@ protected:
         ASSERT_TRUE(music && artist && genre);
         ASSERT_EQ(boxes.count(), 0);
     }
-    void TearDown() override {
-        vora::setStatementObserver(nullptr);
-        vora::resetServer();
-        QDir::setCurrent(saved);
-    }
+    void TearDown() override { vora::setStatementObserver(nullptr); }
 
     static void exec(const QString& statement) {
         EXPECT_TRUE(VORA_SERVER()->QueryExecute(statement).toBool()) << statement;
@@ -109,8 +100,7 @@ protected:
         QStringList seen;
     };
 
-    QTemporaryDir dir;
-    QString saved;
+    TempWorkingFolder dir;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;
     VORA* server = nullptr;

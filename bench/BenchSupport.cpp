@@ -1,0 +1,182 @@
+#include "bench/BenchSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Catalogue.h"
+
+namespace bench {
+
+double msBetween(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double msSince(Clock::time_point start) {
+    return msBetween(start, Clock::now());
+}
+
+double median(std::vector<double> samples) {
+    if (samples.empty()) {
+        return 0;
+    }
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+double megabytes(std::int64_t bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+namespace {
+
+bool parseArguments(int argc, char** argv, Options* options) {
+    bool folderGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--rows") && i + 1 < argc) {
+            options->rows = QString::fromLocal8Bit(argv[++i]).toLongLong();
+        } else if (arg.startsWith(QLatin1String("--rows="))) {
+            options->rows = arg.mid(7).toLongLong();
+        } else if (!arg.startsWith(QLatin1Char('-')) && !folderGiven) {
+            options->folder = arg;
+            folderGiven = true;
+        } else {
+            return false;
+        }
+    }
+    if (options->rows <= 0) {
+        return false;
+    }
+    if (!folderGiven) {
+        // Every benchmark uses these folders, so they share a generated file;
+        // each size keeps its own, so a quick run does not replace the big one.
+        options->folder = QStringLiteral(LUMBREL_BENCH_DATA_DIR);
+        if (options->rows != GeneratorSize{}.music) {
+            options->folder =
+                QDir(options->folder)
+                    .filePath(QStringLiteral("rows-") + QString::number(options->rows));
+        }
+    }
+    return true;
+}
+
+// Reading the file once puts it in the system cache, so the first statement
+// timed does not pay for the disk.
+void warmFileCache(const QString& file) {
+    std::FILE* f = std::fopen(QFile::encodeName(file).constData(), "rb");
+    if (!f) {
+        return;
+    }
+    std::vector<char> buffer(1 << 20);
+    while (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
+    }
+    std::fclose(f);
+}
+
+bool parseOptions(int argc, char** argv, Options* options) {
+    if (parseArguments(argc, argv, options)) {
+        return true;
+    }
+    std::fprintf(stderr, "usage: %s [data-folder] [--rows N]\n", argv[0]);
+    return false;
+}
+
+bool prepareCatalogue(const Options& options, const QString& file) {
+    const GeneratorSize size = GeneratorSize::forMusicRows(options.rows);
+    std::printf("Catalogue: %s\n", qPrintable(QDir::cleanPath(file)));
+    std::printf("  %lld music, %lld artists, %lld albums, %lld genres, %lld folders\n",
+                static_cast<long long>(size.music), static_cast<long long>(size.artists),
+                static_cast<long long>(size.albums), static_cast<long long>(size.genres),
+                static_cast<long long>(size.folders));
+    if (catalogueIsCurrent(options.folder, size)) {
+        std::printf("  reused the existing file\n");
+    } else {
+        std::printf("  generating...\n");
+        std::fflush(stdout);
+        QString error;
+        const auto start = Clock::now();
+        if (!generateCatalogue(options.folder, size, &error)) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(error));
+            return false;
+        }
+        std::printf("  generated in %.1f s\n", msSince(start) / 1000.0);
+    }
+    std::printf("  %.1f MB, SQLite %s\n", megabytes(QFileInfo(file).size()), sqlite3_libversion());
+    std::fflush(stdout);
+    warmFileCache(file);
+    return true;
+}
+
+VORA* openFramework(const QString& folder) {
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(folder)) {
+        return nullptr;
+    }
+    VORA* server = MYDATABASE();
+    QDir::setCurrent(previous);
+    return server;
+}
+
+}  // namespace
+
+int setUp(int argc, char** argv, Setup* setup) {
+    if (!parseOptions(argc, argv, &setup->options)) {
+        return 2;
+    }
+    setup->file = catalogueFile(setup->options.folder);
+    if (!prepareCatalogue(setup->options, setup->file)) {
+        return 1;
+    }
+    setup->server = openFramework(setup->options.folder);
+    setup->raw.emplace(setup->file);
+    if (!setup->server || !setup->raw->isOpen()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(setup->file));
+        return 1;
+    }
+    return 0;
+}
+
+int repeatPairs(double firstMs, const std::function<void()>& dropFirst,
+                const std::function<void(bool rawFirst)>& pair) {
+    int reps = 3;
+    int kept = 1;
+    if (firstMs < 1000) {
+        dropFirst();
+        kept = 0;
+        reps = firstMs < 250 ? 15 : 7;
+    } else if (firstMs < 5000) {
+        reps = 5;
+    }
+    for (int i = kept; i < reps; ++i) {
+        pair(i % 2 == 0);
+    }
+    return reps;
+}
+
+RawEngine::RawEngine(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw open failed: %s\n", db_ ? sqlite3_errmsg(db_) : "?");
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+RawEngine::~RawEngine() {
+    sqlite3_close_v2(db_);
+}
+
+void RawEngine::finish(sqlite3_stmt* stmt, bool ok) {
+    if (!ok) {
+        std::fprintf(stderr, "raw statement failed: %s\n", sqlite3_errmsg(db_));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+}  // namespace bench
