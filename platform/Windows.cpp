@@ -249,6 +249,11 @@ void activateModal(const QString& name) {
     activationOrder().removeAll(nullptr);
     // Every handler of the window has returned by now.
     delete window.data();
+    // The window it was opened over takes the keyboard again, also where no
+    // window manager hands the activation back.
+    if (QWidget* previous = findWindow(currentWindow())) {
+        previous->activateWindow();
+    }
 }
 
 void releaseWindow(const QString& name) {
