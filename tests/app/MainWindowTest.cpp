@@ -149,6 +149,23 @@ TEST_F(ProgramTest, AboutShowsTheServersStringsAndDimsTheMainWindow) {
     EXPECT_EQ(link, "lumbrel.example.org");
 }
 
+TEST(About, AServerEngineShowsItsDatabaseName) {
+    vora::resetServer();
+    ASSERT_NE(Database({.engine = "postgresql", .dataBase = "music", .homepage = "abc"}), nullptr);
+    QString database, motor, link;
+    QTimer::singleShot(0, [&] {
+        database = prop("lbl_Database_", "Caption", "Frm_About").toText();
+        motor = prop("lbl_Motor_", "Caption", "Frm_About").toText();
+        link = prop("hl_About", "Caption", "Frm_About").toText();
+        platform::releaseWindow("Frm_About");
+    });
+    VORA_ABOUT();
+    vora::resetServer();
+    EXPECT_EQ(database, "music");
+    EXPECT_EQ(motor, "Motor: POSTGRESQL");
+    EXPECT_EQ(link, "");  // an address shorter than its scheme prefix
+}
+
 TEST(Hyperlink, WebAddressesOpenInTheBrowserAndTheRestAsMail) {
     EXPECT_EQ(platform::hyperlinkUrl("https://lumbrel.example.org").scheme(), "https");
     EXPECT_EQ(platform::hyperlinkUrl("HTTP://Lumbrel.example.org").scheme().toLower(), "http");
