@@ -55,76 +55,63 @@ void guardedAbout() {
     EVAL_MYWINPROCESS([] { VORA_ABOUT(); });
 }
 
+// The main toolbar: a browse per catalogue table, then Populate.
+QList<platform::ToolButtonDef> mainButtons() {
+    struct Browse {
+        const char* button;
+        const char* caption;
+        const char* tip;
+        const char* table;
+        const char* order;
+        int scheme;
+        const char* picture;
+    };
+    static const Browse browses[] = {
+        {"btn_Musics", "&Musics", "Maintenance of Music File Table", "Music", "Music_Title", 1,
+         "Menu_Musics"},
+        {"btn_Artist", "&Artists", "Maintaining Table Artists", "Artist", "Artist_Name", 2,
+         "Menu_Artists"},
+        {"btn_Album", "Al&bums", "Maintaining Table Albums", "Album", "Album_Name", 3,
+         "Menu_Albums"},
+        {"btn_Genre", "&Genres", "Maintaining Table Genres", "Genre", "Genre_Name", 4,
+         "Menu_Genres"},
+        {"btn_Path", "&Paths", "Maintaining Table Paths", "Path", "Path_Name", 5, "Menu_Paths"},
+    };
+    QList<platform::ToolButtonDef> buttons;
+    for (const Browse& b : browses) {
+        const QString table = QString::fromLatin1(b.table);
+        buttons.append({.name = QString::fromLatin1(b.button),
+                        .caption = QString::fromLatin1(b.caption),
+                        .picture = QString::fromLatin1(b.picture),
+                        .toolTip = QString::fromLatin1(b.tip),
+                        .action = [table, b] {
+                            openBrowse(table, QString::fromLatin1(b.order), b.scheme,
+                                       QString::fromLatin1(b.picture),
+                                       table == QLatin1String("Music") ? musicExtraButtons()
+                                                                       : QList<ExtraButton>());
+                        }});
+    }
+    buttons.append({.name = QStringLiteral("btn_Populate"),
+                    .caption = QStringLiteral("Pop&ulate"),
+                    .picture = QStringLiteral("Menu_Populate"),
+                    .toolTip = QStringLiteral("Populate The Database"),
+                    .action = [] {
+                        platform::MsgInfo(QStringLiteral(
+                            "Here will be called the routine to Populate The Database"));
+                    }});
+    return buttons;
+}
+
 void defineToolbars() {
     platform::defineSplitBox(kMain);
-    using platform::ToolButtonDef;
-    platform::defineToolBar(
-        kMain, QStringLiteral("Main_ToolBar"),
-        {.buttonWidth = 128,
-         .buttonHeight = 128,
-         .pictureWidth = 96,
-         .pictureHeight = 96,
-         .flat = true,
-         .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
-         .buttons = {
-             ToolButtonDef{.name = QStringLiteral("btn_Musics"),
-                           .caption = QStringLiteral("&Musics"),
-                           .picture = QStringLiteral("Menu_Musics"),
-                           .toolTip = QStringLiteral("Maintenance of Music File Table"),
-                           .action =
-                               [] {
-                                   openBrowse(QStringLiteral("Music"),
-                                              QStringLiteral("Music_Title"), 1,
-                                              QStringLiteral("Menu_Musics"), musicExtraButtons());
-                               }},
-             ToolButtonDef{.name = QStringLiteral("btn_Artist"),
-                           .caption = QStringLiteral("&Artists"),
-                           .picture = QStringLiteral("Menu_Artists"),
-                           .toolTip = QStringLiteral("Maintaining Table Artists"),
-                           .action =
-                               [] {
-                                   openBrowse(QStringLiteral("Artist"),
-                                              QStringLiteral("Artist_Name"), 2,
-                                              QStringLiteral("Menu_Artists"));
-                               }},
-             ToolButtonDef{.name = QStringLiteral("btn_Album"),
-                           .caption = QStringLiteral("Al&bums"),
-                           .picture = QStringLiteral("Menu_Albums"),
-                           .toolTip = QStringLiteral("Maintaining Table Albums"),
-                           .action =
-                               [] {
-                                   openBrowse(QStringLiteral("Album"), QStringLiteral("Album_Name"),
-                                              3, QStringLiteral("Menu_Albums"));
-                               }},
-             ToolButtonDef{.name = QStringLiteral("btn_Genre"),
-                           .caption = QStringLiteral("&Genres"),
-                           .picture = QStringLiteral("Menu_Genres"),
-                           .toolTip = QStringLiteral("Maintaining Table Genres"),
-                           .action =
-                               [] {
-                                   openBrowse(QStringLiteral("Genre"), QStringLiteral("Genre_Name"),
-                                              4, QStringLiteral("Menu_Genres"));
-                               }},
-             ToolButtonDef{.name = QStringLiteral("btn_Path"),
-                           .caption = QStringLiteral("&Paths"),
-                           .picture = QStringLiteral("Menu_Paths"),
-                           .toolTip = QStringLiteral("Maintaining Table Paths"),
-                           .action =
-                               [] {
-                                   openBrowse(QStringLiteral("Path"), QStringLiteral("Path_Name"),
-                                              5, QStringLiteral("Menu_Paths"));
-                               }},
-             ToolButtonDef{.name = QStringLiteral("btn_Populate"),
-                           .caption = QStringLiteral("Pop&ulate"),
-                           .picture = QStringLiteral("Menu_Populate"),
-                           .toolTip = QStringLiteral("Populate The Database"),
-                           .action =
-                               [] {
-                                   platform::MsgInfo(QStringLiteral(
-                                       "Here will be called the routine to Populate The "
-                                       "Database"));
-                               }},
-         }});
+    platform::defineToolBar(kMain, QStringLiteral("Main_ToolBar"),
+                            {.buttonWidth = 128,
+                             .buttonHeight = 128,
+                             .pictureWidth = 96,
+                             .pictureHeight = 96,
+                             .flat = true,
+                             .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
+                             .buttons = mainButtons()});
     platform::defineToolBar(
         kMain, QStringLiteral("Tool_System"),
         {.buttonWidth = 96,
@@ -133,11 +120,11 @@ void defineToolbars() {
          .pictureHeight = 64,
          .flat = true,
          .font = {.name = QStringLiteral("Verdana"), .size = 9, .bold = true},
-         .buttons = {ToolButtonDef{.name = QStringLiteral("btn_Exit"),
-                                   .caption = QStringLiteral("&Finalize"),
-                                   .picture = QStringLiteral("Exit_Program"),
-                                   .toolTip = QStringLiteral("Terminates the program"),
-                                   .action = [] { ENDPROGRAM(); }}}});
+         .buttons = {platform::ToolButtonDef{.name = QStringLiteral("btn_Exit"),
+                                             .caption = QStringLiteral("&Finalize"),
+                                             .picture = QStringLiteral("Exit_Program"),
+                                             .toolTip = QStringLiteral("Terminates the program"),
+                                             .action = [] { ENDPROGRAM(); }}}});
 }
 
 void defineStatusBar() {

@@ -10,7 +10,6 @@
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
-#include "platform/Navigation.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
 
@@ -70,10 +69,10 @@ void showPage(const VORA_Table* table, const BrowsePage& page) {
     setProperty(table, kGrid, QStringLiteral("ItemCount"), page.rowCount);
     if (page.rowCount > 0) {
         setProperty(table, kGrid, QStringLiteral("Value"), 1);
-        platform::refreshControl(window, kGrid);
+    }
+    platform::refreshControl(window, kGrid);
+    if (page.rowCount > 0) {
         platform::setFocus(window, kGrid);
-    } else {
-        platform::refreshControl(window, kGrid);
     }
 }
 
@@ -420,7 +419,6 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
                              .fontColor = kBlue,
                              .backColor = kCream,
                              .onEnter = [table] { GRID_GOTONUMBERPAGE(table); }});
-    platform::markHandlesEnter(platform::findControl(window, QStringLiteral("Grid_tbox_Page")));
     platform::defineLabel(window, QStringLiteral("Grid_Label_PageOf"),
                           plainLabel({w - 140, r1, 20, 20}, QStringLiteral("of")));
     platform::defineLabel(window, QStringLiteral("Grid_LABEL_TotalPage"),
@@ -478,8 +476,6 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
                              .backColor = kCream,
                              .toolTip = filterTip,
                              .onEnter = [table] { OPER_TABLE(table, QStringLiteral("Search")); }});
-    platform::markHandlesEnter(
-        platform::findControl(window, QStringLiteral("TextBox_Grid_Search_For")));
     platform::setProperty(window, QStringLiteral("TextBox_Grid_Search_For"),
                           QStringLiteral("Visible"), false);
     platform::defineComboBox(

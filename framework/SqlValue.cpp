@@ -143,21 +143,22 @@ QString SQL2STRING(const Value& value, const QString& mask, const QStringList& i
 Value VORA_DATE(const QString& typeLetter) {
     const QString letter = typeLetter.isEmpty() ? QStringLiteral("D") : typeLetter;
     VORA* server = VORA_SERVER();
-    Value today;
+    // On SQLite the local calendar day: a user east of UTC registering just
+    // after midnight must get today, not yesterday.
+    QString query;
     if (server && server->_cMotor_ == QLatin1String("SQLITE")) {
-        // The local calendar day: a user east of UTC registering just after
-        // midnight must get today, not yesterday.
-        const Value rows = server->QueryExecute(QStringLiteral("SELECT date('now','localtime')"));
-        if (!rows.toList().isEmpty() && !rows.toList().first().toList().isEmpty()) {
-            today = rows.toList().first().toList().first();
-        }
+        query = QStringLiteral("SELECT date('now','localtime')");
     } else if (server && server->_cMotor_ == QLatin1String("MYSQL")) {
-        const Value rows = server->QueryExecute(QStringLiteral("SELECT curdate()"));
-        if (!rows.toList().isEmpty() && !rows.toList().first().toList().isEmpty()) {
-            today = rows.toList().first().toList().first();
-        }
-    } else {
+        query = QStringLiteral("SELECT curdate()");
+    }
+    Value today;
+    if (query.isEmpty()) {
         today = Value(QDate::currentDate());
+    } else {
+        const ValueList rows = server->QueryExecute(query).toList();
+        if (!rows.isEmpty() && !rows.first().toList().isEmpty()) {
+            today = rows.first().toList().first();
+        }
     }
     return SQL2VALUE(today, letter);
 }

@@ -21,7 +21,6 @@ TEST(Navigation, EnterMovesToTheNextControlUnlessTheControlActsOnIt) {
     platform::defineTextBox("Win_Nav", "Second", {.at = {10, 40, 100, 20}});
     platform::defineTextBox("Win_Nav", "Search",
                             {.at = {10, 70, 100, 20}, .onEnter = [&] { ++searched; }});
-    platform::markHandlesEnter(platform::findControl("Win_Nav", "Search"));
     platform::activateMain("Win_Nav");
     QWidget* window = platform::findWindow("Win_Nav");
     window->activateWindow();
