@@ -24,7 +24,7 @@ namespace {
 
 // Stored in the file's user_version once every row is in, so a half-written
 // or foreign file is never taken for ours.  Bump it when the data changes.
-constexpr int kGeneratorMark = 0x4C420002;
+constexpr int kGeneratorMark = 0x4C420003;
 
 const QString kFileName = QStringLiteral("Lumbrel.SQLite");
 
@@ -378,10 +378,12 @@ bool fillMusic(sqlite3* db, const GeneratorSize& size, const std::vector<std::st
 
         insert.number(1, code);
         insert.text(2, songTitle);
-        insert.number(3, artist);
+        // Files without an artist, genre or album tag keep code 0, as the
+        // folder import stores them.
+        insert.number(3, rng.chance(0.01) ? 0 : artist);
         insert.number(4, rng.between(1, 6));
-        insert.number(5, rng.skewed(size.genres, 3.0));
-        insert.number(6, rng.skewed(size.albums, 2.0));
+        insert.number(5, rng.chance(0.02) ? 0 : rng.skewed(size.genres, 3.0));
+        insert.number(6, rng.chance(0.03) ? 0 : rng.skewed(size.albums, 2.0));
         insert.number(7, track);
         // Most years are recent; a few files carry none.
         insert.number(8, rng.chance(0.04) ? 0 : 2026 - rng.skewed(77, 1.4) + 1);
