@@ -54,6 +54,15 @@ FieldDecl photoField(const QString& name, const QString& toolTip) {
             .toolTip = toolTip};
 }
 
+// A "Starts By" search ignores case; on SQLite only an index in that
+// collation serves it.  Elsewhere the column's own collation already ignores
+// case, so its plain index does.
+void addSearchIndex(VORA* server, const QString& indexName, const QString& field) {
+    if (server->_cMotor_ == QLatin1String("SQLITE")) {
+        server->Add_Index_Table(indexName, field + QStringLiteral(" COLLATE NOCASE"), false);
+    }
+}
+
 // Artist and Album: a code, a unique name, the music count and a photo.
 void declarePictureTable(VORA* server, const QString& table, const QString& description,
                          const QString& photoTip) {
@@ -72,6 +81,8 @@ void declarePictureTable(VORA* server, const QString& table, const QString& desc
     t->Add_Field(photoField(table + QStringLiteral("_Photo"), photoTip));
     server->Add_Index_Table(QStringLiteral("I_") + table + QStringLiteral("_Name"),
                             table + QStringLiteral("_Name"), true);
+    addSearchIndex(server, QStringLiteral("I_") + table + QStringLiteral("_Name_Search"),
+                   table + QStringLiteral("_Name"));
     server->Create_Table();
 }
 
@@ -89,6 +100,7 @@ void declareGenre(VORA* server) {
                   .grid = true});
     t->Add_Field(musicCountField(QStringLiteral("Genre")));
     server->Add_Index_Table(QStringLiteral("I_Genre_Name"), QStringLiteral("Genre_Name"), true);
+    addSearchIndex(server, QStringLiteral("I_Genre_Name_Search"), QStringLiteral("Genre_Name"));
     server->Create_Table();
 }
 
@@ -116,6 +128,7 @@ void declarePath(VORA* server) {
                   .toolTip = QStringLiteral("Search The Path Folder")});
     t->Add_Field(musicCountField(QStringLiteral("Path")));
     server->Add_Index_Table(QStringLiteral("I_Path_Name"), QStringLiteral("Path_Name"), true);
+    addSearchIndex(server, QStringLiteral("I_Path_Name_Search"), QStringLiteral("Path_Name"));
     server->Create_Table();
 }
 
@@ -349,6 +362,22 @@ void declareMusic(VORA* server) {
     server->Add_Index_Table(QStringLiteral("I_Music_Title"),
                             QStringList{QStringLiteral("Path_Code"), QStringLiteral("Filename")},
                             true);
+    // What the browse walks: the lookups' codes (joins, music counts and the
+    // check before a lookup row is deleted), every column it can be ordered
+    // by, and the texts searched from their start.
+    static const QList<std::pair<const char*, const char*>> browseIndexes = {
+        {"I_Music_Artist", "Artist_Code"},      {"I_Music_Album", "Album_Code"},
+        {"I_Music_Genre", "Genre_Code"},        {"I_Music_Path", "Path_Code"},
+        {"I_Music_Order_Title", "Music_Title"}, {"I_Music_Rating", "My_Rating"},
+        {"I_Music_Track", "Album_Track"},       {"I_Music_Year", "Year"},
+        {"I_Music_Bitrate", "Bitrate"},         {"I_Music_FileType", "FileType"},
+        {"I_Music_Stereo", "Stereo"},           {"I_Music_Quality", "Quality"},
+        {"I_Music_Composer", "Composer"}};
+    for (const auto& [index, field] : browseIndexes) {
+        server->Add_Index_Table(QLatin1String(index), QLatin1String(field), false);
+    }
+    addSearchIndex(server, QStringLiteral("I_Music_Title_Search"), QStringLiteral("Music_Title"));
+    addSearchIndex(server, QStringLiteral("I_Music_Composer_Search"), QStringLiteral("Composer"));
     server->Create_Table();
 }
 

@@ -60,7 +60,7 @@ BrowsePage loadPage(VORA_Table* table, const QString& filter, std::optional<qint
     table->_Grid_nBegin = s.offset;
 
     // Page and count agree, so an empty result needs no page query.
-    Value items = records > 0 ? DOSELECT(table, filter, false) : Value(ValueList());
+    Value items = records > 0 ? readBrowsePage(table, filter, records) : Value(ValueList());
     table->_Grid_Items = items.isList() ? items : Value(ValueList());
     table->_Grid_cWhere = filter;
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include "app/Catalogue.h"
@@ -20,15 +22,19 @@ const QStringList kCatalogueStatements = {
     "create table if not exists Artist (Artist_Code integer primary key autoincrement not null, "
     "Artist_Name char(60) not null, Artist_Photo blob);",
     "CREATE UNIQUE INDEX IF NOT EXISTS I_Artist_Name ON Artist (Artist_Name ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Artist_Name_Search ON Artist (Artist_Name COLLATE NOCASE ASC);",
     "create table if not exists Album (Album_Code integer primary key autoincrement not null, "
     "Album_Name char(60) not null, Album_Photo blob);",
     "CREATE UNIQUE INDEX IF NOT EXISTS I_Album_Name ON Album (Album_Name ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Album_Name_Search ON Album (Album_Name COLLATE NOCASE ASC);",
     "create table if not exists Genre (Genre_Code integer primary key autoincrement not null, "
     "Genre_Name char(30) not null);",
     "CREATE UNIQUE INDEX IF NOT EXISTS I_Genre_Name ON Genre (Genre_Name ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Genre_Name_Search ON Genre (Genre_Name COLLATE NOCASE ASC);",
     "create table if not exists Path (Path_Code integer primary key autoincrement not null, "
     "Path_Name char(150) not null);",
     "CREATE UNIQUE INDEX IF NOT EXISTS I_Path_Name ON Path (Path_Name ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Path_Name_Search ON Path (Path_Name COLLATE NOCASE ASC);",
     "create table if not exists Music (Music_Code integer primary key autoincrement not null, "
     "Music_Title char(60) not null, Artist_Code integer not null, My_Rating integer not null, "
     "Genre_Code integer not null, Album_Code integer not null, Album_Track integer, Year "
@@ -36,6 +42,21 @@ const QStringList kCatalogueStatements = {
     "null, Composer char(60), Path_Code integer not null, Filename char(100) not null, "
     "Date_Registration date not null, Comment text);",
     "CREATE UNIQUE INDEX IF NOT EXISTS I_Music_Title ON Music (Path_Code ASC,Filename ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Artist ON Music (Artist_Code ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Album ON Music (Album_Code ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Genre ON Music (Genre_Code ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Path ON Music (Path_Code ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Order_Title ON Music (Music_Title ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Rating ON Music (My_Rating ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Track ON Music (Album_Track ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Year ON Music (Year ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Bitrate ON Music (Bitrate ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_FileType ON Music (FileType ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Stereo ON Music (Stereo ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Quality ON Music (Quality ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Composer ON Music (Composer ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Title_Search ON Music (Music_Title COLLATE NOCASE ASC);",
+    "CREATE INDEX IF NOT EXISTS I_Music_Composer_Search ON Music (Composer COLLATE NOCASE ASC);",
 };
 
 // Runs MYDATABASE with the working folder set to a fresh temporary folder.
@@ -65,7 +86,7 @@ protected:
     platform::ProgramEndRecorder ends;
 };
 
-TEST_F(CatalogueTest, FirstStartCreatesTheFileWithExactlyTheTenStatements) {
+TEST_F(CatalogueTest, FirstStartCreatesTheFileWithExactlyTheCatalogueStatements) {
     ASSERT_FALSE(QFile::exists("Lumbrel.SQLite"));
     QStringList created;
     VORA* server = declare(&created);
@@ -97,6 +118,40 @@ TEST_F(CatalogueTest, ASecondStartOnTheExistingFileChangesNothing) {
     vora::resetServer();
     EXPECT_EQ(fileDigest(), before);
     EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(CatalogueTest, AnEarlierCatalogueGetsTheNewIndexesAndKeepsItsRows) {
+    // A file as the first builds wrote it: the five tables, their five
+    // unique indexes, and a song.
+    {
+        QStringList earlier;
+        for (const QString& s : kCatalogueStatements) {
+            if (!s.startsWith("CREATE INDEX")) {
+                earlier << s;
+            }
+        }
+        ASSERT_EQ(earlier.size(), 10);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open("Lumbrel.SQLite", &db), SQLITE_OK);
+        earlier << "INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, "
+                   "Album_Code, FileType, Quality, Path_Code, Filename, Date_Registration) "
+                   "VALUES ('Song', 0, 1, 0, 0, 1, 1, 0, 'a.mp3', '2020-01-02')";
+        for (const QString& s : earlier) {
+            ASSERT_EQ(sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << s.toStdString();
+        }
+        sqlite3_close(db);
+    }
+    VORA* server = declare();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(boxes.count(), 0);
+    const Value indexes = server->QueryExecute(
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'I%'");
+    EXPECT_EQ(indexes.toList().value(0).toList().value(0), Value("24"));
+    const Value songs = server->QueryExecute("SELECT Music_Title FROM Music");
+    EXPECT_EQ(songs.toList().size(), 1);
+    EXPECT_EQ(songs.toList().value(0).toList().value(0), Value("Song"));
 }
 
 TEST_F(CatalogueTest, AFileThatIsNotADatabaseStopsTheStart) {

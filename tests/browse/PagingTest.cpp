@@ -130,12 +130,13 @@ TEST_F(BrowsePagingTest, MovesAndTypedPages) {
         EXPECT_EQ(firstName(), c.firstName) << c.typed;
     }
 
-    // The offset and the rows per page reach the page query.
+    // The offset and the rows per page reach the walk over the keys.
     Statements seen;
     goToTypedPage(genre, "3");
-    ASSERT_EQ(seen.seen.size(), 2);
-    EXPECT_TRUE(seen.seen.last().endsWith(" ORDER BY Genre_Name LIMIT 20, 10;"))
-        << seen.seen.last();
+    ASSERT_EQ(seen.seen.size(), 3);
+    EXPECT_TRUE(
+        seen.seen.at(1).endsWith(" ORDER BY Genre.Genre_Name, Genre.Genre_Code LIMIT 20, 10;"))
+        << seen.seen.at(1);
     EXPECT_EQ(boxes.count(), 0);
 }
 

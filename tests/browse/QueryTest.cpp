@@ -40,11 +40,15 @@ TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
     };
     const Case cases[] = {
         {music, 0, 0, "", "", "SELECT COUNT(*) FROM Music",
-         kMusicColumns + " FROM " + kMusicFrom + " ORDER BY Music_Title LIMIT 0, 100", 6},
+         kMusicColumns + " FROM " + kMusicFrom +
+             " ORDER BY Music_Title, Music.Music_Code LIMIT 0, 100",
+         6},
         {music, 2, 2, "love", "Music.Music_Title like '%love%' ESCAPE '\\'",
          "SELECT COUNT(*) FROM Music WHERE Music.Music_Title like '%love%' ESCAPE '\\'",
          kMusicColumns + " FROM " + kMusicFrom +
-             " WHERE Music.Music_Title like '%love%' ESCAPE '\\' ORDER BY Music_Title LIMIT 0, 100",
+             " WHERE Music.Music_Title like '%love%' ESCAPE '\\' ORDER BY Music_Title, "
+             "Music.Music_Code LIMIT 0, "
+             "100",
          1},
         {music, 3, 1, "Bob",
          "Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code == Artist.Artist_Code",
@@ -52,7 +56,7 @@ TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
          "and Music.Artist_Code == Artist.Artist_Code",
          kMusicColumns + " FROM " + kMusicFrom +
              " WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code == "
-             "Artist.Artist_Code ORDER BY Music_Title LIMIT 0, 100",
+             "Artist.Artist_Code ORDER BY Music_Title, Music.Music_Code LIMIT 0, 100",
          4},
         // A searched text that reads like a lookup column joins nothing.
         {music, 2, 2, "Artist.Artist_Name",
@@ -61,24 +65,24 @@ TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
          "ESCAPE '\\'",
          kMusicColumns + " FROM " + kMusicFrom +
              " WHERE Music.Music_Title like '%Artist.Artist\\_Name%' ESCAPE '\\' ORDER BY "
-             "Music_Title LIMIT 0, 100",
+             "Music_Title, Music.Music_Code LIMIT 0, 100",
          0},
         {artist, 0, 0, "", "", "SELECT COUNT(*) FROM Artist",
          kArtistColumns + " FROM " + kArtistFrom +
-             " GROUP BY Artist.Artist_Code ORDER BY Artist_Name LIMIT 0, 100",
+             " GROUP BY Artist.Artist_Code ORDER BY Artist_Name, Artist.Artist_Code LIMIT 0, 100",
          3},
         {artist, 2, 1, "Bob", "Artist.Artist_Name like 'Bob%' ESCAPE '\\'",
          "SELECT COUNT(*) FROM Artist WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\'",
          kArtistColumns + " FROM " + kArtistFrom +
              " WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' GROUP BY Artist.Artist_Code "
-             "ORDER BY Artist_Name LIMIT 0, 100",
+             "ORDER BY Artist_Name, Artist.Artist_Code LIMIT 0, 100",
          2},
         // Qualified, the key is not ambiguous beside Music.Artist_Code.
         {artist, 1, 3, "2", "Artist.Artist_Code = '2'",
          "SELECT COUNT(*) FROM Artist WHERE Artist.Artist_Code = '2'",
          kArtistColumns + " FROM " + kArtistFrom +
-             " WHERE Artist.Artist_Code = '2' GROUP BY Artist.Artist_Code ORDER BY Artist_Name "
-             "LIMIT 0, 100",
+             " WHERE Artist.Artist_Code = '2' GROUP BY Artist.Artist_Code ORDER BY Artist_Name, "
+             "Artist.Artist_Code LIMIT 0, 100",
          1},
     };
     for (const Case& c : cases) {
@@ -89,11 +93,14 @@ TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
         EXPECT_EQ(s.count, c.count);
         EXPECT_EQ(s.page, c.page);
 
-        // What runs is what was composed, and page and count agree.
+        // The count runs as composed; the page, read by keys, holds exactly
+        // the rows of the composed statement, and agrees with the count.
         Statements seen;
         EXPECT_EQ(DOSELECT(c.table, filter, true), Value(c.records));
+        EXPECT_EQ(seen.seen, QStringList({c.count + ";"}));
         const Value rows = DOSELECT(c.table, filter, false);
-        EXPECT_EQ(seen.seen, QStringList({c.count + ";", c.page + ";"}));
+        EXPECT_FALSE(seen.seen.contains(c.page + ";"));
+        EXPECT_EQ(rows, server->QueryExecute(c.page));
         EXPECT_EQ(rows.toList().size(), c.records);
         EXPECT_EQ(c.table->_Grid_cWhere, filter);
         EXPECT_EQ(c.table->_Grid_SelectFrom, c.table == music ? kMusicFrom : kArtistFrom);

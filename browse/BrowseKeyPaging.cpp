@@ -1,0 +1,439 @@
+#include "browse/BrowseKeyPaging.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "framework/SqlValue.h"
+#include "framework/Vora.h"
+#include "framework/VoraField.h"
+#include "framework/VoraTable.h"
+
+namespace {
+
+// Past this many holes in a lookup table's codes, the rows without a partner
+// are found by asking for the partner instead of by ranges of codes.
+constexpr int kMaxCodeGaps = 64;
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString dotted(const QString& table, const QString& column) {
+    return table + QLatin1Char('.') + column;
+}
+
+// A column as written in a declaration: "Table.Column" or "Column".
+struct ColumnRef {
+    QString table;  // empty when not qualified
+    QString name;
+};
+
+std::optional<ColumnRef> parseColumn(const QString& text) {
+    static const QRegularExpression column(
+        QStringLiteral(R"(^\s*(?:([A-Za-z_]\w*)\s*\.\s*)?([A-Za-z_]\w*)\s*$)"));
+    const QRegularExpressionMatch m = column.match(text);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    return ColumnRef{m.captured(1), m.captured(2)};
+}
+
+// A lookup table joined on its own key, so each row of the browse has at most
+// one partner.
+struct Partner {
+    QString table;      // as joined
+    QString condition;  // the declared join condition
+    QString referring;  // own column holding the partner's key, qualified
+    QString key;        // the partner's key, qualified
+    // Both columns hold whole numbers: the rows without a partner are those
+    // whose code falls outside the codes present, a few ranges of the index.
+    bool wholeCodes = false;
+    const VORA_Table* model = nullptr;
+};
+
+struct Plan {
+    QString key;                     // the table's key, qualified
+    QString table;                   // the table's name, the FROM of a read without joins
+    QString from;                    // the outer joins other than counted ones ("": none)
+    QString where;                   // filter and own-table conditions
+    bool narrowed;                   // own-table conditions: the count does not bound the rows
+    QString ownOrder;                // own order column, qualified; empty: the key alone
+    std::optional<Partner> partner;  // ordered by this partner's column
+    QString partnerOrder;            // that column, qualified
+};
+
+bool isOwnTable(const VORA_Table* table, const QString& name) {
+    return name.isEmpty() || sameName(name, table->_cAlias_) || sameName(name, table->_cTableName_);
+}
+
+const VORA_Field* storedField(const VORA_Table* table, const QString& name) {
+    const VORA_Field* field = table ? table->Field(name) : nullptr;
+    return field && !field->_lVirtual_ ? field : nullptr;
+}
+
+// "Own.Column == Partner.Key" (or "="), either way round.
+std::optional<Partner> partnerOf(const VORA_Table* table, const LookupJoin& join) {
+    if (join.conditions.size() != 1) {
+        return std::nullopt;
+    }
+    const QString condition = join.conditions.first();
+    const QString equals =
+        condition.contains(QLatin1String("==")) ? QStringLiteral("==") : QStringLiteral("=");
+    const QStringList sides = condition.split(equals);
+    if (sides.size() != 2) {
+        return std::nullopt;
+    }
+    std::optional<ColumnRef> own = parseColumn(sides.at(0));
+    std::optional<ColumnRef> other = parseColumn(sides.at(1));
+    if (!own || !other) {
+        return std::nullopt;
+    }
+    if (!own->table.isEmpty() && sameName(own->table, join.table)) {
+        std::swap(own, other);
+    }
+    if (own->table.isEmpty() || !isOwnTable(table, own->table) ||
+        !sameName(other->table, join.table)) {
+        return std::nullopt;
+    }
+    VORA* server = VORA_SERVER();
+    const VORA_Table* model = server ? server->Get_oTable(join.table) : nullptr;
+    const VORA_Field* referring = storedField(table, own->name);
+    if (!model || model->_aPrimaryKey_.size() != 1 ||
+        !sameName(model->_aPrimaryKey_.first(), other->name) || !referring) {
+        return std::nullopt;
+    }
+    const VORA_Field* key = storedField(model, other->name);
+    Partner p;
+    p.table = join.table;
+    p.condition = condition;
+    p.referring = dotted(table->_cAlias_, referring->_cName_);
+    p.key = dotted(join.table, other->name);
+    p.wholeCodes = key && referring->_cType_ == QLatin1String("INTEGER") &&
+                   key->_cType_ == QLatin1String("INTEGER");
+    p.model = model;
+    return p;
+}
+
+std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s) {
+    VORA* server = VORA_SERVER();
+    if (!server || server->_cMotor_ != QLatin1String("SQLITE") ||
+        table->_aPrimaryKey_.size() != 1 || !storedField(table, table->_aPrimaryKey_.first())) {
+        return std::nullopt;
+    }
+    Plan plan;
+    plan.key = dotted(table->_cAlias_, table->Field(table->_aPrimaryKey_.first())->_cName_);
+    plan.table = table->_cTableName_;
+    plan.where = s.where;
+
+    QStringList ownConditions;
+    const QList<LookupJoin> joins = lookupJoins(table, &ownConditions);
+    plan.narrowed = !ownConditions.isEmpty();
+    QList<LookupJoin> keyJoins;
+    QList<Partner> partners;
+    bool counted = false;
+    const QString named = sqlOutsideLiterals(s.where);
+    for (const LookupJoin& join : joins) {
+        if (join.counted) {
+            // Its rows are folded into one per key by the grouping; the keys
+            // are read without it, so the filter must not look at it.
+            counted = true;
+            static const QRegularExpression word(QStringLiteral("\\W"));
+            if (named.split(word).contains(join.table, Qt::CaseInsensitive)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        std::optional<Partner> partner = partnerOf(table, join);
+        if (!partner) {
+            return std::nullopt;
+        }
+        partners.append(*partner);
+        keyJoins.append(join);
+    }
+    if (counted || !s.groupBy.isEmpty()) {
+        // One row per key, or the rows are not the table's rows.
+        const QStringList groups = s.groupBy.split(QLatin1Char(','));
+        if (s.groupBy.isEmpty() ||
+            !std::all_of(groups.begin(), groups.end(),
+                         [&plan](const QString& g) { return sameName(g.trimmed(), plan.key); })) {
+            return std::nullopt;
+        }
+    }
+    plan.from = outerJoinFrom(table, keyJoins);
+
+    const QString order = table->_Grid_cOrderBy.trimmed();
+    if (order.isEmpty()) {
+        return plan;
+    }
+    const std::optional<ColumnRef> column = parseColumn(order);
+    if (!column) {
+        return std::nullopt;
+    }
+    if (isOwnTable(table, column->table)) {
+        if (const VORA_Field* field = storedField(table, column->name)) {
+            const QString qualified = dotted(table->_cAlias_, field->_cName_);
+            if (!sameName(qualified, plan.key)) {
+                plan.ownOrder = qualified;
+            }
+            return plan;
+        }
+    }
+    for (const Partner& partner : partners) {
+        const bool byPartner =
+            column->table.isEmpty()
+                ? std::any_of(table->_Grid_aSelectOnGrid.begin(), table->_Grid_aSelectOnGrid.end(),
+                              [&](const SelectOnGrid& lookup) {
+                                  return sameName(lookup.table, partner.table) &&
+                                         sameName(lookup.field, column->name);
+                              })
+                : sameName(column->table, partner.table);
+        if (byPartner) {
+            const VORA_Field* field = storedField(partner.model, column->name);
+            if (!field) {
+                return std::nullopt;
+            }
+            plan.partner = partner;
+            plan.partnerOrder = dotted(partner.table, field->_cName_);
+            return plan;
+        }
+    }
+    return std::nullopt;
+}
+
+QString both(const QString& a, const QString& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    return b.isEmpty() ? a : a + QStringLiteral(" and ") + b;
+}
+
+std::optional<ValueList> run(const QString& statement) {
+    VORA* server = VORA_SERVER();
+    const Value rows = server ? server->QueryExecute(statement) : Value();
+    if (!rows.isList()) {
+        return std::nullopt;
+    }
+    return rows.toList();
+}
+
+std::optional<Value> firstCell(const QString& statement) {
+    const std::optional<ValueList> rows = run(statement);
+    if (!rows) {
+        return std::nullopt;
+    }
+    const ValueList row = rows->isEmpty() ? ValueList() : rows->first().toList();
+    return row.isEmpty() ? Value() : row.first();
+}
+
+// A walk over the keys of one part of the result, in one order.
+struct KeyWalk {
+    QString from;
+    QString where;
+    QStringList order;            // terms, the key last
+    std::optional<qint64> total;  // rows of this part, when known exactly
+};
+
+// The keys of rows [offset, offset + count) of the walk.  With the part's
+// size known, a page in its second half is read backwards from the end, so no
+// page walks more than half the index.
+std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, const KeyWalk& walk,
+                                  qint64 offset, qint64 count) {
+    if (count <= 0) {
+        return ValueList();
+    }
+    bool backwards = false;
+    QStringList order = walk.order;
+    if (walk.total) {
+        count = std::min(count, *walk.total - offset);
+        if (count <= 0) {
+            return ValueList();
+        }
+        if (offset > *walk.total / 2) {
+            backwards = true;
+            offset = *walk.total - offset - count;
+            for (QString& term : order) {
+                term += QStringLiteral(" DESC");
+            }
+        }
+    }
+    const std::optional<ValueList> rows = run(table->SelectStatement(
+        plan.key, walk.where, order.join(QStringLiteral(", ")), offset, count, walk.from));
+    if (!rows) {
+        return std::nullopt;
+    }
+    ValueList keys;
+    keys.reserve(rows->size());
+    for (const Value& row : *rows) {
+        keys.append(row.toList().value(0));
+    }
+    if (backwards) {
+        std::reverse(keys.begin(), keys.end());
+    }
+    return keys;
+}
+
+// Which rows have no partner whose order column holds a value: those sort
+// first, on their key alone.  Null when no partner has a value (every row is
+// such a row), nullopt after a failed statement.
+std::optional<QString> unpartneredCondition(const Plan& plan) {
+    const Partner& p = *plan.partner;
+    const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
+    const std::optional<ValueList> stats =
+        run(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
+                .arg(p.key, p.table, valued));
+    if (!stats) {
+        return std::nullopt;
+    }
+    // Computed cells come back as text.
+    const auto number = [](const Value& cell) { return SQL2VALUE(cell, QStringLiteral("N")); };
+    const ValueList row = stats->value(0).toList();
+    const qint64 present = number(row.value(0)).toInt();
+    if (present == 0) {
+        return QString();
+    }
+    const QString asking = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 and %3)")
+                               .arg(p.table, p.condition, valued);
+    if (!p.wholeCodes) {
+        return asking;
+    }
+    const Value low = number(row.value(1));
+    const Value high = number(row.value(2));
+    QStringList ranges = {p.referring + QStringLiteral(" IS NULL"),
+                          p.referring + QStringLiteral(" < ") + C2SQL(low),
+                          p.referring + QStringLiteral(" > ") + C2SQL(high)};
+    if (high.toInt() - low.toInt() + 1 != present) {
+        // Holes left by deleted rows.
+        const std::optional<ValueList> gaps = run(
+            QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
+                           "%1) AS previous FROM %2 WHERE %3) WHERE code > previous + 1 LIMIT %4")
+                .arg(p.key, p.table, valued)
+                .arg(kMaxCodeGaps + 1));
+        if (!gaps) {
+            return std::nullopt;
+        }
+        if (gaps->size() > kMaxCodeGaps) {
+            return asking;
+        }
+        for (const Value& gap : *gaps) {
+            const ValueList bounds = gap.toList();
+            ranges.append(QStringLiteral("(%1 > %2 and %1 < %3)")
+                              .arg(p.referring, C2SQL(number(bounds.value(0))),
+                                   C2SQL(number(bounds.value(1)))));
+        }
+    }
+    return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& plan, qint64 offset,
+                                           qint64 rows, std::optional<qint64> knownCount) {
+    const std::optional<QString> unpartnered = unpartneredCondition(plan);
+    if (!unpartnered) {
+        return std::nullopt;
+    }
+    const QString from = plan.from;
+    const std::optional<qint64> total = plan.narrowed ? std::nullopt : knownCount;
+    if (unpartnered->isEmpty()) {
+        return readKeys(table, plan, {from, plan.where, {plan.key}, total}, offset, rows);
+    }
+
+    const QString lonelyWhere = both(plan.where, *unpartnered);
+    const std::optional<Value> lonely = firstCell(table->SelectStatement(
+        QStringLiteral("COUNT(*)"), lonelyWhere, QString(), std::nullopt, std::nullopt, from));
+    if (!lonely) {
+        return std::nullopt;
+    }
+    const qint64 lonelyCount = SQL2VALUE(*lonely, QStringLiteral("N")).toInt();
+
+    ValueList keys;
+    if (offset < lonelyCount) {
+        // "+" keeps the engine from walking the whole table in key order to
+        // find the few rows without a partner.
+        const std::optional<ValueList> first =
+            readKeys(table, plan, {from, lonelyWhere, {QLatin1Char('+') + plan.key}, lonelyCount},
+                     offset, rows);
+        if (!first) {
+            return std::nullopt;
+        }
+        keys = *first;
+        rows -= keys.size();
+        offset = 0;
+    } else {
+        offset -= lonelyCount;
+    }
+    if (rows <= 0) {
+        return keys;
+    }
+    // The partner's order column walked in step with the referring index; a
+    // filter may be better served from its own side, so the engine chooses
+    // then.
+    const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
+    KeyWalk partnered;
+    if (plan.where.isEmpty()) {
+        partnered.from = QStringLiteral("%1 CROSS JOIN %2 ON %3")
+                             .arg(plan.partner->table, plan.table, plan.partner->condition);
+        partnered.where = valued;
+    } else {
+        partnered.from = from;
+        partnered.where = both(valued, plan.where);
+    }
+    partnered.order = {plan.partnerOrder, plan.key};
+    if (total) {
+        partnered.total = *total - lonelyCount;
+    }
+    const std::optional<ValueList> rest = readKeys(table, plan, partnered, offset, rows);
+    if (!rest) {
+        return std::nullopt;
+    }
+    keys += *rest;
+    return keys;
+}
+
+}  // namespace
+
+bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements) {
+    return makePlan(table, statements).has_value();
+}
+
+std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStatements& statements,
+                                    std::optional<qint64> knownCount) {
+    const std::optional<Plan> plan = makePlan(table, statements);
+    if (!plan) {
+        return std::nullopt;
+    }
+    const qint64 offset = table->_Grid_nBegin.value_or(0);
+    const qint64 rows = table->_Grid_nRows_Per_Page.value_or(100);
+
+    std::optional<ValueList> keys;
+    if (plan->partner) {
+        keys = pageKeysByPartner(table, *plan, offset, rows, knownCount);
+    } else {
+        QStringList order;
+        if (!plan->ownOrder.isEmpty()) {
+            order.append(plan->ownOrder);
+        }
+        order.append(plan->key);
+        const std::optional<qint64> total = plan->narrowed ? std::nullopt : knownCount;
+        keys = readKeys(table, *plan, {plan->from, plan->where, order, total}, offset, rows);
+    }
+    if (!keys) {
+        return Value();
+    }
+    if (keys->isEmpty()) {
+        return Value(ValueList());
+    }
+
+    // The page's rows, with their lookups and counts, exactly as the composed
+    // statement gives them, for these keys alone.
+    QStringList literals;
+    literals.reserve(keys->size());
+    for (const Value& key : *keys) {
+        literals.append(C2SQL(key));
+    }
+    const QString onPage = plan->key + QStringLiteral(" IN (") +
+                           literals.join(QStringLiteral(", ")) + QLatin1Char(')');
+    VORA* server = VORA_SERVER();
+    return server->QueryExecute(table->SelectStatement(
+        table->_Grid_cQueryFields, both(statements.where, onPage), statements.orderBy, std::nullopt,
+        std::nullopt, statements.pageFrom, statements.groupBy));
+}

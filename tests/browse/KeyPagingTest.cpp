@@ -1,0 +1,199 @@
+// Pages read by keys hold exactly the rows of the composed page statement, in
+// its order, page by page: every browse of the catalogue, every order column,
+// filters on own and joined columns, on catalogues with code 0, missing
+// partners, holes in the lookup codes and many equal order keys.
+
+#include <QRandomGenerator>
+
+#include "browse/BrowseFilter.h"
+#include "browse/BrowseKeyPaging.h"
+#include "browse/BrowsePaging.h"
+#include "browse/BrowseQuery.h"
+#include "tests/browse/BrowseFixture.h"
+
+namespace {
+
+class KeyPagingTest : public BrowseTest {
+protected:
+    // A made-up catalogue, the same for a seed.  Names come from small word
+    // lists in several cases, so order keys repeat and searches ignore case;
+    // codes include 0 and codes of partners that do not exist.
+    void generate(quint32 seed, int songs) {
+        QRandomGenerator rng(seed);
+        const QStringList words = {"love", "Love", "LOVE", "night", "Blue",   "blue",
+                                   "rain", "100%", "a_b",  "Zed",   "éclair", "ñu"};
+        const auto phrase = [&](int most) {
+            QStringList parts;
+            const int n = 1 + rng.bounded(most);
+            for (int i = 0; i < n; ++i) {
+                parts << words.at(rng.bounded(words.size()));
+            }
+            return parts.join(' ');
+        };
+        const auto fill = [&](const QString& table, int rows) {
+            QStringList values;
+            for (int code = 1; code <= rows; ++code) {
+                values << QStringLiteral("(%1, %2)")
+                              .arg(code)
+                              .arg(C2SQL(QStringLiteral("%1 %2").arg(phrase(2)).arg(code)));
+            }
+            exec(QStringLiteral("INSERT INTO %1 (%1_Code, %1_Name) VALUES %2")
+                     .arg(table, values.join(", ")));
+        };
+        fill("Artist", 40);
+        fill("Album", 30);
+        fill("Genre", 8);
+        fill("Path", 12);
+        // Holes left by deleted rows.
+        exec("DELETE FROM Artist WHERE Artist_Code IN (5, 6, 17)");
+        exec("DELETE FROM Album WHERE Album_Code = 1");
+
+        QStringList rows;
+        for (int code = 1; code <= songs; ++code) {
+            // 0, a present partner, a deleted one, or one past the last.
+            const auto reference = [&](int count) {
+                const int roll = rng.bounded(20);
+                return roll == 0 ? 0 : roll == 1 ? count + 7 : 1 + rng.bounded(count);
+            };
+            const auto nullable = [&](const QString& literal) {
+                return rng.bounded(6) == 0 ? QStringLiteral("NULL") : literal;
+            };
+            rows << QStringLiteral(
+                        "(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, "
+                        "'2020-02-03')")
+                        .arg(code)
+                        .arg(C2SQL(phrase(2)))
+                        .arg(reference(40))
+                        .arg(1 + rng.bounded(6))
+                        .arg(reference(8))
+                        .arg(reference(30))
+                        .arg(nullable(QString::number(rng.bounded(12))))
+                        .arg(nullable(QString::number(1990 + rng.bounded(6))))
+                        .arg(nullable(QString::number(128 * (1 + rng.bounded(2)))))
+                        .arg(1 + rng.bounded(2))
+                        .arg(nullable(QString::number(rng.bounded(2))))
+                        .arg(1 + rng.bounded(6))
+                        .arg(nullable(C2SQL(rng.bounded(3) == 0 ? QString() : phrase(1))))
+                        .arg(reference(12))
+                        .arg(C2SQL(QStringLiteral("f%1.mp3").arg(code)));
+        }
+        exec(
+            "INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, Genre_Code, "
+            "Album_Code, Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, "
+            "Path_Code, Filename, Date_Registration) VALUES " +
+            rows.join(", "));
+    }
+
+    static int searchPosition(const VORA_Table* table, const QString& field) {
+        return int(table->_Grid_aSearchField.indexOf(field)) + 1;
+    }
+
+    // Every page of the result under the filter, in the current order, read
+    // both ways; with and without the count, since the count lets the read
+    // walk from the end.
+    void expectEveryPageAsComposed(VORA_Table* table, const QString& filter, const QString& what) {
+        SCOPED_TRACE((what + " | " + table->_Grid_cOrderBy + " | " + filter).toStdString());
+        ASSERT_TRUE(pagesByKeys(table, composeBrowseStatements(table, filter)));
+        const qint64 records = DOSELECT(table, filter, true).toInt();
+        const int rows = table->_Grid_nRows_Per_Page.value_or(100);
+        qint64 listed = 0;
+        for (qint64 begin = 0; begin < records; begin += rows) {
+            table->_Grid_nBegin = begin;
+            const Value expected =
+                VORA_SERVER()->QueryExecute(composeBrowseStatements(table, filter).page);
+            ASSERT_TRUE(expected.isList());
+            EXPECT_EQ(readBrowsePage(table, filter, records), expected) << "offset " << begin;
+            EXPECT_EQ(readBrowsePage(table, filter), expected) << "offset " << begin;
+            listed += expected.toList().size();
+        }
+        EXPECT_EQ(listed, records);
+    }
+
+    // Every order the browse offers (and the unqualified one a caller
+    // gives), without a filter and under the given searches.
+    void expectEveryOrderAndSearch(VORA_Table* table, const QString& initialOrder,
+                                   const QList<std::tuple<QString, int, Value>>& searches) {
+        QStringList filters = {QString()};
+        for (const auto& [field, condition, value] : searches) {
+            const QString filter =
+                composeFilter(table, searchPosition(table, field), condition, value);
+            ASSERT_FALSE(filter.isEmpty()) << field.toStdString();
+            filters << filter;
+        }
+        QStringList orders = {initialOrder};
+        for (int position = 1; position <= table->_Grid_aSearchField.size(); ++position) {
+            orderByColumn(table, position);
+            orders << table->_Grid_cOrderBy;
+        }
+        for (const QString& order : orders) {
+            table->_Grid_cOrderBy = order;
+            for (const QString& filter : filters) {
+                expectEveryPageAsComposed(table, filter, table->_cTableName_);
+            }
+        }
+    }
+};
+
+// Search conditions by position: 1 starts by, 2 contains, 3 equal, 5 not
+// equal, 7 greater than, 10 less or equal.
+TEST_F(KeyPagingTest, EveryPageOfEveryBrowseOrderAndSearchIsTheComposedOne) {
+    generate(20261215, 400);
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 37;
+    expectEveryOrderAndSearch(music, "Music_Title",
+                              {{"Music_Title", 1, Value("love")},
+                               {"Music_Title", 2, Value("a_b")},
+                               {"Artist_Name", 1, Value("blue")},
+                               {"Album_Name", 2, Value("LOVE")},
+                               {"Year", 7, Value("1992")},
+                               {"Stereo", 3, Value(qint64(2))},
+                               {"Composer", 5, Value("rain")}});
+
+    for (VORA_Table* lookup :
+         {artist, genre, server->Get_oTable("Album"), server->Get_oTable("Path")}) {
+        const QString name = lookup->_cTableName_ + "_Name";
+        openBrowse(lookup, name);
+        lookup->_Grid_nRows_Per_Page = 10;
+        expectEveryOrderAndSearch(lookup, name,
+                                  {{name, 1, Value("blue")},
+                                   {name, 2, Value("love")},
+                                   {lookup->_cTableName_ + "_Code", 10, Value("20")}});
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
+    generate(7, 150);
+    // No genre is left: every row sorts by its key alone under the genre.
+    exec("DELETE FROM Genre");
+    // More holes among the album codes than are worth listing as ranges.
+    exec(
+        "INSERT INTO Album (Album_Code, Album_Name) WITH RECURSIVE n(i) AS (SELECT 100 UNION "
+        "ALL SELECT i + 2 FROM n WHERE i < 400) SELECT i, printf('Hole %d', i) FROM n");
+    exec(
+        "UPDATE Music SET Album_Code = 100 + 2 * (Music_Code % 160) + (Music_Code % 3 = 0) "
+        "WHERE Music_Code % 4 = 0");
+    openBrowse(music, "Genre.Genre_Name");
+    music->_Grid_nRows_Per_Page = 10;
+    expectEveryPageAsComposed(music, QString(), "no genres");
+    music->_Grid_cOrderBy = "Album.Album_Name";
+    expectEveryPageAsComposed(music, QString(), "album holes");
+    expectEveryPageAsComposed(
+        music, composeFilter(music, searchPosition(music, "Music_Title"), 2, Value("love")),
+        "album holes");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(KeyPagingTest, AnOrderThatIsNoPlainColumnRunsTheComposedStatement) {
+    generate(3, 30);
+    openBrowse(music, "Music_Title DESC");
+    music->_Grid_nRows_Per_Page = 10;
+    const BrowseStatements s = composeBrowseStatements(music, QString());
+    EXPECT_FALSE(pagesByKeys(music, s));
+    Statements seen;
+    const Value rows = readBrowsePage(music, QString(), 30);
+    EXPECT_EQ(seen.seen, QStringList{s.page + ";"});
+    EXPECT_EQ(rows.toList().size(), 10);
+}
+
+}  // namespace
