@@ -4,6 +4,7 @@
 #include "framework/Vora.h"
 
 #include "framework/SqliteConnection.h"
+#include "platform/Progress.h"
 
 namespace {
 
@@ -30,6 +31,40 @@ QString typeKeyword(const QString& type) {
 bool isSqlite(const QString& engine) {
     return engine == QLatin1String("SQLITE");
 }
+
+// Engine steps between two pulses: a few milliseconds of work.
+constexpr int kStepsPerPulse = 100000;
+
+// The progress of a table's index statements.  They are no-ops once the
+// indexes exist, but the first start after new ones are declared builds them
+// over every row, which takes seconds on a large catalogue.  The engine's
+// progress handler keeps the box alive within one long statement.
+class IndexProgress {
+public:
+    IndexProgress(DbConnection* connection, const QString& tableName, int steps)
+        : task_(QStringLiteral("Please wait"),
+                QStringLiteral("Preparing the indexes of the table ") + tableName +
+                    QStringLiteral("..."),
+                steps),
+          sqlite_(dynamic_cast<SqliteConnection*>(connection)) {
+        if (sqlite_) {
+            sqlite_->setProgressHandler(kStepsPerPulse, [this] { task_.pulse(); });
+        }
+    }
+    ~IndexProgress() {
+        if (sqlite_) {
+            sqlite_->setProgressHandler(0, {});
+        }
+    }
+    IndexProgress(const IndexProgress&) = delete;
+    IndexProgress& operator=(const IndexProgress&) = delete;
+
+    void advance() { task_.advance(); }
+
+private:
+    platform::ProgressTask task_;
+    SqliteConnection* sqlite_;
+};
 
 }  // namespace
 
@@ -135,7 +170,13 @@ void VORA::Create_Table() {
         return;
     }
     QueryExecute(statement);
+    if (table->_aIndexes_.isEmpty()) {
+        return;
+    }
+    IndexProgress progress(_oDbConnection_.get(), table->_cTableName_,
+                           int(table->_aIndexes_.size()));
     for (const IndexEntry& index : table->_aIndexes_) {
         QueryExecute(index.statement);
+        progress.advance();
     }
 }

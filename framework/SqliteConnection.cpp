@@ -140,6 +140,20 @@ SqliteConnection::~SqliteConnection() {
     sqlite3_close_v2(db_);
 }
 
+void SqliteConnection::setProgressHandler(int steps, std::function<void()> callback) {
+    progress_ = std::move(callback);
+    if (progress_) {
+        sqlite3_progress_handler(db_, steps, &SqliteConnection::onProgress, this);
+    } else {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+}
+
+int SqliteConnection::onProgress(void* connection) noexcept {
+    static_cast<SqliteConnection*>(connection)->progress_();
+    return 0;  // anything else would interrupt the statement
+}
+
 QString sqliteColumnLetter(const QString& declaredType) {
     const QString type = declaredType.trimmed().toUpper();
     if (type.isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "framework/Connection.h"
@@ -21,10 +22,17 @@ public:
     ~SqliteConnection() override;
     QString engine() const override { return QStringLiteral("SQLITE"); }
     sqlite3* handle() const { return db_; }
+    // Calls back every given number of engine steps while a statement runs,
+    // so a long one can keep the screen alive; it never interrupts the
+    // statement, and must not use this connection.  An empty callback
+    // removes it.
+    void setProgressHandler(int steps, std::function<void()> callback);
 
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    static int onProgress(void* connection) noexcept;
     sqlite3* db_ = nullptr;
+    std::function<void()> progress_;
 };
 
 // How long a statement waits for a database another process holds locked.

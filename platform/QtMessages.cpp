@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ProgramEnd.h"
+#include "platform/QtProgress.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -42,6 +43,8 @@ bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
 void installQtPlatform() {
     static QtMessageSink sink;
     setMessageSink(&sink);
+    static QtProgressSink progressSink;
+    setProgressSink(&progressSink);
     setProgramEndHandler([](int exitCode) {
         // Release every window first, then leave: the ending may be asked for
         // before the event loop runs (start-up failures), so quitting the

@@ -14,9 +14,9 @@ public:
     bool askYesNo(const QString& title, const QString& text) override;
 };
 
-// Installs the Qt boxes and the real program ending (all windows released,
-// the process leaves with the given code).  Call once, after the
-// QApplication exists.
+// Installs the Qt message and progress boxes and the real program ending
+// (all windows released, the process leaves with the given code).  Call once,
+// after the QApplication exists.
 void installQtPlatform();
 
 }  // namespace platform

@@ -1,0 +1,69 @@
+#include "platform/QtProgress.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QProgressDialog>
+
+namespace platform {
+namespace {
+
+constexpr int kShowAfterMs = 1000;
+// Often enough for the box to appear on time and repaint smoothly, rarely
+// enough to cost nothing against the work itself.
+constexpr int kEventsEveryMs = 50;
+
+}  // namespace
+
+QtProgressSink::QtProgressSink() = default;
+QtProgressSink::~QtProgressSink() = default;
+
+void QtProgressSink::begin(const QString& title, const QString& text, int steps) {
+    dialog_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+    dialog_->setObjectName(QStringLiteral("ProgressBox"));
+    dialog_->setWindowTitle(title);
+    dialog_->setLabelText(text);
+    dialog_->setCancelButton(nullptr);  // the work cannot be stopped halfway
+    dialog_->setWindowModality(Qt::WindowModal);
+    // Its disappearance must never count as the program's last window closing.
+    dialog_->setAttribute(Qt::WA_QuitOnClose, false);
+    bar_ = new QProgressBar(dialog_.get());
+    dialog_->setBar(bar_);
+    // A range of 0 to 0 is the bar's busy indicator, for work of unknown length.
+    bar_->setRange(0, steps > 0 ? steps : 0);
+    bar_->setValue(0);
+    // Shown by pulse(), not by the dialog's own timer: that one is started by
+    // the dialog's setValue, which advance() must not call.
+    since_.start();
+    sinceEvents_.invalidate();
+}
+
+void QtProgressSink::advance(int done) {
+    if (!dialog_) {
+        return;
+    }
+    // Straight to the bar: once shown, the dialog's own setValue processes
+    // every pending event, user input included.
+    bar_->setValue(done);
+    pulse();
+}
+
+void QtProgressSink::pulse() {
+    if (!dialog_ || (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsEveryMs)) {
+        return;
+    }
+    sinceEvents_.start();
+    if (since_.isValid() && since_.elapsed() >= kShowAfterMs) {
+        since_.invalidate();  // shown once: a box the user closed stays closed
+        dialog_->show();
+    }
+    // Timers and painting only: a click or a key now would run its handler in
+    // the middle of the work.  Input waits for the event loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtProgressSink::end() {
+    dialog_.reset();
+    bar_ = nullptr;
+}
+
+}  // namespace platform

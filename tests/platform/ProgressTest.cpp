@@ -1,0 +1,63 @@
+// The Qt progress box: absent while the work is quick, shown with its title
+// and text once it has lasted a second, gone when the work ends.
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "platform/QtProgress.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+QProgressDialog* visibleProgressBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QProgressDialog*>(widget);
+        if (box && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+bool anyProgressBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog*>(widget)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
+    platform::QtProgressSink sink;
+    platform::ProgressSink* previous = platform::setProgressSink(&sink);
+    {
+        platform::ProgressTask task("Please wait", "Preparing the indexes of the table Music...",
+                                    3);
+        task.pulse();
+        EXPECT_EQ(visibleProgressBox(), nullptr);  // just begun: no box yet
+
+        // Work that keeps pulsing past the second.
+        const QDeadlineTimer giveUp(5000);
+        while (!visibleProgressBox() && !giveUp.hasExpired()) {
+            QThread::msleep(10);
+            task.pulse();
+        }
+        QProgressDialog* box = visibleProgressBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Please wait");
+        EXPECT_EQ(box->labelText(), "Preparing the indexes of the table Music...");
+        EXPECT_EQ(box->findChild<QPushButton*>(), nullptr);  // nothing to cancel with
+        task.advance();
+        EXPECT_EQ(box->value(), 1);
+    }
+    EXPECT_FALSE(anyProgressBox());
+    platform::setProgressSink(previous);
+}
+
+}  // namespace
