@@ -55,7 +55,8 @@ struct Partner {
 struct Plan {
     QString key;                     // the table's key, qualified
     QString table;                   // the table's name, the FROM of a read without joins
-    QString from;                    // the outer joins other than counted ones ("": none)
+    QString from;                    // the outer joins the filter needs ("": the table alone)
+    QList<LookupJoin> joins;         // every join but counted ones, each on a partner's key
     QString where;                   // filter and own-table conditions
     bool narrowed;                   // own-table conditions: the count does not bound the rows
     QString ownOrder;                // own order column, qualified; empty: the key alone
@@ -115,6 +116,21 @@ std::optional<Partner> partnerOf(const VORA_Table* table, const LookupJoin& join
     return p;
 }
 
+// A join on a partner's key neither adds nor removes rows, so the keys are
+// read with the joins the given text names, and no other.
+QString joinsNamed(const VORA_Table* table, const Plan& plan, const QString& text,
+                   const QString& alsoTable = QString()) {
+    static const QRegularExpression separator(QStringLiteral("\\W+"));
+    const QStringList words = text.split(separator, Qt::SkipEmptyParts);
+    QList<LookupJoin> needed;
+    for (const LookupJoin& join : plan.joins) {
+        if (words.contains(join.table, Qt::CaseInsensitive) || sameName(join.table, alsoTable)) {
+            needed.append(join);
+        }
+    }
+    return outerJoinFrom(table, needed);
+}
+
 std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s) {
     VORA* server = VORA_SERVER();
     if (!server || server->_cMotor_ != QLatin1String("SQLITE") ||
@@ -160,7 +176,8 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
             return std::nullopt;
         }
     }
-    plan.from = outerJoinFrom(table, keyJoins);
+    plan.joins = keyJoins;
+    plan.from = joinsNamed(table, plan, named);
 
     const QString order = table->_Grid_cOrderBy.trimmed();
     if (order.isEmpty()) {
@@ -273,10 +290,16 @@ std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, con
     return keys;
 }
 
-// Which rows have no partner whose order column holds a value: those sort
-// first, on their key alone.  Null when no partner has a value (every row is
-// such a row), nullopt after a failed statement.
-std::optional<QString> unpartneredCondition(const Plan& plan) {
+// The rows without a partner whose order column holds a value sort first, on
+// their key alone.  They are told by disjoint conditions on the referring
+// column, each served by its index: outside the codes present, or in a hole
+// between them.  Past a few holes, by asking for the partner instead.
+struct Unpartnered {
+    bool everyRow = false;  // no partner has a value
+    QStringList parts;      // disjoint conditions; together, those rows
+};
+
+std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     const std::optional<ValueList> stats =
@@ -289,19 +312,22 @@ std::optional<QString> unpartneredCondition(const Plan& plan) {
     const auto number = [](const Value& cell) { return SQL2VALUE(cell, QStringLiteral("N")); };
     const ValueList row = stats->value(0).toList();
     const qint64 present = number(row.value(0)).toInt();
+    Unpartnered result;
     if (present == 0) {
-        return QString();
+        result.everyRow = true;
+        return result;
     }
     const QString asking = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 and %3)")
                                .arg(p.table, p.condition, valued);
     if (!p.wholeCodes) {
-        return asking;
+        result.parts = {asking};
+        return result;
     }
     const Value low = number(row.value(1));
     const Value high = number(row.value(2));
-    QStringList ranges = {p.referring + QStringLiteral(" IS NULL"),
-                          p.referring + QStringLiteral(" < ") + C2SQL(low),
-                          p.referring + QStringLiteral(" > ") + C2SQL(high)};
+    result.parts = {p.referring + QStringLiteral(" IS NULL"),
+                    p.referring + QStringLiteral(" < ") + C2SQL(low),
+                    p.referring + QStringLiteral(" > ") + C2SQL(high)};
     if (high.toInt() - low.toInt() + 1 != present) {
         // Holes left by deleted rows.
         const std::optional<ValueList> gaps = run(
@@ -313,44 +339,57 @@ std::optional<QString> unpartneredCondition(const Plan& plan) {
             return std::nullopt;
         }
         if (gaps->size() > kMaxCodeGaps) {
-            return asking;
+            result.parts = {asking};
+            return result;
         }
         for (const Value& gap : *gaps) {
             const ValueList bounds = gap.toList();
-            ranges.append(QStringLiteral("(%1 > %2 and %1 < %3)")
-                              .arg(p.referring, C2SQL(number(bounds.value(0))),
-                                   C2SQL(number(bounds.value(1)))));
+            result.parts.append(QStringLiteral("%1 > %2 and %1 < %3")
+                                    .arg(p.referring, C2SQL(number(bounds.value(0))),
+                                         C2SQL(number(bounds.value(1)))));
         }
     }
-    return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return result;
 }
 
 std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& plan, qint64 offset,
                                            qint64 rows, std::optional<qint64> knownCount) {
-    const std::optional<QString> unpartnered = unpartneredCondition(plan);
+    const std::optional<Unpartnered> unpartnered = unpartneredRows(plan);
     if (!unpartnered) {
         return std::nullopt;
     }
-    const QString from = plan.from;
     const std::optional<qint64> total = plan.narrowed ? std::nullopt : knownCount;
-    if (unpartnered->isEmpty()) {
-        return readKeys(table, plan, {from, plan.where, {plan.key}, total}, offset, rows);
+    if (unpartnered->everyRow) {
+        return readKeys(table, plan, {plan.from, plan.where, {plan.key}, total}, offset, rows);
     }
 
-    const QString lonelyWhere = both(plan.where, *unpartnered);
-    const std::optional<Value> lonely = firstCell(table->SelectStatement(
-        QStringLiteral("COUNT(*)"), lonelyWhere, QString(), std::nullopt, std::nullopt, from));
-    if (!lonely) {
-        return std::nullopt;
+    // How many there are: the parts are disjoint, so their counts add up.
+    qint64 lonelyCount = 0;
+    for (const QString& part : unpartnered->parts) {
+        const std::optional<Value> counted =
+            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), both(plan.where, part),
+                                             QString(), std::nullopt, std::nullopt, plan.from));
+        if (!counted) {
+            return std::nullopt;
+        }
+        lonelyCount += SQL2VALUE(*counted, QStringLiteral("N")).toInt();
     }
-    const qint64 lonelyCount = SQL2VALUE(*lonely, QStringLiteral("N")).toInt();
 
     ValueList keys;
     if (offset < lonelyCount) {
-        // "+" keeps the engine from walking the whole table in key order to
-        // find the few rows without a partner.
+        QString lonely = unpartnered->parts.first();
+        if (unpartnered->parts.size() > 1) {
+            // Each part on its own index; joined by "or", the engine would
+            // walk the whole table in key order to find the few rows.
+            QStringList selects;
+            for (const QString& part : unpartnered->parts) {
+                selects.append(table->SelectStatement(plan.key, part));
+            }
+            lonely = plan.key + QStringLiteral(" IN (") +
+                     selects.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
+        }
         const std::optional<ValueList> first =
-            readKeys(table, plan, {from, lonelyWhere, {QLatin1Char('+') + plan.key}, lonelyCount},
+            readKeys(table, plan, {plan.from, both(plan.where, lonely), {plan.key}, lonelyCount},
                      offset, rows);
         if (!first) {
             return std::nullopt;
@@ -374,7 +413,8 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
                              .arg(plan.partner->table, plan.table, plan.partner->condition);
         partnered.where = valued;
     } else {
-        partnered.from = from;
+        partnered.from =
+            joinsNamed(table, plan, sqlOutsideLiterals(plan.where), plan.partner->table);
         partnered.where = both(valued, plan.where);
     }
     partnered.order = {plan.partnerOrder, plan.key};
