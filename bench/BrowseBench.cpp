@@ -1,385 +1,384 @@
-// The browse's actions on the Music table against the raw SQLite C API, in
-// one run on one file.  Our side is what the browse does for the action: its
-// count and page queries through the browse functions, then the text of every
-// cell on the page.  The raw side steps the same two statements (their texts
-// composed by the browse after the same state change) on its own connection,
-// reading every cell as text.  The sides alternate and medians are compared.
+// Every browse action a user takes on the catalogue, ours against the
+// reference, at two catalogue sizes in one run.  Ours is the browse functions
+// doing the action, then the text of every cell on the page.  The reference
+// is the raw C API stepping the count and page statements the browse
+// composes for the same state.  Each action has a target for our median;
+// ours and the reference must agree on the record count and the page.
 
-#include <sqlite3.h>
+#include <QDir>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <optional>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/BrowseTiming.h"
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
-#include "browse/BrowseQuery.h"
-#include "browse/BrowseRows.h"
 #include "browse/BrowseState.h"
 #include "framework/Vora.h"
 
 namespace {
 
+using bench::BrowseAction;
 using bench::Clock;
-using bench::msBetween;
-using bench::RawEngine;
+using bench::GridState;
 
-// A common word of the generated titles (the generator's first title word).
-const QString kSearchWord = QStringLiteral("love");
-const QString kOrderField = QStringLiteral("Music_Title");
+constexpr int kRowsPerPage = 100;
+constexpr std::int64_t kSmallRows = 10'000;
 
-// ---- the raw engine ----
+// Targets for our median.  An order by an own column is a plain sort; one by
+// a joined column sorts through its join, and a "Contains" search reads the
+// whole table whatever the index.
+constexpr double kPageTargetMs = 100;
+constexpr double kOwnOrderTargetMs = 150;
+constexpr double kJoinedOrderTargetMs = 400;
+constexpr double kStartsByTargetMs = 150;
+constexpr double kContainsTargetMs = 600;
+constexpr double kDependencyTargetMs = 20;
 
-struct RawStatement : bench::RawRun {
-    std::int64_t first = 0;  // the first row's cell at keyColumn
-};
+// The generator's most frequent title word, and a frequent start of a first name.
+const QString kStartsBy = QStringLiteral("lov");
+const QString kContainsTitle = QStringLiteral("love");
+const QString kContainsArtist = QStringLiteral("bo");
+constexpr int kStartsByCondition = 1;
+constexpr int kContainsCondition = 2;
 
-RawStatement runRaw(RawEngine& raw, const QByteArray& sql, int keyColumn) {
-    RawStatement result;
-    raw.run(
-        sql, result,
-        [&result, keyColumn](sqlite3_stmt* stmt, std::int64_t row) {
-            if (row == 0) {
-                result.first = sqlite3_column_int64(stmt, keyColumn);
-            }
-        },
-        [] {});
-    return result;
+const QStringList kLookupTables = {QStringLiteral("Artist"), QStringLiteral("Album"),
+                                   QStringLiteral("Genre"), QStringLiteral("Path")};
+
+QString grouped(qint64 n) {
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+        digits.insert(at, QLatin1Char(','));
+    }
+    return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-// ---- the browse state ----
-
-// What a load leaves on the table, so each action starts from the browse as
-// it was just opened without paying for another load.
-struct GridState {
-    Value items;
-    std::optional<qint64> records, begin, totalPages, pageCurrent;
-    std::optional<int> rowsPerPage;
-    QString where, selectFrom, orderBy, groupBy;
-
-    static GridState of(const VORA_Table* t) {
-        return {t->_Grid_Items,        t->_Grid_nRecords,      t->_Grid_nBegin,
-                t->_Grid_nTotal_Pages, t->_Grid_nPage_Current, t->_Grid_nRows_Per_Page,
-                t->_Grid_cWhere,       t->_Grid_SelectFrom,    t->_Grid_cOrderBy,
-                t->_Grid_GroupBy};
-    }
-    void restore(VORA_Table* t) const {
-        t->_Grid_Items = items;
-        t->_Grid_nRecords = records;
-        t->_Grid_nBegin = begin;
-        t->_Grid_nTotal_Pages = totalPages;
-        t->_Grid_nPage_Current = pageCurrent;
-        t->_Grid_nRows_Per_Page = rowsPerPage;
-        t->_Grid_cWhere = where;
-        t->_Grid_SelectFrom = selectFrom;
-        t->_Grid_cOrderBy = orderBy;
-        t->_Grid_GroupBy = groupBy;
-    }
-};
-
-// 0-based position of a name in a list, ignoring case; -1 when absent.
-int indexIgnoringCase(const QStringList& names, const QString& name) {
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-            return int(i);
-        }
-    }
-    return -1;
+// As the browse window opens: columns, 100 rows a page, page 1 in the order given.
+void openBrowse(VORA_Table* table, const QString& orderField) {
+    setUpBrowseColumns(table);
+    table->_Grid_nRows_Per_Page = kRowsPerPage;
+    table->_Grid_nPage_Current = 1;
+    table->_Grid_cOrderBy = orderField;
+    goToFirstPage(table);
 }
 
 // 1-based position of a searchable column, 0 when there is none.
 int searchPosition(const VORA_Table* table, const QString& name) {
-    return indexIgnoringCase(table->_Grid_aSearchField, name) + 1;
+    const QStringList& fields = table->_Grid_aSearchField;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return int(i) + 1;
+        }
+    }
+    return 0;
 }
 
-// 0-based grid column of the table's first key field.
-int keyColumn(const VORA_Table* table) {
-    return std::max(0, indexIgnoringCase(table->_Grid_aFieldName, table->_aPrimaryKey_.value(0)));
+// The browse states actions start from, loaded once without timing.
+struct Scene {
+    VORA_Table* music = nullptr;
+    GridState musicOpened;
+    GridState musicAtMiddle;
+    qint64 middlePage = 1;
+    QList<VORA_Table*> lookups;
+    QList<GridState> lookupOpened;
+};
+
+bool loadScene(VORA* server, Scene* scene) {
+    scene->music = server->Get_oTable(QStringLiteral("Music"));
+    if (!scene->music) {
+        return false;
+    }
+    VORA_Table* music = scene->music;
+    openBrowse(music, QStringLiteral("Music_Title"));
+    scene->musicOpened = GridState::of(music);
+    scene->middlePage = std::max<qint64>(1, music->_Grid_nTotal_Pages.value_or(1) / 2);
+    goToTypedPage(music, QString::number(scene->middlePage));
+    scene->musicAtMiddle = GridState::of(music);
+    for (const QString& name : kLookupTables) {
+        VORA_Table* table = server->Get_oTable(name);
+        if (!table) {
+            return false;
+        }
+        openBrowse(table, name + QStringLiteral("_Name"));
+        scene->lookups.append(table);
+        scene->lookupOpened.append(GridState::of(table));
+    }
+    return true;
 }
 
-// The statements QueryExecute is given, with the moment each one starts.
-struct StatementLog {
-    QStringList statements;
-    std::vector<Clock::time_point> starts;
-};
-StatementLog statementLog;
-
-// ---- one action ----
-
-struct Action {
-    QString label;
-    std::function<void()> prepare;  // untimed: the state the user acts from
-    std::function<void()> act;      // timed: what the browse runs for the action
-    double target = 1.2;
-};
-
-struct Sample {
-    double total = 0;
-    double count = 0;  // every statement before the page one
-    double page = 0;
-    double cells = 0;  // ours only: the text of every visible cell
-};
-
-struct Outcome {
-    int reps = 0;
-    qint64 records = 0;
-    qint64 rows = 0;
-    int ourStatements = 0;
-    std::vector<Sample> raw, ours;
-    bool seen = false;     // records, rows and the first key are known
-    QString disagreement;  // empty when both sides return the same
-};
-
-double medianOf(const std::vector<Sample>& samples, double Sample::*part) {
-    std::vector<double> values;
-    for (const Sample& s : samples) {
-        values.push_back(s.*part);
-    }
-    return bench::median(values);
+std::vector<BrowseAction> pagingActions(const Scene& s) {
+    VORA_Table* music = s.music;
+    const auto opened = [&s] { s.musicOpened.restore(s.music); };
+    const auto atMiddle = [&s] { s.musicAtMiddle.restore(s.music); };
+    const QString m = grouped(s.middlePage);
+    const QString typed = QString::number(s.middlePage);
+    return {
+        {QStringLiteral("open the Music browse (by Music_Title)"), music, kPageTargetMs,
+         [music] { clearBrowseState(music, false); },
+         [music] { openBrowse(music, QStringLiteral("Music_Title")); }},
+        {QStringLiteral("next page (1 -> 2)"), music, kPageTargetMs, opened,
+         [music] { goToNextPage(music); }},
+        {QStringLiteral("next page (%1 -> %2)").arg(m, grouped(s.middlePage + 1)), music,
+         kPageTargetMs, atMiddle, [music] { goToNextPage(music); }},
+        {QStringLiteral("previous page (%1 -> %2)").arg(m, grouped(s.middlePage - 1)), music,
+         kPageTargetMs, atMiddle, [music] { goToPreviousPage(music); }},
+        {QStringLiteral("jump to page %1 (typed)").arg(m), music, kPageTargetMs, opened,
+         [music, typed] { goToTypedPage(music, typed); }},
+        {QStringLiteral("last page"), music, kPageTargetMs, opened,
+         [music] { goToLastPage(music); }},
+    };
 }
 
-class Bench {
-public:
-    Bench(VORA_Table* table, RawEngine& raw) : table_(table), raw_(raw) {}
-
-    Outcome measure(const Action& action) {
-        Outcome o;
-        sent_.clear();
-        // The first run is ours: the statements the raw side steps are the
-        // ones the browse composes after that state change.
-        timeOurs(action, o);
-        const BrowseStatements s = composeBrowseStatements(table_, table_->_Grid_cWhere);
-        countSql_ = s.count.toUtf8();
-        pageSql_ = s.page.toUtf8();
-        key_ = keyColumn(table_);
-        sent_ = statementLog.statements;
-        const QStringList& sent = sent_;
-        o.ourStatements = int(sent.size());
-        if (sent.size() < 2 || sent.front() != s.count + QLatin1Char(';') ||
-            sent.back() != s.page + QLatin1Char(';')) {
-            o.disagreement = QStringLiteral("statements differ");
-        }
-        timeRaw(o);
-
-        // The first pair tells how long the action takes.
-        o.reps = bench::repeatPairs(
-            std::max(o.raw.back().total, o.ours.back().total),
-            [&o] {
-                o.raw.clear();
-                o.ours.clear();
-            },
-            [&](bool rawFirst) {
-                if (rawFirst) {
-                    timeRaw(o);
-                    timeOurs(action, o);
-                } else {
-                    timeOurs(action, o);
-                    timeRaw(o);
-                }
-            });
-        return o;
+// As the order combo does: the new order, then the search again with the
+// search controls as the window opened them (the title, "Starts By", empty),
+// which loads page 1.
+std::vector<BrowseAction> orderActions(const Scene& s) {
+    VORA_Table* music = s.music;
+    const auto opened = [&s] { s.musicOpened.restore(s.music); };
+    const int titlePos = searchPosition(music, QStringLiteral("Music_Title"));
+    std::vector<BrowseAction> own;
+    std::vector<BrowseAction> joined;
+    const QStringList fields = music->_Grid_aSearchField;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int pos = int(i) + 1;
+        const bool isJoined = isJoinedColumn(music->Field(fields.at(i)));
+        BrowseAction action{QStringLiteral("order by ") + fields.at(i) +
+                                (isJoined ? QStringLiteral(" (joined)") : QString()),
+                            music, isJoined ? kJoinedOrderTargetMs : kOwnOrderTargetMs, opened,
+                            [music, pos, titlePos] {
+                                orderByColumn(music, pos);
+                                applySearch(music, titlePos, kStartsByCondition, Value(QString()));
+                            }};
+        (isJoined ? joined : own).push_back(action);
     }
+    own.insert(own.end(), joined.begin(), joined.end());
+    return own;
+}
 
-    // What every cell read on our side added up to; printed so no read is
-    // optimised away.
-    std::uint64_t cellChars() const { return cellChars_ + cellChecksum_ % 2; }
-
-private:
-    void timeOurs(const Action& action, Outcome& o) {
-        action.prepare();
-        statementLog = {};
-        const auto start = Clock::now();
-        action.act();
-        const auto loaded = Clock::now();
-        const int rows = int(table_->_Grid_Items.toList().size());
-        const int columns = int(table_->_Grid_aFieldName.size());
-        for (int r = 1; r <= rows; ++r) {
-            for (int c = 1; c <= columns; ++c) {
-                const QString text = gridCellText(table_, r, c);
-                cellChars_ += std::uint64_t(text.size());
-                cellChecksum_ += text.isEmpty() ? 0 : text.front().unicode();
-            }
-        }
-        const auto end = Clock::now();
-
-        Sample sample;
-        sample.total = msBetween(start, end);
-        sample.cells = msBetween(loaded, end);
-        const auto& starts = statementLog.starts;
-        const auto pageStart = starts.empty() ? loaded : starts.back();
-        sample.count = msBetween(start, pageStart);
-        sample.page = msBetween(pageStart, loaded);
-        o.ours.push_back(sample);
-
-        const ValueList& items = table_->_Grid_Items.toList();
-        const std::int64_t first =
-            items.isEmpty() ? 0 : items.first().toList().value(keyColumn(table_)).toInt();
-        check(o, table_->_Grid_nRecords.value_or(-1), rows, first, QStringLiteral("ours"));
-        if (!sent_.isEmpty() && statementLog.statements != sent_) {
-            o.disagreement = QStringLiteral("ours sent other statements");
-        }
+std::vector<BrowseAction> lookupActions(const Scene& s) {
+    std::vector<BrowseAction> actions;
+    for (qsizetype i = 0; i < s.lookups.size(); ++i) {
+        VORA_Table* table = s.lookups.at(i);
+        const GridState* opened = &s.lookupOpened.at(i);
+        const QString name = table->_cTableName_;
+        const QString order = name + QStringLiteral("_Name");
+        actions.push_back({QStringLiteral("open the %1 browse (by %2)").arg(name, order), table,
+                           kPageTargetMs, [table] { clearBrowseState(table, false); },
+                           [table, order] { openBrowse(table, order); }});
+        actions.push_back({name + QStringLiteral(" browse, last page"), table, kPageTargetMs,
+                           [table, opened] { opened->restore(table); },
+                           [table] { goToLastPage(table); }});
     }
+    return actions;
+}
 
-    void timeRaw(Outcome& o) {
-        const auto start = Clock::now();
-        const RawStatement count = runRaw(raw_, countSql_, 0);
-        const auto counted = Clock::now();
-        const RawStatement page = runRaw(raw_, pageSql_, key_);
-        const auto end = Clock::now();
-        o.raw.push_back(
-            {msBetween(start, end), msBetween(start, counted), msBetween(counted, end), 0});
-        if (!count.ok || !page.ok) {
-            o.disagreement = QStringLiteral("raw statement failed");
-        }
-        check(o, count.first, page.rows, page.first, QStringLiteral("raw"));
+std::vector<BrowseAction> searchActions(const Scene& s) {
+    VORA_Table* music = s.music;
+    const auto opened = [&s] { s.musicOpened.restore(s.music); };
+    const int title = searchPosition(music, QStringLiteral("Music_Title"));
+    const int artist = searchPosition(music, QStringLiteral("Artist_Name"));
+    const auto search = [music](int field, int condition, const QString& text) {
+        return
+            [music, field, condition, text] { applySearch(music, field, condition, Value(text)); };
+    };
+    return {
+        {QStringLiteral("search Music_Title starts by '%1'").arg(kStartsBy), music,
+         kStartsByTargetMs, opened, search(title, kStartsByCondition, kStartsBy)},
+        {QStringLiteral("search Music_Title contains '%1'").arg(kContainsTitle), music,
+         kContainsTargetMs, opened, search(title, kContainsCondition, kContainsTitle)},
+        {QStringLiteral("search Artist_Name contains '%1'").arg(kContainsArtist), music,
+         kContainsTargetMs, opened, search(artist, kContainsCondition, kContainsArtist)},
+    };
+}
+
+// What a delete counts first: the music that still uses the row.
+std::vector<BrowseAction> dependencyActions(const Scene& s) {
+    std::vector<BrowseAction> actions;
+    for (const QString& name : kLookupTables) {
+        const QString where = name + QStringLiteral("_Code = 1");
+        actions.push_back({QStringLiteral("Music count where ") + where,
+                           s.music,
+                           kDependencyTargetMs,
+                           {},
+                           {},
+                           where});
     }
+    return actions;
+}
 
-    // Both sides, and every repetition, must see the same result.
-    void check(Outcome& o, qint64 records, qint64 rows, std::int64_t first, const QString& side) {
-        if (!o.seen) {
-            o.seen = true;
-            o.records = records;
-            o.rows = rows;
-            firstKey_ = first;
-        } else if (records != o.records || rows != o.rows || first != firstKey_) {
-            o.disagreement = side + QStringLiteral(": ") + QString::number(records) +
-                             QStringLiteral(" records, ") + QString::number(rows) +
-                             QStringLiteral(" rows, first key ") + QString::number(first);
-        }
-    }
+// ---- the table ----
 
-    VORA_Table* table_;
-    RawEngine& raw_;
-    QByteArray countSql_;
-    QByteArray pageSql_;
-    QStringList sent_;  // by ours at the action's first run
-    int key_ = 0;
-    std::int64_t firstKey_ = 0;
-    std::uint64_t cellChars_ = 0;
-    std::uint64_t cellChecksum_ = 0;
+struct Tally {
+    int actions = 0;
+    int held = 0;
+    int disagreements = 0;
 };
 
-// ---- the run ----
+void printHeader() {
+    std::printf("\n%-44s %12s %9s %9s %7s %-6s %9s %4s %5s\n", "action", "reference ms", "ours ms",
+                "speed-up", "target", "met", "records", "reps", "stmts");
+}
 
-struct Row {
-    QString label;
-    double target;
-    Outcome outcome;
-};
+// Two decimals below 10 ms, where the dependency counts and small pages live.
+QString milliseconds(double ms) {
+    return QString::number(ms, 'f', ms < 10 ? 2 : 1);
+}
 
-void printRow(const Row& row) {
-    const Outcome& o = row.outcome;
-    const double raw = medianOf(o.raw, &Sample::total);
-    const double ours = medianOf(o.ours, &Sample::total);
-    const double ratio = raw > 0 ? ours / raw : 0;
-    std::printf("%-32s %4d %8lld %4lld %5d/2 %11.1f %11.1f %6.2f %7s %4s%s\n",
-                qPrintable(row.label), o.reps, static_cast<long long>(o.records),
-                static_cast<long long>(o.rows), o.ourStatements, raw, ours, ratio,
-                qPrintable(QStringLiteral("<=") + QString::number(row.target, 'f', 1)),
-                ratio <= row.target ? "yes" : "NO",
-                o.disagreement.isEmpty()
-                    ? ""
-                    : qPrintable(QStringLiteral("  (") + o.disagreement + QStringLiteral(")")));
+void printRow(const BrowseAction& action, const bench::ActionOutcome& o, Tally* tally) {
+    const bool held = o.oursMs <= action.targetMs;
+    const QString speedUp =
+        o.oursMs > 0 ? QString::number(o.referenceMs / o.oursMs, 'f', 1) + QLatin1Char('x')
+                     : QStringLiteral("-");
+    std::printf("%-44s %12s %9s %9s %7s %-6s %9s %4d %5d\n", qPrintable(action.label),
+                qPrintable(milliseconds(o.referenceMs)), qPrintable(milliseconds(o.oursMs)),
+                qPrintable(speedUp),
+                qPrintable(QStringLiteral("<=") + QString::number(action.targetMs)),
+                held ? "ok" : "MISSED", qPrintable(grouped(o.records)), o.reps, o.oursStatements);
+    if (!o.problem.isEmpty()) {
+        std::printf("    ROWS DIFFER: %s\n", qPrintable(o.problem));
+    }
     std::fflush(stdout);
+    ++tally->actions;
+    tally->held += held ? 1 : 0;
+    tally->disagreements += o.problem.isEmpty() ? 0 : 1;
 }
 
-void printBreakdown(const std::vector<Row>& rows) {
-    std::printf(
-        "\nAbsolute medians, ms (ours: count = every statement before the page one,\n"
-        "page = the page statement and the load's own work, cells = cell text):\n");
-    std::printf("%-32s %10s %10s %10s %10s %10s %10s %10s\n", "action", "raw count", "raw page",
-                "raw total", "ours count", "ours page", "ours cells", "ours total");
-    for (const Row& row : rows) {
-        const Outcome& o = row.outcome;
-        std::printf("%-32s %10.1f %10.1f %10.1f %10.1f %10.1f %10.2f %10.1f\n",
-                    qPrintable(row.label), medianOf(o.raw, &Sample::count),
-                    medianOf(o.raw, &Sample::page), medianOf(o.raw, &Sample::total),
-                    medianOf(o.ours, &Sample::count), medianOf(o.ours, &Sample::page),
-                    medianOf(o.ours, &Sample::cells), medianOf(o.ours, &Sample::total));
+// Every action on the catalogue the set-up opened; false when it cannot run.
+bool runCatalogue(bench::Setup& setup, Tally* tally) {
+    const auto started = Clock::now();
+    Scene scene;
+    if (!loadScene(setup.server, &scene)) {
+        std::fprintf(stderr, "the catalogue's tables are missing in %s\n", qPrintable(setup.file));
+        return false;
     }
+    std::vector<BrowseAction> actions = pagingActions(scene);
+    for (auto&& more : {orderActions(scene), lookupActions(scene), searchActions(scene),
+                        dependencyActions(scene)}) {
+        actions.insert(actions.end(), more.begin(), more.end());
+    }
+
+    const qint64 musicRows = scene.musicOpened.records.value_or(0);
+    std::printf("\n== %s music rows ==", qPrintable(grouped(musicRows)));
+    printHeader();
+    bench::BrowseTimer timer(*setup.raw);
+    for (const BrowseAction& action : actions) {
+        printRow(action, timer.measure(action), tally);
+    }
+    std::printf("%d of %d targets held at %s music rows; ", tally->held, tally->actions,
+                qPrintable(grouped(musicRows)));
+    if (tally->disagreements == 0) {
+        std::printf("ours and the reference agree on every action.\n");
+    } else {
+        std::printf("ROWS DIFFER on %d actions.\n", tally->disagreements);
+    }
+    std::printf("(%.0f s for this table; %llu characters of cell text read on our side)\n",
+                bench::msSince(started) / 1000.0,
+                static_cast<unsigned long long>(timer.cellChars()));
+    std::fflush(stdout);
+    return true;
+}
+
+// ---- the command line ----
+
+struct Arguments {
+    std::vector<std::string> main;  // what setUp reads for the main size
+    QString folder;                 // given on the command line, or empty
+    std::int64_t smallRows = kSmallRows;
+    bool ok = true;
+};
+
+Arguments readArguments(int argc, char** argv) {
+    Arguments a;
+    a.main.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--small" && i + 1 < argc) {
+            a.smallRows = std::atoll(argv[++i]);
+        } else if (arg.rfind("--small=", 0) == 0) {
+            a.smallRows = std::atoll(arg.c_str() + 8);
+        } else if (arg == "--small") {
+            a.ok = false;
+        } else {
+            if (arg == "--rows" && i + 1 < argc) {
+                a.main.push_back(arg);
+                a.main.push_back(argv[++i]);
+                continue;
+            }
+            if (!arg.empty() && arg[0] != '-') {
+                a.folder = QString::fromLocal8Bit(argv[i]);
+            }
+            a.main.push_back(arg);
+        }
+    }
+    a.ok = a.ok && a.smallRows >= 0;
+    return a;
+}
+
+// Sets up the catalogue the arguments name, runs every action on it and
+// closes it again, so the next size can be generated and opened.
+int runSize(std::vector<std::string> args, Tally* tally) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    int failed = 0;
+    {
+        bench::Setup setup;
+        failed = bench::setUp(int(argv.size()), argv.data(), &setup);
+        if (!failed && !runCatalogue(setup, tally)) {
+            failed = 1;
+        }
+    }
+    vora::resetServer();
+    return failed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::Setup setup;
-    if (const int failed = bench::setUp(argc, argv, &setup)) {
+    const Arguments args = readArguments(argc, argv);
+    if (!args.ok) {
+        std::fprintf(stderr, "usage: %s [data-folder] [--rows N] [--small N]\n", argv[0]);
+        return 2;
+    }
+    const auto started = Clock::now();
+    Tally big;
+    if (const int failed = runSize(args.main, &big)) {
         return failed;
     }
-    RawEngine& raw = *setup.raw;
-    VORA_Table* music = setup.server->Get_oTable(QStringLiteral("Music"));
-    if (!music) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(setup.file));
-        return 1;
-    }
-    vora::setStatementObserver([](const QString& statement) {
-        statementLog.starts.push_back(Clock::now());
-        statementLog.statements.append(statement);
-    });
-
-    // Opening, as the browse window does: columns, 100 rows a page, page 1,
-    // ordered by title.
-    const auto openBrowse = [music] {
-        setUpBrowseColumns(music);
-        music->_Grid_nRows_Per_Page = 100;
-        music->_Grid_nPage_Current = 1;
-        music->_Grid_cOrderBy = kOrderField;
-        loadPage(music, QString());
-    };
-    GridState opened;
-    const auto fromOpened = [music, &opened] { opened.restore(music); };
-    const auto position = [music](const QString& name) { return searchPosition(music, name); };
-
-    std::vector<Action> actions = {
-        {QStringLiteral("open the Music browse"), [music] { clearBrowseState(music, false); },
-         openBrowse},
-        {QStringLiteral("next page (from page 1)"), fromOpened, [music] { goToNextPage(music); }},
-        {QStringLiteral("last page"), fromOpened, [music] { goToLastPage(music); }},
-        // The order combo searches again with the search box as it stands (empty).
-        {QStringLiteral("order by Artist_Name, page 1"), fromOpened,
-         [music, position] {
-             orderByColumn(music, position(QStringLiteral("Artist_Name")));
-             applySearch(music, position(kOrderField), 1, Value(QString()));
-         }},
-        // The search first counts to see whether anything matches, then loads.
-        {QStringLiteral("search title contains 'love'"), fromOpened,
-         [music, position] { applySearch(music, position(kOrderField), 2, Value(kSearchWord)); }},
-        // The same filter loaded directly: the load's own count and page only.
-        {QStringLiteral("  same filter, loadPage alone"), fromOpened,
-         [music, position] {
-             music->_Grid_nPage_Current = 1;
-             loadPage(music, composeFilter(music, position(kOrderField), 2, Value(kSearchWord)));
-         }},
-    };
-
-    std::printf("\n%-32s %4s %8s %4s %7s %11s %11s %6s %7s %4s\n", "action", "reps", "records",
-                "rows", "stmts", "raw ms", "ours ms", "ratio", "target", "met");
-    Bench bench(music, raw);
-    std::vector<Row> rows;
-    bool allAgree = true;
-    for (const Action& action : actions) {
-        rows.push_back({action.label, action.target, bench.measure(action)});
-        printRow(rows.back());
-        allAgree = allAgree && rows.back().outcome.disagreement.isEmpty();
-        if (rows.size() == 1) {
-            opened = GridState::of(music);  // the last of ours left it just opened
+    Tally small;
+    if (args.smallRows > 0) {
+        // The small catalogue keeps a folder of its own, beside a given one's files.
+        std::vector<std::string> smallArgs = {argv[0]};
+        if (!args.folder.isEmpty()) {
+            const QString folder =
+                QDir(args.folder)
+                    .filePath(QStringLiteral("rows-") + QString::number(args.smallRows));
+            smallArgs.push_back(folder.toLocal8Bit().toStdString());
+        }
+        smallArgs.push_back("--rows");
+        smallArgs.push_back(std::to_string(args.smallRows));
+        std::printf("\n");
+        if (const int failed = runSize(smallArgs, &small)) {
+            return failed;
         }
     }
+    const int disagreements = big.disagreements + small.disagreements;
     std::printf(
-        "Medians; the two sides alternate, each on its own connection to the file.\n"
-        "ours = the browse functions' count and page queries plus the text of every\n"
-        "cell on the page (gridCellText); raw = the same two statements through the\n"
-        "C API, every cell read as text.  stmts: statements ours sends / raw steps.\n");
-    printBreakdown(rows);
-    std::printf("(%llu characters of cell text read on our side in all)\n",
-                static_cast<unsigned long long>(bench.cellChars()));
-
-    vora::setStatementObserver(nullptr);
-    vora::resetServer();
-    return allAgree ? 0 : 1;
+        "\nMedians in ms.  ours = the browse functions doing the action, then the text of\n"
+        "every cell on the page (gridCellText); reference = the count and page statements\n"
+        "the browse composes for the same state, stepped through the C API with every\n"
+        "cell read as text, on a second connection.  The sides alternate.  speed-up =\n"
+        "reference / ours; the target is for ours.  stmts: statements ours sent.\n");
+    std::printf("Targets held: %d of %d; %s.  The run took %.0f s.\n", big.held + small.held,
+                big.actions + small.actions,
+                disagreements == 0 ? "rows agree everywhere" : "ROWS DIFFER",
+                bench::msSince(started) / 1000.0);
+    return disagreements == 0 ? 0 : 1;
 }

@@ -15,6 +15,11 @@ namespace {
 // are found by asking for the partner instead of by ranges of codes.
 constexpr int kMaxCodeGaps = 64;
 
+// Up to this many rows from the start of an unfiltered result in the order of
+// an indexed column of the table, the composed statement walks that index as
+// briefly as the keys would, and is one statement instead of two.
+constexpr qint64 kComposedRowsAtMost = 500;
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -59,6 +64,7 @@ struct Plan {
     QList<LookupJoin> joins;         // every join but counted ones, each on a partner's key
     QString where;                   // filter and own-table conditions
     bool narrowed;                   // own-table conditions: the count does not bound the rows
+    bool counted = false;            // counts of another table's rows, grouped per key
     QString ownOrder;                // own order column, qualified; empty: the key alone
     std::optional<Partner> partner;  // ordered by this partner's column
     QString partnerOrder;            // that column, qualified
@@ -177,6 +183,7 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
         }
     }
     plan.joins = keyJoins;
+    plan.counted = counted;
     plan.from = joinsNamed(table, plan, named);
 
     const QString order = table->_Grid_cOrderBy.trimmed();
@@ -429,6 +436,23 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     return keys;
 }
 
+// A column the declaration indexes first (the key always is).
+bool leadsAnIndex(const VORA_Table* table, const Plan& plan, const QString& column) {
+    if (column.isEmpty() || sameName(column, plan.key)) {
+        return true;
+    }
+    const QString name = column.section(QLatin1Char('.'), -1);
+    return std::any_of(table->_aIndexes_.begin(), table->_aIndexes_.end(),
+                       [&name](const IndexEntry& index) {
+                           return !index.fields.isEmpty() && sameName(index.fields.first(), name);
+                       });
+}
+
+bool composedIsAsQuick(const VORA_Table* table, const Plan& plan, qint64 lastRow) {
+    return lastRow <= kComposedRowsAtMost && plan.where.isEmpty() && !plan.narrowed &&
+           !plan.counted && !plan.partner && leadsAnIndex(table, plan, plan.ownOrder);
+}
+
 }  // namespace
 
 bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements) {
@@ -443,6 +467,9 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
     }
     const qint64 offset = table->_Grid_nBegin.value_or(0);
     const qint64 rows = table->_Grid_nRows_Per_Page.value_or(100);
+    if (composedIsAsQuick(table, *plan, offset + rows)) {
+        return std::nullopt;
+    }
 
     std::optional<ValueList> keys;
     if (plan->partner) {

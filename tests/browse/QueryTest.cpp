@@ -93,13 +93,13 @@ TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
         EXPECT_EQ(s.count, c.count);
         EXPECT_EQ(s.page, c.page);
 
-        // The count runs as composed; the page, read by keys, holds exactly
-        // the rows of the composed statement, and agrees with the count.
+        // The count runs as composed; the page, however it is read, holds
+        // exactly the rows of the composed statement, and agrees with the
+        // count.
         Statements seen;
         EXPECT_EQ(DOSELECT(c.table, filter, true), Value(c.records));
         EXPECT_EQ(seen.seen, QStringList({c.count + ";"}));
         const Value rows = DOSELECT(c.table, filter, false);
-        EXPECT_FALSE(seen.seen.contains(c.page + ";"));
         EXPECT_EQ(rows, server->QueryExecute(c.page));
         EXPECT_EQ(rows.toList().size(), c.records);
         EXPECT_EQ(c.table->_Grid_cWhere, filter);

@@ -1,0 +1,349 @@
+#include "bench/BrowseTiming.h"
+
+#include <QDate>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "browse/BrowseQuery.h"
+#include "browse/BrowseRows.h"
+#include "framework/Vora.h"
+#include "framework/VoraTable.h"
+#include "platform/Messages.h"
+
+namespace bench {
+
+GridState GridState::of(const VORA_Table* t) {
+    return {t->_Grid_Items,         t->_Grid_nRecords,       t->_Grid_nBegin, t->_Grid_nTotal_Pages,
+            t->_Grid_nPage_Current, t->_Grid_nRows_Per_Page, t->_Grid_cWhere, t->_Grid_SelectFrom,
+            t->_Grid_cOrderBy,      t->_Grid_GroupBy};
+}
+
+void GridState::restore(VORA_Table* t) const {
+    t->_Grid_Items = items;
+    t->_Grid_nRecords = records;
+    t->_Grid_nBegin = begin;
+    t->_Grid_nTotal_Pages = totalPages;
+    t->_Grid_nPage_Current = pageCurrent;
+    t->_Grid_nRows_Per_Page = rowsPerPage;
+    t->_Grid_cWhere = where;
+    t->_Grid_SelectFrom = selectFrom;
+    t->_Grid_cOrderBy = orderBy;
+    t->_Grid_GroupBy = groupBy;
+}
+
+namespace {
+
+// repeatPairs gives three pairs from kLongestMs on; this bench wants that
+// from kSlowMs on.
+constexpr double kSlowMs = 1000;
+constexpr double kLongestMs = 5000;
+
+// A cell as the raw side read it.
+struct RawCell {
+    bool null = true;
+    QByteArray text;
+};
+
+// Counts the statements ours sends and keeps the boxes it shows: a box in
+// the middle of an action (a failed statement, "Not Found Filtering") means
+// the action did not do what it is timed for.
+struct Watch final : platform::MessageSink {
+    int statements = 0;
+    QString box;
+
+    void showBox(platform::BoxIcon, const QString& title, const QString& text) override {
+        std::fprintf(stderr, "box shown: %s: %s\n", qPrintable(title), qPrintable(text));
+        if (box.isEmpty()) {
+            box = title.isEmpty() ? text : title + QStringLiteral(": ") + text;
+        }
+    }
+    bool askYesNo(const QString& title, const QString& text) override {
+        showBox(platform::BoxIcon::Information, title, text);
+        return false;
+    }
+};
+Watch watch;
+
+// 0-based grid column of the table's first key field.
+int keyColumn(const VORA_Table* table) {
+    const QString key = table->_aPrimaryKey_.value(0);
+    for (qsizetype i = 0; i < table->_Grid_aFieldName.size(); ++i) {
+        if (table->_Grid_aFieldName.at(i).compare(key, Qt::CaseInsensitive) == 0) {
+            return int(i);
+        }
+    }
+    return 0;
+}
+
+// Whether our value is what the engine holds, read back the way the query
+// layer reads each declared type: a null is the empty value of the column's
+// kind, a logical is true for 1.
+bool sameCell(const Value& ours, const RawCell& raw) {
+    if (raw.null) {
+        return ours.isEmpty();
+    }
+    switch (ours.kind()) {
+        case Value::Kind::Text:
+        case Value::Kind::Memo:
+            return ours.toText() == QString::fromUtf8(raw.text);
+        case Value::Kind::Integer:
+            return QByteArray::number(qlonglong(ours.toInt())) == raw.text;
+        case Value::Kind::Real: {
+            const double theirs = raw.text.toDouble();
+            return std::abs(ours.toDouble() - theirs) <= 1e-9 * std::max(1.0, std::abs(theirs));
+        }
+        case Value::Kind::Logical:
+            return ours.toBool() == (raw.text == "1");
+        case Value::Kind::Date:
+            return ours.toDate() ==
+                   QDate::fromString(QString::fromLatin1(raw.text.left(10)), Qt::ISODate);
+        case Value::Kind::Blob:
+            return ours.toBytes() == raw.text;
+        default:
+            return false;
+    }
+}
+
+QString describe(const RawCell& cell) {
+    return cell.null ? QStringLiteral("NULL")
+                     : QLatin1Char('\'') + QString::fromUtf8(cell.text) + QLatin1Char('\'');
+}
+
+}  // namespace
+
+struct BrowseTimer::Run {
+    double ms = 0;
+    bool ok = true;
+    qint64 records = -1;
+    std::vector<std::int64_t> keys;
+    int statements = 0;
+    QString box;
+    Value items;                                 // ours, when kept
+    std::vector<std::vector<RawCell>> rawCells;  // the reference's, when kept
+};
+
+struct BrowseTimer::Reference {
+    QByteArray count;
+    QByteArray page;  // empty for a count alone
+    int keyColumn = 0;
+};
+
+BrowseTimer::BrowseTimer(RawEngine& raw) : raw_(raw) {
+    platform::setMessageSink(&watch);
+    vora::setStatementObserver([](const QString&) { ++watch.statements; });
+}
+
+BrowseTimer::~BrowseTimer() {
+    vora::setStatementObserver(nullptr);
+    platform::setMessageSink(nullptr);
+}
+
+BrowseTimer::Run BrowseTimer::runOurs(const BrowseAction& action, bool keepCells) {
+    VORA_Table* table = action.table;
+    const bool countAlone = !action.countWhere.isEmpty();
+    if (!countAlone) {
+        action.prepare();
+    }
+    watch.statements = 0;
+    watch.box.clear();
+    Run run;
+    const auto start = Clock::now();
+    if (countAlone) {
+        run.records = table->Count(action.countWhere);
+    } else {
+        action.act();
+        const int rows = int(table->_Grid_Items.toList().size());
+        const int columns = int(table->_Grid_aFieldName.size());
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= columns; ++c) {
+                cellChars_ += std::uint64_t(gridCellText(table, r, c).size());
+            }
+        }
+    }
+    run.ms = msSince(start);
+    run.statements = watch.statements;
+    run.box = watch.box;
+    if (!countAlone) {
+        run.records = table->_Grid_nRecords.value_or(-1);
+        const int key = keyColumn(table);
+        for (const Value& row : table->_Grid_Items.toList()) {
+            run.keys.push_back(row.toList().value(key).toInt());
+        }
+        if (keepCells) {
+            run.items = table->_Grid_Items;
+        }
+    }
+    return run;
+}
+
+BrowseTimer::Run BrowseTimer::runReference(const Reference& reference, bool keepCells) {
+    Run run;
+    RawRun count;
+    RawRun page;
+    const auto start = Clock::now();
+    raw_.run(
+        reference.count, count,
+        [&run](sqlite3_stmt* stmt, std::int64_t row) {
+            if (row == 0) {
+                run.records = sqlite3_column_int64(stmt, 0);
+            }
+        },
+        [] {});
+    if (!reference.page.isEmpty()) {
+        raw_.run(
+            reference.page, page,
+            [&run, &reference, keepCells](sqlite3_stmt* stmt, std::int64_t) {
+                run.keys.push_back(sqlite3_column_int64(stmt, reference.keyColumn));
+                if (keepCells) {
+                    std::vector<RawCell>& cells = run.rawCells.emplace_back();
+                    for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
+                        const auto* text =
+                            reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                        cells.push_back(
+                            {text == nullptr, text ? QByteArray(text, sqlite3_column_bytes(stmt, c))
+                                                   : QByteArray()});
+                    }
+                }
+            },
+            [] {});
+    } else {
+        page.ok = true;
+    }
+    run.ms = msSince(start);
+    run.ok = count.ok && page.ok;
+    return run;
+}
+
+void BrowseTimer::checkRun(const Run& run, const Run& first, const QString& side,
+                           QString* problem) const {
+    if (!problem->isEmpty()) {
+        return;
+    }
+    if (!run.ok) {
+        *problem = side + QStringLiteral(": a statement failed");
+    } else if (!run.box.isEmpty()) {
+        *problem = side + QStringLiteral(" showed \"") + run.box + QLatin1Char('"');
+    } else if (run.records != first.records || run.keys != first.keys) {
+        *problem = side + QStringLiteral(" changed between repetitions: ") +
+                   QString::number(run.records) + QStringLiteral(" records, ") +
+                   QString::number(run.keys.size()) + QStringLiteral(" rows");
+    }
+}
+
+namespace {
+
+// Where ours and the reference first differ; empty when they agree.
+QString firstDifference(const Value& items, const std::vector<std::vector<RawCell>>& raw) {
+    const ValueList& rows = items.toList();
+    for (qsizetype r = 0; r < rows.size() && r < qsizetype(raw.size()); ++r) {
+        const ValueList& cells = rows.at(r).toList();
+        const std::vector<RawCell>& theirs = raw[std::size_t(r)];
+        if (cells.size() != qsizetype(theirs.size())) {
+            return QStringLiteral("row %1 has %2 cells, the reference %3")
+                .arg(r + 1)
+                .arg(cells.size())
+                .arg(theirs.size());
+        }
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (!sameCell(cells.at(c), theirs[std::size_t(c)])) {
+                return QStringLiteral("row %1 column %2: ours %3, the reference %4")
+                    .arg(r + 1)
+                    .arg(c + 1)
+                    .arg(cells.at(c).debugText(), describe(theirs[std::size_t(c)]));
+            }
+        }
+    }
+    return QString();
+}
+
+}  // namespace
+
+ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
+    ActionOutcome o;
+    std::vector<double> ours;
+    std::vector<double> reference;
+
+    const Run firstOurs = runOurs(action, true);
+    Reference statements;
+    if (!action.countWhere.isEmpty()) {
+        statements.count =
+            action.table->SelectStatement(QStringLiteral("COUNT(*)"), action.countWhere).toUtf8();
+    } else {
+        const BrowseStatements s =
+            composeBrowseStatements(action.table, action.table->_Grid_cWhere);
+        statements.count = s.count.toUtf8();
+        statements.page = s.page.toUtf8();
+        statements.keyColumn = keyColumn(action.table);
+    }
+    const Run firstReference = runReference(statements, true);
+    ours.push_back(firstOurs.ms);
+    reference.push_back(firstReference.ms);
+
+    o.records = firstOurs.records;
+    o.rows = qint64(firstOurs.keys.size());
+    o.oursStatements = firstOurs.statements;
+    checkRun(firstOurs, firstOurs, QStringLiteral("ours"), &o.problem);
+    checkRun(firstReference, firstReference, QStringLiteral("the reference"), &o.problem);
+    if (o.problem.isEmpty() && firstOurs.records != firstReference.records) {
+        o.problem = QStringLiteral("%1 records, the reference %2")
+                        .arg(firstOurs.records)
+                        .arg(firstReference.records);
+    }
+    if (o.problem.isEmpty() && firstOurs.keys != firstReference.keys) {
+        o.problem = QStringLiteral("the page's keys differ: %1 rows, the reference %2")
+                        .arg(firstOurs.keys.size())
+                        .arg(firstReference.keys.size());
+        for (std::size_t i = 0; i < firstOurs.keys.size() && i < firstReference.keys.size(); ++i) {
+            if (firstOurs.keys[i] != firstReference.keys[i]) {
+                o.problem += QStringLiteral(", first at row %1 (%2 against %3)")
+                                 .arg(i + 1)
+                                 .arg(firstOurs.keys[i])
+                                 .arg(firstReference.keys[i]);
+                break;
+            }
+        }
+    }
+    if (o.problem.isEmpty() && action.countWhere.isEmpty()) {
+        o.problem = firstDifference(firstOurs.items, firstReference.rawCells);
+    }
+
+    const auto timeOurs = [&] {
+        const Run run = runOurs(action, false);
+        ours.push_back(run.ms);
+        checkRun(run, firstOurs, QStringLiteral("ours"), &o.problem);
+    };
+    const auto timeReference = [&] {
+        const Run run = runReference(statements, false);
+        reference.push_back(run.ms);
+        checkRun(run, firstReference, QStringLiteral("the reference"), &o.problem);
+    };
+    // Past a second the reference is sorting or skipping most of the table,
+    // and three pairs of that are long enough: such actions get the rule's
+    // count for its longest runs.
+    const double slower = std::max(firstOurs.ms, firstReference.ms);
+    const int reps = repeatPairs(
+        slower >= kSlowMs ? std::max(slower, kLongestMs) : slower,
+        [&] {
+            ours.clear();
+            reference.clear();
+        },
+        [&](bool rawFirst) {
+            if (rawFirst) {
+                timeReference();
+                timeOurs();
+            } else {
+                timeOurs();
+                timeReference();
+            }
+        });
+    o.reps = reps;
+    o.oursMs = median(ours);
+    o.referenceMs = median(reference);
+    return o;
+}
+
+}  // namespace bench
