@@ -1,6 +1,7 @@
 #include "browse/BrowseQuery.h"
 
 #include "browse/BrowseKeyPaging.h"
+#include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 
@@ -37,19 +38,6 @@ bool isCountExpression(const QString& expression) {
 }
 
 }  // namespace
-
-QString sqlOutsideLiterals(const QString& statement) {
-    QString result;
-    bool inLiteral = false;
-    for (const QChar c : statement) {
-        if (c == QLatin1Char('\'')) {
-            inLiteral = !inLiteral;
-        } else if (!inLiteral) {
-            result.append(c);
-        }
-    }
-    return result;
-}
 
 QList<LookupJoin> lookupJoins(const VORA_Table* table, QStringList* ownConditions) {
     // Lookups are outer joins, so a row whose partner is missing is still

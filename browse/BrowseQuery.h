@@ -38,10 +38,6 @@ QList<LookupJoin> lookupJoins(const VORA_Table* table, QStringList* ownCondition
 // The table's alias followed by the joins as outer joins ("" without joins).
 QString outerJoinFrom(const VORA_Table* table, const QList<LookupJoin>& joins);
 
-// The statement text outside its quoted literals, for telling which tables
-// and columns it names.
-QString sqlOutsideLiterals(const QString& statement);
-
 // The order of the page: the order chosen on the browse, then the primary
 // key, so rows with equal order keys always come in one order and a page is
 // the same whichever plan the engine picks.

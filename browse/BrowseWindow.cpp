@@ -11,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Windows.h"
+#include "print/PrintDialog.h"
 #include "support/WindowGuard.h"
 
 namespace {
@@ -205,7 +206,14 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         return QString();
     }
     if (operation == QLatin1String("Print")) {
-        return QString();  // the listing arrives with the print dialog
+        // The listing follows the search the controls describe and the order
+        // on show; the browse stays dimmed while the dialog is open.
+        const QString filter = OPER_TABLE(table, QStringLiteral("Filter"));
+        EVAL_MYWINPROCESS([&] {
+            VORA_PRINT(table, filter, table->_Grid_cOrderBy, table->_Grid_nScreenWidth,
+                       table->_Grid_nScreenHeight, table->_Grid_Icone_Option);
+        });
+        return QString();
     }
     if (operation == QLatin1String("Filter")) {
         return composeFilter(table, position(table, QStringLiteral("Combo_Search_Field")),

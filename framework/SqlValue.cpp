@@ -189,3 +189,16 @@ Value SQL2VALUE(const Value& value, const QString& typeLetter) {
     }
     return value;
 }
+
+QString sqlOutsideLiterals(const QString& statement) {
+    QString result;
+    bool inLiteral = false;
+    for (const QChar c : statement) {
+        if (c == QLatin1Char('\'')) {
+            inLiteral = !inLiteral;
+        } else if (!inLiteral) {
+            result.append(c);
+        }
+    }
+    return result;
+}

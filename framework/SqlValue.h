@@ -22,3 +22,8 @@ QString SQL2STRING(const Value& value, const QString& mask = QString(),
 Value VORA_DATE(const QString& typeLetter = QStringLiteral("D"));
 // A cell converted to the wanted type letter when it arrived as text or number.
 Value SQL2VALUE(const Value& value, const QString& typeLetter);
+
+// The statement text outside its quoted literals, for telling which tables
+// and columns it names: a searched text that reads like a column name names
+// none.
+QString sqlOutsideLiterals(const QString& statement);

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "platform/ControlHelpers.h"
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
 #include "platform/VirtualGrid.h"
@@ -23,6 +24,11 @@
 
 namespace platform {
 namespace {
+
+using helpers::applyColours;
+using helpers::applyFont;
+using helpers::place;
+using helpers::tipText;
 
 // Names the property adapters (Properties.cpp) read back.
 constexpr const char* kPicture = "picture";
@@ -79,42 +85,6 @@ void onFocus(QWidget* w, const Action& gotFocus, const Action& lostFocus) {
     });
 }
 
-void applyFont(QWidget* w, const Font& desc) {
-    QFont font = w->font();
-    if (!desc.name.isEmpty()) {
-        font.setFamilies({desc.name});
-    }
-    if (desc.size > 0) {
-        font.setPointSize(desc.size);
-    }
-    font.setBold(desc.bold);
-    font.setItalic(desc.italic);
-    font.setUnderline(desc.underline);
-    w->setFont(font);
-}
-
-// Text colour and background through the palette, which every style honours.
-void applyColours(QWidget* w, const QColor& fore, const QColor& back, bool fillsBackground) {
-    QPalette palette = w->palette();
-    if (fore.isValid()) {
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-            palette.setColor(role, fore);
-        }
-    }
-    if (back.isValid()) {
-        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-            palette.setColor(role, back);
-        }
-        w->setAutoFillBackground(fillsBackground);
-    }
-    w->setPalette(palette);
-}
-
-QString tipText(const QString& text) {
-    QString tip = text;
-    return tip.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
 Qt::Alignment alignment(Align align) {
     switch (align) {
         case Align::Centre:
@@ -125,16 +95,6 @@ Qt::Alignment alignment(Align align) {
             break;
     }
     return Qt::AlignLeft;
-}
-
-// Names the control and puts it in place, at its natural size where none is
-// given; shown with its window.
-void place(QWidget* w, const QString& name, const Place& at) {
-    w->setObjectName(name);
-    const QSize natural = w->sizeHint();
-    w->setGeometry(at.col, at.row, at.width > 0 ? at.width : natural.width(),
-                   at.height > 0 ? at.height : natural.height());
-    w->show();
 }
 
 QLabel* makeLabel(QWidget* host, const QString& caption, const Font& font, const QColor& fore,

@@ -273,4 +273,39 @@ struct GridDef {
 };
 bool defineGrid(const QString& window, const QString& name, const GridDef& desc);
 
+// ---- Lists and option groups (FormControls.cpp) --------------------------
+
+// A list of captions to choose one or, with multiSelect, several from
+// (Shift- and Ctrl-click extend the choice).  "Value" is the chosen
+// position from 1 (0 none) or, with multiSelect, the list of chosen
+// positions in ascending order; setting it chooses them.  "Items", "Item"
+// and "ItemCount" work as on a combo box; addItem, deleteItem and
+// deleteAllItems change the items.
+struct ListBoxDef {
+    Place at{};
+    QStringList items{};
+    bool multiSelect = false;
+    int value = 0;  // single choice: the chosen position from 1; 0 none
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    QString toolTip{};
+    Action onChange{};
+    Action onDoubleClick{};
+};
+bool defineListBox(const QString& window, const QString& name, const ListBoxDef& desc);
+
+// Options one under the other, `spacing` pixels apart; "Value" is the
+// chosen option's position from 1 (0 none, which only setting it makes).
+struct RadioGroupDef {
+    Place at{};  // the first option's place; width and height of each option
+    QStringList options{};
+    int value = 1;
+    int spacing = 25;
+    Font font{};
+    QString toolTip{};
+    Action onChange{};
+};
+bool defineRadioGroup(const QString& window, const QString& name, const RadioGroupDef& desc);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // kind that the define functions create, items, focus.
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 
+#include "platform/ControlHelpers.h"
 #include "platform/Pictures.h"
 #include "platform/VirtualGrid.h"
 #include "platform/Windows.h"
@@ -124,16 +126,10 @@ QStringList comboItems(const QComboBox* combo) {
 }
 
 Value listValue(const QListWidget* list) {
+    const QList<int> rows = helpers::chosenPositions(list);
     if (list->selectionMode() == QAbstractItemView::SingleSelection) {
-        return Value(
-            list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() + 1 : 0);
+        return Value(rows.isEmpty() ? 0 : rows.first());
     }
-    QList<int> rows;
-    const auto selected = list->selectedItems();
-    for (const QListWidgetItem* item : selected) {
-        rows.append(list->row(item) + 1);
-    }
-    std::sort(rows.begin(), rows.end());
     ValueList values;
     for (int row : rows) {
         values.append(Value(row));
@@ -142,15 +138,11 @@ Value listValue(const QListWidget* list) {
 }
 
 void setListValue(QListWidget* list, const Value& value) {
-    list->clearSelection();
-    const ValueList rows = value.isList() ? value.toList() : ValueList{value};
-    for (const Value& row : rows) {
-        const int n = intOf(row);
-        if (n >= 1 && n <= list->count()) {
-            list->item(n - 1)->setSelected(true);
-            list->setCurrentRow(n - 1, QItemSelectionModel::Select);
-        }
+    QList<int> positions;
+    for (const Value& position : value.isList() ? value.toList() : ValueList{value}) {
+        positions.append(intOf(position));
     }
+    helpers::choosePositions(list, positions);
 }
 
 // Draws the picture into an image control, fitted as the control was made.
@@ -187,7 +179,11 @@ void showPicture(QLabel* label, const QString& name) {
 }
 
 Value getKindProperty(QWidget* w, const QString& property, const Value& index) {
-    if (auto* grid = qobject_cast<VirtualGrid*>(w)) {
+    if (const QButtonGroup* group = helpers::radioGroupOf(w)) {
+        if (is(property, "Value")) {
+            return Value(qMax(0, group->checkedId()));
+        }
+    } else if (auto* grid = qobject_cast<VirtualGrid*>(w)) {
         if (is(property, "Value")) {
             return Value(grid->value());
         }
@@ -284,7 +280,12 @@ Value getKindProperty(QWidget* w, const QString& property, const Value& index) {
 }
 
 bool setKindProperty(QWidget* w, const QString& property, const Value& value) {
-    if (auto* grid = qobject_cast<VirtualGrid*>(w)) {
+    if (QButtonGroup* group = helpers::radioGroupOf(w)) {
+        if (is(property, "Value")) {
+            helpers::chooseOption(group, intOf(value));
+            return true;
+        }
+    } else if (auto* grid = qobject_cast<VirtualGrid*>(w)) {
         if (is(property, "Value")) {
             grid->setValue(intOf(value));
             return true;

@@ -76,13 +76,15 @@ QWidget* findControl(const QString& window, const QString& control);
 
 // Properties by name, adapted to each widget kind:
 //  "Value"     text box: its text (a number for numeric boxes); combo box:
-//              selected item, 1-based (0 none); spinner: its number; check
-//              box: logical; grid: selected row, 1-based (0 none); label:
-//              its text; date picker: date
-//  "Item"      combo box: the caption of item <index>; grid: row <index> as
-//              a list of cell texts
-//  "Items"     combo box: all item captions (setting replaces them)
-//  "ItemCount" combo box: number of items; grid: number of rows
+//              selected item, 1-based (0 none); list box: the same, or with
+//              several choices the list of chosen positions, ascending;
+//              option group: the chosen option, 1-based; spinner: its
+//              number; check box: logical; grid: selected row, 1-based (0
+//              none); label: its text; date picker: date
+//  "Item"      combo box, list box: the caption of item <index>; grid: row
+//              <index> as a list of cell texts
+//  "Items"     combo box, list box: all item captions (setting replaces them)
+//  "ItemCount" combo box, list box: number of items; grid: number of rows
 //  "Caption"   label, button, frame: its text; window: its title
 //  "Enabled", "Visible"  logical
 //  "Height", "Width", "Row", "Col"  pixels
@@ -94,7 +96,7 @@ Value getProperty(const QString& window, const QString& control, const QString& 
                   const Value& index = Value());
 bool setProperty(const QString& window, const QString& control, const QString& property,
                  const Value& value);
-// With an index: "Item" of a combo box (its caption) or of the status bar
+// With an index: "Item" of a combo box or list box (its caption) or of the status bar
 // (the text of item <index>, from 1).
 bool setProperty(const QString& window, const QString& control, const QString& property,
                  const Value& index, const Value& value);

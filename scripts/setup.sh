@@ -5,11 +5,12 @@ set -euo pipefail
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev libgl1-mesa-dev
+    qt6-base-dev qt6-svg-dev libgl1-mesa-dev libcups2-dev
     libsqlite3-dev sqlite3
     libgtest-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
+    cups cups-client printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

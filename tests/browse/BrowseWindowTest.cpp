@@ -13,6 +13,7 @@
 #include "browse/BrowseWindow.h"
 #include "platform/Controls.h"
 #include "platform/Windows.h"
+#include "print/PrintDialog.h"
 #include "support/WindowGuard.h"
 #include "tests/browse/BrowseFixture.h"
 
@@ -283,6 +284,9 @@ TEST_F(BrowseWindowTest, RefusalsAndRecordCommandsWithoutRows) {
         EXPECT_EQ(boxes.last().text, "No Records");
         OPER_TABLE(music, "Delete");
         EXPECT_EQ(boxes.last().text, "Select a Record");
+        OPER_TABLE(music, "Print");
+        EXPECT_EQ(boxes.last().text, "No Records");
+        EXPECT_FALSE(platform::isWindowDefined("Win_Print"));
     });
     // The Music table warns about its empty lookup tables, then opens.
     boxes.clear();
@@ -345,6 +349,44 @@ TEST_F(BrowseWindowTest, AnExtraButtonSeesTheSelectedRecord) {
     });
     EXPECT_EQ(seenOrder, "Music_Title/1100");  // as given, before any bounding
     EXPECT_EQ(seenPicture, "Artist_ExtraButtom");
+}
+
+TEST_F(BrowseWindowTest, PrintListsUnderTheSearchAndOrderOnShow) {
+    insertCatalogue();
+    QStringList statements;
+    inBrowse(music, musicDecl(), [&] {
+        // The search controls describe "Artist starts by Bob".
+        const int artistPos = int(music->_Grid_aSearchField.indexOf("Artist_Name")) + 1;
+        platform::setProperty(kMusicWin, "Combo_Search_Field", "Value", artistPos);
+        platform::setProperty(kMusicWin, "TextBox_Grid_Search_For", "Value", QString("Bob"));
+        bool inDialog = false;
+        QTimer::singleShot(0, [&] {
+            inDialog = platform::isWindowDefined("Win_Print");
+            EXPECT_EQ(platform::windowOpacity(kMusicWin), 180);
+            const QString win = "Win_Print";
+            platform::setProperty(win, "Lst_Fields", "Value", Value(ValueList{2}));
+            platform::setProperty(win, "Lst_Printer", "Items", Value(QStringList{"Nowhere"}));
+            platform::setProperty(win, "Lst_Printer", "Value", 1);
+            ADDFIELD();
+            Statements seen;
+            click("Btn_Printing", win);
+            statements = seen.seen;
+            if (platform::isWindowDefined(win)) {
+                ADD_FAILURE() << "the print dialog stayed open";
+                platform::releaseWindow(win);
+            }
+        });
+        click("BTN_Print");
+        EXPECT_TRUE(inDialog);
+        EXPECT_EQ(platform::windowOpacity(kMusicWin), 255);
+    });
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_EQ(statements.first(),
+              "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code == "
+              "Artist.Artist_Code WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and "
+              "Music.Artist_Code == Artist.Artist_Code ORDER BY Music_Title;");
+    ASSERT_FALSE(boxes.entries().isEmpty());
+    EXPECT_EQ(boxes.last().text, "Not connected to Printer Nowhere");
 }
 
 TEST(RowColours, SchemesOutsideTheRangeAreSchemeOne) {

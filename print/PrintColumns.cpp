@@ -1,0 +1,170 @@
+#include "print/PrintLayout.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "framework/SqlValue.h"
+#include "framework/Vora.h"
+#include "framework/VoraField.h"
+#include "framework/VoraTable.h"
+
+namespace print {
+
+namespace {
+
+bool isOneOf(const QString& text, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return text == QLatin1String(name); });
+}
+
+// Layout types, pictures and passwords have nothing to print.
+bool isPrintable(const VORA_Field* field) {
+    return field && !field->_lPassword_ &&
+           !isOneOf(field->_cType_, {"HEADER", "SEPARATOR", "ARRAY", "IMAGE", "VIRTUALBUTTON"});
+}
+
+// The field's control kind; the field model derives one for the usual
+// types, this covers a type it leaves without.
+QString printKind(const VORA_Field* field) {
+    if (!field->_cEntry_Ctrl_.isEmpty()) {
+        return field->_cEntry_Ctrl_;
+    }
+    const QString& type = field->_cType_;
+    if (type.isEmpty()) {
+        return QString();
+    }
+    if (type == QLatin1String("HEADER")) {
+        return QStringLiteral("LABEL");
+    }
+    if (type == QLatin1String("TEXT")) {
+        return QStringLiteral("TEXTBOXMEMO");
+    }
+    if (QStringLiteral("CHARVARCHAR").contains(type)) {
+        return QStringLiteral("TEXTBOX");
+    }
+    if (QStringLiteral("DECIMALINTEGERDOUBLEFLOAT").contains(type)) {
+        return QStringLiteral("TEXTBOXNUM");
+    }
+    if (type == QLatin1String("DATE")) {
+        return QStringLiteral("DATEPICKER");
+    }
+    if (type == QLatin1String("TIME")) {
+        return QStringLiteral("TIMEPICKER");
+    }
+    if (type == QLatin1String("BOOL")) {
+        return QStringLiteral("CHECKBOX");
+    }
+    return QString();
+}
+
+int baseWidth(const VORA_Field* field) {
+    qsizetype itemLength = 0;
+    for (const QString& item : field->_aItems_) {
+        itemLength = std::max(itemLength, item.size());
+    }
+    const int headerLength = int(std::max<qsizetype>(1, field->_cHeader_.size()));
+    int maskLength = 10;
+    if (!field->_cInputMask_.isEmpty()) {
+        maskLength = int(field->_cInputMask_.size());
+    } else if (field->_nLen_.value_or(0) != 0) {
+        maskLength = *field->_nLen_;
+    }
+
+    const QString kind = printKind(field);
+    if (isOneOf(kind, {"TEXTBOXMEMO", "MYCONTROL", "FRAME"})) {
+        return 72;
+    }
+    if (isOneOf(kind, {"DATEPICKER", "TIMEPICKER"})) {
+        return 10;
+    }
+    if (isOneOf(kind, {"CHECKBOX", "COMBOBOX", "CHECKBUTTON", "LISTBOX"})) {
+        return std::max(int(itemLength), headerLength);
+    }
+    // Text boxes; and kinds without a rule of their own (a label, a virtual
+    // text, a type the model gives no control) print like a text box: as wide
+    // as their declared length or mask, and at least their header.
+    return std::max(headerLength, maskLength);
+}
+
+// The display width of one value read from the lookup table: the second
+// row in the engine's own order; null when there is none.
+std::optional<int> sampleLookupWidth(const VORA_Field* field) {
+    const VORA* server = VORA_SERVER();
+    const VORA_Table* lookup = server ? server->Get_oTable(field->_cSelectOnGrid_Table_) : nullptr;
+    if (!lookup) {
+        return std::nullopt;
+    }
+    const ValueList rows =
+        lookup->Select(field->_cSelectOnGrid_Field_, QString(), QString(), 1, 1).toList();
+    if (rows.isEmpty() || rows.first().toList().isEmpty()) {
+        return std::nullopt;
+    }
+    return int(SQL2STRING(rows.first().toList().first()).size());
+}
+
+int printWidth(const VORA_Field* field) {
+    int width = baseWidth(field);
+    if (!field->_cSelectOnGrid_Field_.isEmpty()) {
+        if (field->_nSizeOnGrid_.value_or(0) != 0) {
+            width = *field->_nSizeOnGrid_;
+        } else if (const std::optional<int> sample = sampleLookupWidth(field)) {
+            width = *sample;
+        }
+    } else if (field->_bShowOnGrid_) {
+        width = int(field->_bShowOnGrid_(Value()).size());
+    }
+    return std::max(width, int(field->_cHeader_.size()));
+}
+
+bool isNumericType(const QString& type) {
+    static const QStringList numeric = {QStringLiteral("DECIMAL"), QStringLiteral("INTEGER"),
+                                        QStringLiteral("DOUBLE"), QStringLiteral("FLOAT")};
+    return numeric.contains(type, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QList<ColumnDescriptor> printColumnDescriptors(const VORA_Table* table) {
+    QList<ColumnDescriptor> descriptors;
+    if (!table) {
+        return descriptors;
+    }
+    for (const QString& name : table->_aFields_) {
+        const VORA_Field* field = table->Field(name);
+        if (!isPrintable(field)) {
+            continue;
+        }
+        descriptors.append({.name = field->_cName_,
+                            .width = printWidth(field),
+                            .header = field->_cHeader_,
+                            .items = field->_aItems_.isEmpty() ? Value() : Value(field->_aItems_),
+                            .displayHook = field->_bShowOnGrid_,
+                            .mask = field->_cInputMask_,
+                            .numeric = isNumericType(field->_cType_)});
+    }
+    return descriptors;
+}
+
+const ColumnDescriptor* findDescriptor(const QList<ColumnDescriptor>& descriptors,
+                                       const QString& header) {
+    const QString wanted = header.trimmed();
+    for (const ColumnDescriptor& descriptor : descriptors) {
+        if (descriptor.header.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
+            return &descriptor;
+        }
+    }
+    return nullptr;
+}
+
+QList<ColumnDescriptor> columnsToPrint(const QList<ColumnDescriptor>& descriptors,
+                                       const QStringList& selection) {
+    QList<ColumnDescriptor> columns;
+    for (const QString& item : selection) {
+        if (const ColumnDescriptor* descriptor = findDescriptor(descriptors, item)) {
+            columns.append(*descriptor);
+        }
+    }
+    return columns;
+}
+
+}  // namespace print

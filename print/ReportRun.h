@@ -1,0 +1,54 @@
+#pragma once
+
+// The report run: the rows of the chosen columns fetched with one query, laid
+// out sheet by sheet and drawn as one job on a print device.  What the
+// dialog's Print button starts, without the dialog.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "platform/PrintDevice.h"
+#include "print/PrintLayout.h"
+
+class VORA_Table;
+
+namespace print {
+
+// What the dialog holds when Print is pressed.
+struct ReportChoice {
+    QStringList selection{};  // headers of the chosen columns, in print order
+    bool portrait = true;
+    double fontSize = 8;
+    QString printerName{};  // empty: none chosen
+    QString headline{};
+    QString footer{};
+};
+
+enum class RunOutcome {
+    Printed,          // the job went to the device
+    NoPrinterChosen,  // said so; nothing else happened
+    QueryFailed,      // the query layer has said why; no job
+    NotConnected,     // no device for the printer; said so, no job
+    JobFailed,        // the device refused the job or its end; said so
+};
+
+// Makes the device a run draws on: a printer by name in an orientation.
+using DeviceFactory = std::function<std::unique_ptr<platform::PrintDevice>(
+    const QString& printerName, platform::PageOrientation)>;
+
+// Lists the table's chosen columns under the condition and order (either
+// may be empty) on the chosen printer, through the factory (by default the
+// system's printers).  Failures reach the user as message boxes.
+RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
+                     const ReportChoice& choice, const QString& condition, const QString& order,
+                     const DeviceFactory& device = &platform::PrintDevice::forPrinter);
+
+// Draws the sheets as one job: the job started, then each sheet started,
+// drawn and finished, then the job finished.  False when the device refused a
+// step; the job is then dropped.
+bool replaySheets(const QList<ReportSheet>& sheets, platform::PrintDevice& device);
+
+}  // namespace print

@@ -1,0 +1,97 @@
+// Printing through CUPS: a scheduler of the test's own with a cups-pdf
+// queue, the printer list Qt reads from it, and jobs that reach the queue
+// or, dropped, never do.
+
+#include <QRectF>
+
+#include <gtest/gtest.h>
+
+#include "platform/PrintDevice.h"
+#include "tests/PdfProbe.h"
+#include "tests/PrivateCups.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using namespace platform;
+
+class CupsPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString error = cups_.start();
+        ASSERT_TRUE(error.isEmpty()) << error;
+    }
+
+    // Starts a job on the queue and draws one text per sheet.
+    std::unique_ptr<PrintDevice> drawSheets(
+        int sheets, PageOrientation orientation = PageOrientation::Portrait) {
+        auto device = PrintDevice::forPrinter(cups_.queue(), orientation);
+        if (!device || !device->startDoc(QStringLiteral("Lumbrel listing"))) {
+            return nullptr;
+        }
+        for (int i = 1; i <= sheets; ++i) {
+            if (!device->startPage()) {
+                return nullptr;
+            }
+            device->text(20, 20, "Arial", 12, QStringLiteral("Sheet%1").arg(i), false);
+            device->endPage();
+        }
+        return device;
+    }
+
+    PrivateCups cups_;
+};
+
+TEST_F(CupsPrintTest, AJobOnTheDefaultPrinterBecomesItsSheets) {
+    EXPECT_EQ(installedPrinters(), QStringList{cups_.queue()});
+    ASSERT_EQ(defaultPrinter(), cups_.queue());
+
+    const auto device = drawSheets(2);
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->endDoc());
+
+    QString error;
+    const QString pdf = cups_.waitForPdf(&error);
+    ASSERT_FALSE(pdf.isEmpty()) << error;
+    EXPECT_EQ(cups_.jobCount(), 1);
+    const auto info = pdfprobe::info(pdf, &error);
+    ASSERT_TRUE(error.isEmpty()) << error;
+    EXPECT_EQ(info.value("Pages"), "2");
+    EXPECT_EQ(info.value("Page size"), "595 x 842 pts (A4)");
+    // The queue's PDF comes through PostScript: the job's title survives,
+    // the text's letters are renamed.
+    EXPECT_TRUE(info.value("Title").contains("Lumbrel listing")) << info.value("Title");
+    const auto words = pdfprobe::words(pdf, &error);
+    ASSERT_EQ(words.size(), 2) << error;
+    EXPECT_EQ(words.last().page, 2);
+}
+
+TEST_F(CupsPrintTest, ALandscapeJobIsTurnedOnTheSheet) {
+    const auto device = drawSheets(1, PageOrientation::Landscape);
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->endDoc());
+    QString error;
+    const QString pdf = cups_.waitForPdf(&error);
+    ASSERT_FALSE(pdf.isEmpty()) << error;
+    EXPECT_EQ(pdfprobe::info(pdf, &error).value("Page size"), "595 x 842 pts (A4)");
+    // The line of text runs up the portrait sheet (poppler cuts turned
+    // text into pieces: their boxes together are the line's).
+    const auto words = pdfprobe::words(pdf, &error);
+    ASSERT_FALSE(words.isEmpty()) << error;
+    QRectF line;
+    for (const pdfprobe::Word& word : words) {
+        line |= QRectF(QPointF(word.xMin, word.yMin), QPointF(word.xMax, word.yMax));
+    }
+    EXPECT_GT(line.height(), 2 * line.width());
+}
+
+TEST_F(CupsPrintTest, ADroppedJobNeverReachesTheQueue) {
+    auto device = drawSheets(1);
+    ASSERT_TRUE(device);
+    device->abortDoc();
+    EXPECT_FALSE(device->endDoc());
+    device.reset();
+    EXPECT_EQ(cups_.jobCount(), 0);
+}
+
+}  // namespace
