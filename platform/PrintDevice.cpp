@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -10,6 +11,8 @@
 #include <QTemporaryFile>
 
 #include <cups/cups.h>
+
+#include <optional>
 
 #include "platform/Pictures.h"
 
@@ -97,13 +100,18 @@ public:
         if (!painter_.isActive() || size <= 0) {
             return;
         }
-        QFont font(fontName);
-        font.setPointSizeF(size);
-        font.setBold(bold);
-        painter_.setFont(font);
+        // A listing draws thousands of lines in one font: matching the font
+        // and measuring it once is most of the cost of a line.
+        if (!font_ || font_->name != fontName || font_->size != size || font_->bold != bold) {
+            QFont font(fontName);
+            font.setPointSizeF(size);
+            font.setBold(bold);
+            painter_.setFont(font);
+            font_ = UsedFont{fontName, size, bold,
+                             QFontMetricsF(painter_.font(), painter_.device()).ascent()};
+        }
         painter_.setPen(Qt::black);
-        const QFontMetricsF metrics(painter_.font(), painter_.device());
-        painter_.drawText(QPointF(px(column), px(row) + metrics.ascent()), text);
+        painter_.drawText(QPointF(px(column), px(row) + font_->ascent), text);
     }
 
     void image(const QString& pictureName, double row, double column, double height, double width,
@@ -119,7 +127,13 @@ public:
         const QRectF target(px(column), px(row), px(box.width()), px(box.height()));
         const QSize pixels(qRound(box.width() * kPictureDpi / kMillimetresPerInch),
                            qRound(box.height() * kPictureDpi / kMillimetresPerInch));
-        const QPixmap pixmap = picture(pictureName, pixels.expandedTo(QSize(1, 1)));
+        // The same logo on every sheet is scaled once.
+        const QString key = pictureName + QLatin1Char('@') + QString::number(pixels.width()) +
+                            QLatin1Char('x') + QString::number(pixels.height());
+        if (!pictures_.contains(key)) {
+            pictures_.insert(key, picture(pictureName, pixels.expandedTo(QSize(1, 1))));
+        }
+        const QPixmap pixmap = pictures_.value(key);
         if (pixmap.isNull()) {
             return;
         }
@@ -185,6 +199,14 @@ private:
     std::unique_ptr<QTemporaryFile> spool_;
     QPainter painter_;
     int pages_ = 0;
+    struct UsedFont {
+        QString name;
+        double size = 0;
+        bool bold = false;
+        qreal ascent = 0;
+    };
+    std::optional<UsedFont> font_;  // the painter's font, as last set
+    QHash<QString, QPixmap> pictures_;
 };
 
 void setUpSheet(QPrinter& printer, PageOrientation orientation) {
