@@ -30,28 +30,20 @@ using bench::Clock;
 const QStringList kSelection = {"Music Title", "Artist", "Album", "(Year)", "File Type", "Stereo"};
 const QString kOrder = QStringLiteral("Music_Title");
 
-// The resident high-water mark, reset so that the next reading is the peak
-// of what runs in between (Linux: writing 5 to clear_refs).
-std::int64_t residentPeakBytes() {
+// A line of /proc/self/status in bytes ("VmRSS:", "VmHWM:").
+std::int64_t statusBytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stoll(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0) {
+            return std::stoll(line.substr(key.size())) * 1024;
         }
     }
     return 0;
 }
-std::int64_t residentNowBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stoll(line.substr(6)) * 1024;
-        }
-    }
-    return 0;
-}
+
+// The resident high-water mark is reset so that the next reading is the
+// peak of what runs in between (Linux: writing 5 to clear_refs).
 void resetResidentPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
@@ -65,12 +57,12 @@ struct Step {
 template <typename F>
 Step measure(F&& step) {
     resetResidentPeak();
-    const std::int64_t before = residentNowBytes();
+    const std::int64_t before = statusBytes("VmRSS:");
     const Clock::time_point start = Clock::now();
     step();
     Step s;
     s.ms = bench::msSince(start);
-    s.peakGrowth = residentPeakBytes() - before;
+    s.peakGrowth = statusBytes("VmHWM:") - before;
     return s;
 }
 
