@@ -308,4 +308,155 @@ struct RadioGroupDef {
 };
 bool defineRadioGroup(const QString& window, const QString& name, const RadioGroupDef& desc);
 
+// ---- Entry controls of the record forms ------------------------------------
+// (EntryControls.cpp, PickerControls.cpp, TabControl.cpp)
+//
+// Each takes the got-focus, change and lost-focus handlers a form field
+// hooks to its control.  "ReadOnly" (logical) reads and sets the read-only
+// state of text boxes, masked boxes and edit boxes; "Enabled" and setFocus
+// work on every entry control.
+
+// A text box for numbers shaped by a mask of NumberMask.h: "9" a digit, ","
+// a thousands position (shown only with a digit to its left), "." the
+// decimal point, e.g. "9,999.99".  The format "E" shows and types the number
+// the European way, a decimal comma and a thousands point ("1.234,50").
+// Typing takes digits, a sign and the decimal separator, no more integer
+// digits or decimals than the mask has; leaving the box (or Enter) shows
+// the number formatted by the mask.  "Value" is a number: whole without
+// decimals in the mask, else rounded to them; empty text is 0.
+struct NumberMaskDef {
+    Place at{};
+    Value value{};
+    QString mask{};
+    QString format{};  // "E": decimal comma and thousands point
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    QString toolTip{};
+    bool readOnly = false;
+    Align align = Align::Right;
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineNumberMaskBox(const QString& window, const QString& name, const NumberMaskDef& desc);
+
+// A text box whose characters follow a mask, one mask character per
+// position: "9" a digit, "#" a digit or sign, "A" a letter, "N" a letter or
+// digit, "X" (and "L", "Y") any character, "!" any character turned upper
+// case; every other character is shown as it is and skipped when typing.
+// Positions may be left blank.  "Value" is the text with the mask's own
+// characters, blanks at the end removed.
+struct TextMaskDef {
+    Place at{};
+    Value value{};
+    QString mask{};
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    QString toolTip{};
+    bool readOnly = false;
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineTextMaskBox(const QString& window, const QString& name, const TextMaskDef& desc);
+
+// A multi-line edit box with scroll bars; "Value" is its text.
+struct EditBoxDef {
+    Place at{};
+    Value value{};
+    Font font{};
+    QColor fontColor{};
+    QColor backColor{};
+    QString toolTip{};
+    bool readOnly = false;
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineEditBox(const QString& window, const QString& name, const EditBoxDef& desc);
+
+// A date picker showing dates in the program's date format (DateFormat.h),
+// with a calendar to drop down.  "Value" is a date.  With showNone a check
+// box in front of the date lets the date be left blank: unchecked, "Value"
+// is the empty date, and setting the empty date unchecks it.  Without
+// showNone the empty date shows today.
+struct DatePickerDef {
+    Place at{};
+    Value value{};
+    Font font{};
+    QString toolTip{};
+    bool showNone = false;
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineDatePicker(const QString& window, const QString& name, const DatePickerDef& desc);
+
+// A time picker; "Value" is the time as text in the display format ("HH:mm"
+// gives "14:05"), set from "HH:mm" or "HH:mm:ss".  With showNone, as the
+// date picker: unchecked, "Value" is the empty text.
+struct TimePickerDef {
+    Place at{};
+    Value value{};
+    QString displayFormat = QStringLiteral("HH:mm");
+    Font font{};
+    QString toolTip{};
+    bool showNone = false;
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineTimePicker(const QString& window, const QString& name, const TimePickerDef& desc);
+
+// A check box with its caption; "Value" is logical (set from a logical or
+// a number, 1 checking it).
+struct CheckBoxDef {
+    Place at{};
+    QString caption{};
+    bool value = false;
+    Font font{};
+    QColor fontColor{};
+    QString toolTip{};
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineCheckBox(const QString& window, const QString& name, const CheckBoxDef& desc);
+
+// A push button that stays down when pressed and comes up when pressed
+// again; "Value" is logical, true while it is down.
+struct CheckButtonDef {
+    Place at{};
+    QString caption{};
+    QString picture{};
+    bool value = false;
+    Font font{};
+    QString toolTip{};
+    Action onChange{};
+    Action onGotFocus{};
+    Action onLostFocus{};
+};
+bool defineCheckButton(const QString& window, const QString& name, const CheckButtonDef& desc);
+
+// A tab control with one page per caption.  Each page holds controls of its
+// own: define them with tabPage(window, name, page) as the window name, at
+// places relative to the tab control's top-left corner (the tabs cover the
+// top of that area).  "Value" is the page on show, from 1; "ItemCount" the
+// number of pages; "Item" with an index the caption of that page.
+struct TabDef {
+    Place at{};
+    QStringList pages{};
+    int value = 1;
+    Font font{};
+    QString toolTip{};
+    Action onChange{};
+};
+bool defineTab(const QString& window, const QString& name, const TabDef& desc);
+
+// The window name under which the controls of a tab page are defined (page
+// from 1).
+QString tabPage(const QString& window, const QString& tab, int page);
+
 }  // namespace platform

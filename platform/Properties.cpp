@@ -179,6 +179,9 @@ void showPicture(QLabel* label, const QString& name) {
 }
 
 Value getKindProperty(QWidget* w, const QString& property, const Value& index) {
+    if (Value entry; helpers::getEntryProperty(w, property, index, entry)) {
+        return entry;
+    }
     if (const QButtonGroup* group = helpers::radioGroupOf(w)) {
         if (is(property, "Value")) {
             return Value(qMax(0, group->checkedId()));
@@ -280,6 +283,9 @@ Value getKindProperty(QWidget* w, const QString& property, const Value& index) {
 }
 
 bool setKindProperty(QWidget* w, const QString& property, const Value& value) {
+    if (helpers::setEntryProperty(w, property, value)) {
+        return true;
+    }
     if (QButtonGroup* group = helpers::radioGroupOf(w)) {
         if (is(property, "Value")) {
             helpers::chooseOption(group, intOf(value));

@@ -80,11 +80,14 @@ QWidget* findControl(const QString& window, const QString& control);
 //              several choices the list of chosen positions, ascending;
 //              option group: the chosen option, 1-based; spinner: its
 //              number; check box: logical; grid: selected row, 1-based (0
-//              none); label: its text; date picker: date
+//              none); label: its text; date picker: date; the record forms'
+//              entry controls as Controls.h says (tab control: page on show)
 //  "Item"      combo box, list box: the caption of item <index>; grid: row
-//              <index> as a list of cell texts
+//              <index> as a list of cell texts; tab control: page caption
 //  "Items"     combo box, list box: all item captions (setting replaces them)
-//  "ItemCount" combo box, list box: number of items; grid: number of rows
+//  "ItemCount" combo box, list box: number of items; grid: number of rows;
+//              tab control: number of pages
+//  "ReadOnly"  text boxes (plain and masked), edit box, pickers: logical
 //  "Caption"   label, button, frame: its text; window: its title
 //  "Enabled", "Visible"  logical
 //  "Height", "Width", "Row", "Col"  pixels

@@ -1,0 +1,426 @@
+// The entry controls of the record forms: masked number and text boxes, the
+// edit box, check box and check button.  Their properties, with those of the
+// pickers (PickerControls.cpp) and the tab control (TabControl.cpp), are
+// adapted here and reached from Properties.cpp like every other control's.
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include <cmath>
+
+#include "platform/ControlHelpers.h"
+#include "platform/Controls.h"
+#include "platform/Pictures.h"
+#include "platform/Windows.h"
+#include "support/NumberMask.h"
+
+namespace platform {
+
+using helpers::applyColours;
+using helpers::applyFont;
+using helpers::place;
+using helpers::tipText;
+
+namespace {
+
+// Which entry control a widget is, for the property adapters.
+constexpr const char* kEntry = "entryControl";
+constexpr const char* kNumberMask = "numberMask";
+constexpr const char* kTextMask = "textMask";
+constexpr const char* kCheckButton = "checkButton";
+// Where the number box keeps its mask.
+constexpr const char* kMaskText = "maskText";
+
+bool is(const QString& property, const char* name) {
+    return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool isEntry(const QWidget* w, const char* kind) {
+    return w->property(kEntry).toString() == QLatin1String(kind);
+}
+
+QString textOf(const Value& value) {
+    if (value.isInteger()) {
+        return QString::number(value.toInt());
+    }
+    if (value.isNumber()) {
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    return value.toText();
+}
+
+int intOf(const Value& value) {
+    return value.isNumber() ? int(value.toInt()) : value.toText().trimmed().toInt();
+}
+
+bool boolOf(const Value& value) {
+    return value.isLogical() ? value.toBool() : intOf(value) != 0;
+}
+
+// Runs the field's focus handlers of a control.
+class FocusWatch final : public QObject {
+public:
+    FocusWatch(QWidget* w, Action gotFocus, Action lostFocus)
+        : QObject(w), gotFocus_(std::move(gotFocus)), lostFocus_(std::move(lostFocus)) {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && gotFocus_) {
+            gotFocus_();
+        } else if (event->type() == QEvent::FocusOut && lostFocus_) {
+            lostFocus_();
+        }
+        return false;
+    }
+
+private:
+    Action gotFocus_;
+    Action lostFocus_;
+};
+
+// ---- Number masks ----------------------------------------------------------
+
+// A number mask read once: its template and what it allows.
+struct NumberMask {
+    QString pattern;  // "[@flags ]template" as NumberMask.h formats it
+    bool european = false;
+    int digits = 0;    // integer digit positions; 0: as many as the number needs
+    int decimals = 0;  // decimal positions; -1: as many as typed
+    QChar point() const { return european ? QLatin1Char(',') : QLatin1Char('.'); }
+    QChar group() const { return european ? QLatin1Char('.') : QLatin1Char(','); }
+};
+
+NumberMask readNumberMask(const QString& mask, const QString& format) {
+    NumberMask m;
+    QString flags = format.toUpper();
+    flags.remove(QLatin1Char('@'));
+    QString pattern = mask.trimmed();
+    if (pattern.startsWith(QLatin1Char('@'))) {
+        const auto blank = pattern.indexOf(QLatin1Char(' '));
+        flags += pattern.mid(1, blank < 0 ? -1 : blank - 1).toUpper();
+        pattern = blank < 0 ? QString() : pattern.mid(blank + 1).trimmed();
+    }
+    m.european = flags.contains(QLatin1Char('E'));
+    const auto point = pattern.indexOf(QLatin1Char('.'));
+    m.digits = int(pattern.left(point < 0 ? pattern.size() : point).count(QLatin1Char('9')));
+    m.decimals = point < 0 ? 0 : int(pattern.mid(point + 1).count(QLatin1Char('9')));
+    if (pattern.isEmpty()) {
+        m.decimals = -1;
+    }
+    m.pattern =
+        (flags.isEmpty() ? QString() : QLatin1Char('@') + flags + QLatin1Char(' ')) + pattern;
+    return m;
+}
+
+NumberMask numberMaskOf(const QWidget* w) {
+    const QStringList parts = w->property(kMaskText).toStringList();
+    return readNumberMask(parts.value(0), parts.value(1));
+}
+
+// Takes what the mask allows, as it is typed: a sign, digits, thousands
+// separators in the integer part, one decimal separator.
+class NumberMaskValidator final : public QValidator {
+public:
+    NumberMaskValidator(const NumberMask& mask, QObject* parent)
+        : QValidator(parent), mask_(mask) {}
+    State validate(QString& input, int&) const override {
+        int digits = 0;
+        int decimals = 0;
+        bool inDecimals = false;
+        bool negative = false;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c == QLatin1Char('-') && i == 0) {
+                negative = true;
+            } else if (c.isDigit()) {
+                ++(inDecimals ? decimals : digits);
+            } else if (c == mask_.point() && mask_.decimals != 0 && !inDecimals) {
+                inDecimals = true;
+            } else if (c != mask_.group() || inDecimals) {
+                return Invalid;
+            }
+        }
+        // A sign takes a digit position of its own.
+        const bool tooLong = mask_.digits > 0 && digits + (negative ? 1 : 0) > mask_.digits;
+        if (tooLong || (mask_.decimals >= 0 && decimals > mask_.decimals)) {
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    NumberMask mask_;
+};
+
+Value numberOfMasked(const QString& text, const NumberMask& mask) {
+    QString plain;
+    for (const QChar c : text) {
+        if (c.isDigit() || c == QLatin1Char('-')) {
+            plain += c;
+        } else if (c == mask.point()) {
+            plain += QLatin1Char('.');
+        }
+    }
+    if (mask.decimals == 0) {
+        return Value(plain.toLongLong());
+    }
+    const double number = plain.toDouble();
+    if (mask.decimals < 0) {
+        return Value(number);
+    }
+    const double scale = std::pow(10.0, mask.decimals);
+    return Value(std::round(number * scale) / scale);
+}
+
+QString maskedText(const Value& value, const NumberMask& mask) {
+    Value number = value;
+    if (value.isText()) {
+        number = Value(value.toText().trimmed().toDouble());
+    }
+    return support::formatNumber(number, mask.pattern).trimmed();
+}
+
+// ---- Character masks -------------------------------------------------------
+
+// The mask in the toolkit's own notation: every position optional, so a box
+// may be left partly blank; other characters are kept as literals.
+QString inputMaskOf(const QString& mask) {
+    static const QString toolkitSymbols = QStringLiteral("AaNnXx90Dd#HhBb><![]{}\\;");
+    QString result;
+    for (const QChar c : mask) {
+        switch (c.unicode()) {
+            case '9':
+                result += QLatin1Char('0');
+                break;
+            case '#':
+                result += QLatin1Char('#');
+                break;
+            case 'A':
+                result += QLatin1Char('a');
+                break;
+            case 'N':
+                result += QLatin1Char('n');
+                break;
+            case 'X':
+            case 'L':
+            case 'Y':
+                result += QLatin1Char('x');
+                break;
+            case '!':
+                result += QLatin1String(">x!");
+                break;
+            default:
+                if (toolkitSymbols.contains(c)) {
+                    result += QLatin1Char('\\');
+                }
+                result += c;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+// ---- Define functions --------------------------------------------------------
+
+bool defineNumberMaskBox(const QString& window, const QString& name, const NumberMaskDef& desc) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* edit = new QLineEdit(host);
+    edit->setProperty(kEntry, QLatin1String(kNumberMask));
+    edit->setProperty(kMaskText, QStringList{desc.mask, desc.format});
+    const NumberMask mask = readNumberMask(desc.mask, desc.format);
+    applyFont(edit, desc.font);
+    applyColours(edit, desc.fontColor, desc.backColor, false);
+    edit->setAlignment((desc.align == Align::Right    ? Qt::AlignRight
+                        : desc.align == Align::Centre ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft) |
+                       Qt::AlignVCenter);
+    edit->setValidator(new NumberMaskValidator(mask, edit));
+    edit->setReadOnly(desc.readOnly);
+    edit->setToolTip(tipText(desc.toolTip));
+    place(edit, name, desc.at);
+    if (!desc.value.isNull()) {
+        edit->setText(maskedText(desc.value, mask));
+    }
+    // What was typed is shown as the mask formats it once the box is left;
+    // that is no change of the value.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, mask] {
+        const QSignalBlocker quiet(edit);
+        edit->setText(maskedText(numberOfMasked(edit->text(), mask), mask));
+    });
+    if (const Action change = desc.onChange) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [change] { change(); });
+    }
+    helpers::watchFocus(edit, desc.onGotFocus, desc.onLostFocus);
+    return true;
+}
+
+bool defineTextMaskBox(const QString& window, const QString& name, const TextMaskDef& desc) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* edit = new QLineEdit(host);
+    edit->setProperty(kEntry, QLatin1String(kTextMask));
+    applyFont(edit, desc.font);
+    applyColours(edit, desc.fontColor, desc.backColor, false);
+    edit->setInputMask(inputMaskOf(desc.mask));
+    edit->setReadOnly(desc.readOnly);
+    edit->setToolTip(tipText(desc.toolTip));
+    place(edit, name, desc.at);
+    if (!desc.value.isNull()) {
+        edit->setText(textOf(desc.value));
+    }
+    if (const Action change = desc.onChange) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [change] { change(); });
+    }
+    helpers::watchFocus(edit, desc.onGotFocus, desc.onLostFocus);
+    return true;
+}
+
+bool defineEditBox(const QString& window, const QString& name, const EditBoxDef& desc) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* edit = new QPlainTextEdit(host);
+    applyFont(edit, desc.font);
+    applyColours(edit, desc.fontColor, desc.backColor, false);
+    edit->setPlainText(textOf(desc.value));
+    edit->setReadOnly(desc.readOnly);
+    edit->setToolTip(tipText(desc.toolTip));
+    place(edit, name, desc.at);
+    if (const Action change = desc.onChange) {
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [change] { change(); });
+    }
+    helpers::watchFocus(edit, desc.onGotFocus, desc.onLostFocus);
+    return true;
+}
+
+bool defineCheckBox(const QString& window, const QString& name, const CheckBoxDef& desc) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* check = new QCheckBox(desc.caption, host);
+    applyFont(check, desc.font);
+    applyColours(check, desc.fontColor, QColor(), false);
+    check->setChecked(desc.value);
+    check->setToolTip(tipText(desc.toolTip));
+    place(check, name, desc.at);
+    if (const Action change = desc.onChange) {
+        QObject::connect(check, &QCheckBox::toggled, check, [change] { change(); });
+    }
+    helpers::watchFocus(check, desc.onGotFocus, desc.onLostFocus);
+    return true;
+}
+
+bool defineCheckButton(const QString& window, const QString& name, const CheckButtonDef& desc) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* button = new QPushButton(desc.caption, host);
+    button->setProperty(kEntry, QLatin1String(kCheckButton));
+    button->setCheckable(true);
+    button->setChecked(desc.value);
+    applyFont(button, desc.font);
+    if (!desc.picture.isEmpty()) {
+        button->setProperty("picture", desc.picture);
+        button->setIcon(pictureIcon(desc.picture));
+    }
+    button->setToolTip(tipText(desc.toolTip));
+    place(button, name, desc.at);
+    if (const Action change = desc.onChange) {
+        QObject::connect(button, &QPushButton::toggled, button, [change] { change(); });
+    }
+    helpers::watchFocus(button, desc.onGotFocus, desc.onLostFocus);
+    return true;
+}
+
+// ---- Property adapters -------------------------------------------------------
+
+namespace helpers {
+
+void watchFocus(QWidget* w, const Action& gotFocus, const Action& lostFocus) {
+    if (gotFocus || lostFocus) {
+        new FocusWatch(w, gotFocus, lostFocus);
+    }
+}
+
+bool getEntryProperty(QWidget* w, const QString& property, const Value& index, Value& result) {
+    if (getPickerProperty(w, property, result) || getTabProperty(w, property, index, result)) {
+        return true;
+    }
+    if (is(property, "ReadOnly")) {
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            result = Value(edit->isReadOnly());
+            return true;
+        }
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            result = Value(memo->isReadOnly());
+            return true;
+        }
+        return false;
+    }
+    if (!is(property, "Value")) {
+        return false;
+    }
+    if (isEntry(w, kNumberMask)) {
+        result = numberOfMasked(static_cast<QLineEdit*>(w)->text(), numberMaskOf(w));
+    } else if (isEntry(w, kTextMask)) {
+        QString text = static_cast<QLineEdit*>(w)->displayText();
+        while (text.endsWith(QLatin1Char(' '))) {
+            text.chop(1);
+        }
+        result = Value(text);
+    } else if (isEntry(w, kCheckButton)) {
+        result = Value(static_cast<QPushButton*>(w)->isChecked());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool setEntryProperty(QWidget* w, const QString& property, const Value& value) {
+    if (setPickerProperty(w, property, value) || setTabProperty(w, property, value)) {
+        return true;
+    }
+    if (is(property, "ReadOnly")) {
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->setReadOnly(boolOf(value));
+            return true;
+        }
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            memo->setReadOnly(boolOf(value));
+            return true;
+        }
+        return false;
+    }
+    if (!is(property, "Value")) {
+        return false;
+    }
+    if (isEntry(w, kNumberMask)) {
+        static_cast<QLineEdit*>(w)->setText(maskedText(value, numberMaskOf(w)));
+    } else if (isEntry(w, kTextMask)) {
+        static_cast<QLineEdit*>(w)->setText(textOf(value));
+    } else if (isEntry(w, kCheckButton)) {
+        static_cast<QPushButton*>(w)->setChecked(boolOf(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace helpers
+
+}  // namespace platform
