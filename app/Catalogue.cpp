@@ -1,5 +1,6 @@
 #include "app/Catalogue.h"
 
+#include "app/CatalogueCallbacks.h"
 #include "framework/Registry.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
@@ -7,6 +8,13 @@
 namespace {
 
 const QString kDatabaseFile = QStringLiteral("Lumbrel.SQLite");
+
+// A lookup row stays while music records refer to it by its code.
+TableHook dependenceCheck(const QString& keyField, const QString& dependentTable) {
+    return [keyField, dependentTable](VORA_Table* table) {
+        return CHECK_FOR_DELETE(table, keyField, dependentTable, keyField);
+    };
+}
 
 // A code is 0 (not given) or a value between the bounds.
 bool zeroOrBetween(const Value& value, qint64 low, qint64 high) {
@@ -65,10 +73,12 @@ void addSearchIndex(VORA* server, const QString& indexName, const QString& field
 
 // Artist and Album: a code, a unique name, the music count and a photo.
 void declarePictureTable(VORA* server, const QString& table, const QString& description,
-                         const QString& photoTip) {
-    server->Add_Table({.tableName = table,
-                       .description = description,
-                       .pageHeader = {table + QStringLiteral(" Registration")}});
+                         const QString& photoTip, const QString& dependentTable) {
+    server->Add_Table(
+        {.tableName = table,
+         .description = description,
+         .pageHeader = {table + QStringLiteral(" Registration")},
+         .beforeDelete = dependenceCheck(table + QStringLiteral("_Code"), dependentTable)});
     VORA_Table* t = server->GetLast_oTable();
     t->Add_Field(codeField(table + QStringLiteral("_Code"), QStringLiteral("99999")));
     t->Add_Field({.name = table + QStringLiteral("_Name"),
@@ -87,9 +97,11 @@ void declarePictureTable(VORA* server, const QString& table, const QString& desc
 }
 
 void declareGenre(VORA* server) {
-    server->Add_Table({.tableName = QStringLiteral("Genre"),
-                       .description = QStringLiteral("Table of Genres"),
-                       .pageHeader = {QStringLiteral("Genres Registration")}});
+    server->Add_Table(
+        {.tableName = QStringLiteral("Genre"),
+         .description = QStringLiteral("Table of Genres"),
+         .pageHeader = {QStringLiteral("Genres Registration")},
+         .beforeDelete = dependenceCheck(QStringLiteral("Genre_Code"), QStringLiteral("music"))});
     VORA_Table* t = server->GetLast_oTable();
     t->Add_Field(codeField(QStringLiteral("Genre_Code"), QStringLiteral("9999")));
     t->Add_Field({.name = QStringLiteral("Genre_Name"),
@@ -105,9 +117,11 @@ void declareGenre(VORA* server) {
 }
 
 void declarePath(VORA* server) {
-    server->Add_Table({.tableName = QStringLiteral("Path"),
-                       .description = QStringLiteral("Table of Paths"),
-                       .pageHeader = {QStringLiteral("Path Registration")}});
+    server->Add_Table(
+        {.tableName = QStringLiteral("Path"),
+         .description = QStringLiteral("Table of Paths"),
+         .pageHeader = {QStringLiteral("Path Registration")},
+         .beforeDelete = dependenceCheck(QStringLiteral("Path_Code"), QStringLiteral("Music"))});
     VORA_Table* t = server->GetLast_oTable();
     t->Add_Field(codeField(QStringLiteral("Path_Code"), QStringLiteral("999999")));
     // Filled only through the folder dialog of the button beside it.
@@ -158,7 +172,8 @@ void declareMusic(VORA* server) {
     server->Add_Table(
         {.tableName = QStringLiteral("Music"),
          .description = QStringLiteral("Table of Musics"),
-         .pageHeader = {QStringLiteral("Music on my computer"), QStringLiteral("Comments")}});
+         .pageHeader = {QStringLiteral("Music on my computer"), QStringLiteral("Comments")},
+         .beforeGrid = MUSIC_BEFOREGRID});
     VORA_Table* t = server->GetLast_oTable();
     t->Add_Field({.name = QStringLiteral("Separator_1"),
                   .type = QStringLiteral("SEPARATOR"),
@@ -410,9 +425,11 @@ VORA* MYDATABASE() {
         return nullptr;
     }
     declarePictureTable(server, QStringLiteral("Artist"), QStringLiteral("Table of Artists"),
-                        QStringLiteral("Artist Photo - Click on the image to change it"));
+                        QStringLiteral("Artist Photo - Click on the image to change it"),
+                        QStringLiteral("music"));
     declarePictureTable(server, QStringLiteral("Album"), QStringLiteral("Table of Albums"),
-                        QStringLiteral("Album Photo - Click on the image to change it"));
+                        QStringLiteral("Album Photo - Click on the image to change it"),
+                        QStringLiteral("Music"));
     declareGenre(server);
     declarePath(server);
     declareMusic(server);

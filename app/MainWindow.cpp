@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Catalogue.h"
+#include "app/FormCallbacks.h"
 #include "browse/BrowseWindow.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
@@ -188,6 +189,9 @@ bool startProgram() {
         platform::endProgram(0);
         return false;
     }
+    // The declaration has no widgets; the callbacks that open dialogs and
+    // lookup browses join it here.
+    bindFormCallbacks(server);
 
     platform::createWindow(kMain, {.kind = platform::WindowKind::Main,
                                    .caption = server->_NameSystem_,

@@ -1,0 +1,262 @@
+#include "app/FormCallbacks.h"
+
+#include <QFile>
+
+#include <memory>
+
+#include "app/CatalogueCallbacks.h"
+#include "browse/BrowseWindow.h"
+#include "framework/SqlValue.h"
+#include "framework/Vora.h"
+#include "platform/Dialogs.h"
+#include "platform/TemporaryFile.h"
+#include "platform/Windows.h"
+#include "support/WindowGuard.h"
+
+namespace {
+
+const QString kValue = QStringLiteral("Value");
+const QString kPicture = QStringLiteral("Picture");
+
+VORA_Table* table(const QString& name) {
+    VORA* server = VORA_SERVER();
+    return server ? server->Get_oTable(name) : nullptr;
+}
+
+// Each catalogue table browses in its own row colours.
+int colourScheme(const QString& tableName) {
+    static const QStringList order = {QStringLiteral("MUSIC"), QStringLiteral("ARTIST"),
+                                      QStringLiteral("ALBUM"), QStringLiteral("GENRE"),
+                                      QStringLiteral("PATH")};
+    return int(order.indexOf(tableName.toUpper())) + 1;  // unknown: 0, which is scheme 1
+}
+
+// The field's temporary picture file, made the first time it is needed: its
+// name goes to the field's _Cargo_ (with no bytes yet) and the file's owner
+// into the table's clean-up hooks, so the file is deleted when the form runs
+// them and, at the latest, when they are dropped.
+QString attachTemporaryPicture(VORA_Table* t, VORA_Field* field) {
+    auto file = std::make_shared<platform::TemporaryFile>(QStringLiteral(".jpg"));
+    field->_Cargo_ = ValueList{file->name(), Value()};
+    t->_Cargo_.append([file] { file->remove(); });
+    return file->name();
+}
+
+QString temporaryPictureOf(VORA_Table* t, VORA_Field* field) {
+    const ValueList& cargo = field->_Cargo_.toList();
+    if (!cargo.isEmpty() && !cargo.first().toText().isEmpty()) {
+        return cargo.first().toText();
+    }
+    return attachTemporaryPicture(t, field);
+}
+
+void setCargoBytes(VORA_Field* field, const QByteArray& bytes) {
+    ValueList& cargo = field->_Cargo_.list();
+    while (cargo.size() < 2) {
+        cargo.append(Value());
+    }
+    cargo[1] = bytes;
+}
+
+}  // namespace
+
+bool ACCESS_TABLE(const QString& lookupTable, const QString& keyField, const QString& nameField,
+                  bool openBrowse, const QString& browseIcon) {
+    VORA_Table* music = table(QStringLiteral("Music"));
+    VORA_Table* lookup = table(lookupTable);
+    VORA_Field* codeField = music ? music->Field(keyField) : nullptr;
+    if (!music || !lookup || !codeField) {
+        return false;
+    }
+    const QString window = music->_Form_Window;
+    Value code = codeField->_xValue_;
+
+    if (openBrowse) {
+        // A browse that refuses to open (one is already open) must not pass
+        // for a choice made in an earlier one.
+        lookup->_Grid_lSucess = false;
+        EVAL_MYWINPROCESS([&] {
+            VORA_GRID(lookup, {.orderField = nameField,
+                               .colourScheme = colourScheme(lookupTable),
+                               .picture = browseIcon,
+                               .selectMode = true});
+        });
+        const VORA_Field* chosen = lookup->Field(keyField);
+        if (lookup->_Grid_lSucess && chosen) {
+            codeField->_xValue_ = chosen->_xValue_;
+            code = chosen->_xValue_;
+            platform::setProperty(window, keyField, kValue, code);
+        }
+    }
+
+    bool found = true;
+    QString name;
+    const Value number = SQL2VALUE(code, QStringLiteral("N"));
+    if (number.toDouble() > 0) {
+        const Value rows = lookup->Select(
+            nameField, keyField + QStringLiteral(" = ") + C2SQL(number, QStringLiteral("N")));
+        found = rows.isList() && !rows.toList().isEmpty();
+        if (found) {
+            const ValueList& row = rows.toList().first().toList();
+            name = row.isEmpty() ? QString() : row.first().toText();
+        }
+    }
+    platform::setProperty(window, nameField, kValue, name);
+    return found;
+}
+
+bool ACCESS_ARTIST(bool openBrowse) {
+    const bool found =
+        ACCESS_TABLE(QStringLiteral("Artist"), QStringLiteral("Artist_Code"),
+                     QStringLiteral("Artist_Name"), openBrowse, QStringLiteral("Menu_Artists"));
+    if (found) {
+        IMAGE_GETBLOB(QStringLiteral("Music"), QStringLiteral("Artist_Photo"),
+                      QStringLiteral("Artist"), QStringLiteral("Artist_Code"));
+    }
+    return found;
+}
+
+bool ACCESS_ALBUM(bool openBrowse) {
+    const bool found =
+        ACCESS_TABLE(QStringLiteral("Album"), QStringLiteral("Album_Code"),
+                     QStringLiteral("Album_Name"), openBrowse, QStringLiteral("Menu_Albums"));
+    if (found) {
+        IMAGE_GETBLOB(QStringLiteral("Music"), QStringLiteral("Album_Photo"),
+                      QStringLiteral("Album"), QStringLiteral("Album_Code"));
+    }
+    return found;
+}
+
+bool ACCESS_GENRE(bool openBrowse) {
+    return ACCESS_TABLE(QStringLiteral("Genre"), QStringLiteral("Genre_Code"),
+                        QStringLiteral("Genre_Name"), openBrowse, QStringLiteral("Menu_Genres"));
+}
+
+bool ACCESS_PATH(bool openBrowse) {
+    return ACCESS_TABLE(QStringLiteral("Path"), QStringLiteral("Path_Code"),
+                        QStringLiteral("Path_Name"), openBrowse, QStringLiteral("Menu_Paths"));
+}
+
+void IMAGE_GETBLOB(const QString& tableName, const QString& pictureField,
+                   const QString& lookupTable, const QString& keyField) {
+    VORA_Table* t = table(tableName);
+    VORA_Field* field = t ? t->Field(pictureField) : nullptr;
+    if (!field) {
+        return;
+    }
+    if (!lookupTable.isEmpty() && !keyField.isEmpty()) {
+        VORA_Table* lookup = table(lookupTable);
+        const VORA_Field* key = t->Field(keyField);
+        if (lookup && key) {
+            const Value rows =
+                lookup->Select(field->_cName_, keyField + QLatin1Char('=') + C2SQL(key->_xValue_));
+            if (rows.isList() && !rows.toList().isEmpty() &&
+                !rows.toList().first().toList().isEmpty()) {
+                field->_xValue_ = rows.toList().first().toList().first();
+            }
+        }
+    }
+    const QString fileName = attachTemporaryPicture(t, field);
+    if (field->_xValue_.isEmpty()) {
+        field->_cPicture_ = QStringLiteral("Form_NoPhoto");
+    } else {
+        const QByteArray bytes = pictureFromText(field->_xValue_.toText());
+        field->_cPicture_ = fileName;
+        setCargoBytes(field, bytes);
+        platform::TemporaryFile::overwrite(fileName, bytes);
+    }
+    platform::setProperty(t->_Form_Window, field->_cName_, kPicture, field->_cPicture_);
+}
+
+void IMAGE_GETFILE(const QString& tableName, const QString& pictureField) {
+    VORA_Table* t = table(tableName);
+    VORA_Field* field = t ? t->Field(pictureField) : nullptr;
+    if (!field) {
+        return;
+    }
+    const QString chosen = platform::openFileDialog(
+        QStringLiteral("Select an image"), {{QStringLiteral("JPG"), QStringLiteral("*.jpg")},
+                                            {QStringLiteral("BMP"), QStringLiteral("*.bmp")},
+                                            {QStringLiteral("PNG"), QStringLiteral("*.png")}});
+    if (chosen.isEmpty()) {
+        return;
+    }
+    // An unreadable file gives an empty picture, without a word.
+    QByteArray bytes;
+    QFile file(chosen);
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+    }
+    const QString fileName = temporaryPictureOf(t, field);
+    field->_cPicture_ = fileName;
+    setCargoBytes(field, bytes);
+    field->_xValue_ = pictureToText(bytes);
+    platform::TemporaryFile::overwrite(fileName, bytes);
+    platform::setProperty(t->_Form_Window, field->_cName_, kPicture, field->_cPicture_);
+}
+
+bool GET_PATHFOLDER() {
+    VORA_Table* path = table(QStringLiteral("Path"));
+    if (!path) {
+        return false;
+    }
+    const QString window = path->_Form_Window;
+    const QString control = QStringLiteral("Path_Name");
+    const QString current = platform::getProperty(window, control, kValue).toText();
+    QString folder = current;
+    EVAL_MYWINPROCESS([&] { GET_DIRPATH(folder); });
+    if (folder.isEmpty() || folder == current) {
+        return false;
+    }
+    platform::setProperty(window, control, kValue, folder);
+    return true;
+}
+
+void GET_DIRPATH(QString& folder) {
+    QString start = folder;
+    // The dialog preselects the folder itself, not its parent, only with a
+    // separator at the end.
+    if (!start.isEmpty() && !start.endsWith(QLatin1Char('/')) &&
+        !start.endsWith(QLatin1Char('\\'))) {
+        start += QLatin1Char('/');
+    }
+    folder = platform::folderDialog(QStringLiteral("Directory of Musics"), start);
+}
+
+void bindFormCallbacks(VORA* server) {
+    auto field = [server](const QString& tableName, const QString& fieldName) -> VORA_Field* {
+        VORA_Table* t = server ? server->Get_oTable(tableName) : nullptr;
+        return t ? t->Field(fieldName) : nullptr;
+    };
+    const QString music = QStringLiteral("Music");
+    for (const QString& tableName : {QStringLiteral("Artist"), QStringLiteral("Album")}) {
+        const QString photo = tableName + QStringLiteral("_Photo");
+        if (VORA_Field* f = field(tableName, photo)) {
+            f->_bOninit_.setHook(
+                [tableName, photo](VORA_Field*) { IMAGE_GETBLOB(tableName, photo); });
+            f->_bMyControl_.setHook([tableName, photo](const QString&, int, VORA_Field*) {
+                IMAGE_GETFILE(tableName, photo);
+            });
+        }
+    }
+    using Access = bool (*)(bool);
+    const std::pair<const char*, Access> lookups[] = {{"Artist", ACCESS_ARTIST},
+                                                      {"Genre", ACCESS_GENRE},
+                                                      {"Album", ACCESS_ALBUM},
+                                                      {"Path", ACCESS_PATH}};
+    for (const auto& [name, access] : lookups) {
+        const QString code = QLatin1String(name) + QStringLiteral("_Code");
+        // A ready validation: a code of 0 (none chosen) passes.
+        if (VORA_Field* f = field(music, code)) {
+            f->_bValid_ = [access](const Value&) { return access(false); };
+            f->_bOninit_.setHook([access](VORA_Field*) { access(false); });
+            f->_bOnChange_ = [access] { access(false); };
+        }
+        if (VORA_Field* f = field(music, QStringLiteral("Get_") + code)) {
+            f->_bMyControl_.setHook([access](const QString&, int, VORA_Field*) { access(true); });
+        }
+    }
+    if (VORA_Field* f = field(QStringLiteral("Path"), QStringLiteral("Get_Path_Folder"))) {
+        f->_bMyControl_.setHook([](const QString&, int, VORA_Field*) { GET_PATHFOLDER(); });
+    }
+}

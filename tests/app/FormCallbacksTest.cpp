@@ -1,0 +1,311 @@
+// The callbacks of the catalogue's record forms, on a real catalogue, with
+// stand-in form windows that hold the controls the forms name, the folder
+// and file dialogs answered from a script, and the real lookup browse.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/Catalogue.h"
+#include "app/CatalogueCallbacks.h"
+#include "app/FormCallbacks.h"
+#include "browse/BrowseWindow.h"
+#include "framework/Vora.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageRecorder.h"
+#include "tests/TempWorkingFolder.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+const QByteArray kPhoto("\xFF\xD8\xFF\xE0 not quite a jpeg \x00\x01", 24);
+
+class FormCallbacksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        server = MYDATABASE();
+        ASSERT_NE(server, nullptr);
+        music = server->Get_oTable("Music");
+        artist = server->Get_oTable("Artist");
+        path = server->Get_oTable("Path");
+        platform::createWindow(
+            "Main_Win", {.kind = platform::WindowKind::Main, .at = {.width = 1024, .height = 718}});
+        platform::activateMain("Main_Win");
+    }
+    void TearDown() override {
+        for (VORA_Table* t : {music, artist, path}) {
+            t->_Cargo_.clear();
+            t->_Form_Window.clear();
+        }
+        platform::releaseAllWindows();
+    }
+
+    void exec(const QString& statement) {
+        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
+    }
+    // A stand-in for the table's form: a window with the named controls.
+    static void openForm(VORA_Table* t, const QStringList& images, const QStringList& boxes) {
+        const QString window = "Win_Form_" + t->_cTableName_;
+        platform::createWindow(window, {.at = {.width = 600, .height = 400}});
+        int row = 0;
+        for (const QString& image : images) {
+            platform::defineImage(window, image, {.at = {10, row += 130, 120, 120}});
+        }
+        for (const QString& box : boxes) {
+            platform::defineTextBox(window, box, {.at = {200, row += 30, 200, 20}});
+        }
+        t->_Form_Window = window;
+    }
+    static Value prop(VORA_Table* t, const QString& control, const QString& property) {
+        return platform::getProperty(t->_Form_Window, control, property);
+    }
+    static QByteArray contents(const QString& fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    // What the form does when it closes.
+    static void closeForm(VORA_Table* t) {
+        for (const CleanupHook& hook : t->_Cargo_) {
+            hook();
+        }
+        t->_Cargo_.clear();
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString fileName = files.filePath(name);
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return fileName;
+    }
+    void insertArtists() {
+        exec(QStringLiteral("INSERT INTO Artist (Artist_Code, Artist_Name, Artist_Photo) VALUES "
+                            "(1, 'Bob Dylan', '%1'), (2, 'Nina Simone', '')")
+                 .arg(pictureToText(kPhoto)));
+    }
+
+    TempWorkingFolder dir;
+    QTemporaryDir files;
+    platform::MessageRecorder boxes;
+    platform::ProgramEndRecorder ends;
+    platform::DialogRecorder dialogs;
+    VORA* server = nullptr;
+    VORA_Table* music = nullptr;
+    VORA_Table* artist = nullptr;
+    VORA_Table* path = nullptr;
+};
+
+TEST_F(FormCallbacksTest, AStoredPhotoIsShownFromAPrivateTemporaryFileDeletedWithTheForm) {
+    insertArtists();
+    openForm(artist, {"Artist_Photo"}, {});
+    VORA_Field* photo = artist->Field("Artist_Photo");
+    ASSERT_TRUE(DB_OPERATION("Read", artist, "Artist_Code=1"));
+
+    IMAGE_GETBLOB("Artist", "Artist_Photo");
+    const QString shown = photo->_cPicture_;
+    EXPECT_TRUE(shown.endsWith(".jpg")) << shown.toStdString();
+    EXPECT_EQ(prop(artist, "Artist_Photo", "Picture").toText(), shown);
+    EXPECT_EQ(contents(shown), kPhoto);
+    EXPECT_EQ(QFile::permissions(shown) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              QFile::Permissions());
+    ASSERT_EQ(photo->_Cargo_.toList().size(), 2);
+    EXPECT_EQ(photo->_Cargo_.toList()[0].toText(), shown);
+    EXPECT_EQ(photo->_Cargo_.toList()[1].toBytes(), kPhoto);
+
+    // A record without a photo shows the built-in picture, with its own file.
+    ASSERT_TRUE(DB_OPERATION("Read", artist, "Artist_Code=2"));
+    IMAGE_GETBLOB("Artist", "Artist_Photo");
+    EXPECT_EQ(photo->_cPicture_, "Form_NoPhoto");
+    EXPECT_EQ(prop(artist, "Artist_Photo", "Picture").toText(), "Form_NoPhoto");
+    const QString second = photo->_Cargo_.toList()[0].toText();
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_NE(second, shown);
+
+    ASSERT_EQ(artist->_Cargo_.size(), 2);
+    closeForm(artist);
+    EXPECT_FALSE(QFile::exists(shown));
+    EXPECT_FALSE(QFile::exists(second));
+
+    // Dropped without being run, the hooks still take their files along.
+    IMAGE_GETBLOB("Artist", "Artist_Photo");
+    const QString third = photo->_Cargo_.toList()[0].toText();
+    EXPECT_TRUE(QFile::exists(third));
+    artist->_Cargo_.clear();
+    EXPECT_FALSE(QFile::exists(third));
+}
+
+TEST_F(FormCallbacksTest, APhotoChosenFromAFileReplacesTheShownOneUntilSaved) {
+    insertArtists();
+    openForm(artist, {"Artist_Photo"}, {});
+    VORA_Field* photo = artist->Field("Artist_Photo");
+    ASSERT_TRUE(DB_OPERATION("Read", artist, "Artist_Code=1"));
+    IMAGE_GETBLOB("Artist", "Artist_Photo");
+    const QString temporary = photo->_cPicture_;
+
+    // Cancelled: nothing changes.
+    IMAGE_GETFILE("Artist", "Artist_Photo");
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().kind, platform::DialogRecorder::Kind::OpenFile);
+    EXPECT_EQ(dialogs.last().title, "Select an image");
+    const QList<std::pair<QString, QString>> expected = {
+        {"JPG", "*.jpg"}, {"BMP", "*.bmp"}, {"PNG", "*.png"}};
+    ASSERT_EQ(dialogs.last().filters.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(dialogs.last().filters[i].caption, expected[i].first);
+        EXPECT_EQ(dialogs.last().filters[i].pattern, expected[i].second);
+    }
+    EXPECT_EQ(photo->_xValue_.toText(), pictureToText(kPhoto));
+    EXPECT_EQ(contents(temporary), kPhoto);
+
+    const QByteArray png("\x89PNG\r\n\x1a\nrest", 12);
+    dialogs.answerNext(writeFile("new.png", png));
+    IMAGE_GETFILE("Artist", "Artist_Photo");
+    EXPECT_EQ(photo->_cPicture_, temporary);  // the same file, still named .jpg
+    EXPECT_EQ(photo->_xValue_.toText(), "89504E470D0A1A0A72657374");
+    EXPECT_EQ(photo->_Cargo_.toList()[1].toBytes(), png);
+    EXPECT_EQ(contents(temporary), png);
+    EXPECT_EQ(prop(artist, "Artist_Photo", "Picture").toText(), temporary);
+    EXPECT_EQ(artist->_Cargo_.size(), 1);
+
+    // Only saving writes it; the stored photo is as it was.
+    const Value stored =
+        server->QueryExecute("SELECT Artist_Photo FROM Artist WHERE Artist_Code=1");
+    EXPECT_EQ(stored.toList().first().toList().first().toText(), pictureToText(kPhoto));
+
+    // An unreadable file gives an empty picture.
+    dialogs.answerNext(files.filePath("missing.png"));
+    IMAGE_GETFILE("Artist", "Artist_Photo");
+    EXPECT_TRUE(photo->_xValue_.isEmpty());
+    EXPECT_EQ(contents(temporary), QByteArray());
+    closeForm(artist);
+    EXPECT_FALSE(QFile::exists(temporary));
+}
+
+TEST_F(FormCallbacksTest, ALookupShowsTheNameAndPhotoOfTheCodeAndRefusesAMissingOne) {
+    insertArtists();
+    bindFormCallbacks(server);
+    openForm(music, {"Artist_Photo"}, {"Artist_Code", "Artist_Name"});
+    ASSERT_TRUE(DB_OPERATION("Start", music));
+    VORA_Field* code = music->Field("Artist_Code");
+    VORA_Field* photo = music->Field("Artist_Photo");
+    platform::setProperty(music->_Form_Window, "Artist_Name", "Value", "stale");
+
+    struct Case {
+        int code;
+        bool found;
+        QString name;
+        QString picture;  // "" for the temporary file
+    };
+    const Case cases[] = {{0, true, "", "Form_NoPhoto"},
+                          {1, true, "Bob Dylan", ""},
+                          {2, true, "Nina Simone", "Form_NoPhoto"},
+                          {9, false, "", "unchanged"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        code->_xValue_ = Value(c.code);
+        const QString before = photo->_cPicture_;
+        EXPECT_EQ(code->_bValid_(Value(c.code)), c.found);
+        EXPECT_EQ(prop(music, "Artist_Name", "Value").toText(), c.name);
+        if (c.picture == "unchanged") {
+            EXPECT_EQ(photo->_cPicture_, before);
+        } else if (c.picture.isEmpty()) {
+            EXPECT_EQ(contents(photo->_cPicture_), kPhoto);
+            EXPECT_EQ(prop(music, "Artist_Photo", "Picture").toText(), photo->_cPicture_);
+        } else {
+            EXPECT_EQ(photo->_cPicture_, c.picture);
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+    closeForm(music);
+}
+
+TEST_F(FormCallbacksTest, ChoosingInTheLookupBrowseFillsTheCodeAndLeavingChangesNothing) {
+    insertArtists();
+    openForm(music, {"Artist_Photo"}, {"Artist_Code", "Artist_Name"});
+    ASSERT_TRUE(DB_OPERATION("Start", music));
+    VORA_Field* code = music->Field("Artist_Code");
+
+    // Choose the second row in the order of names: Nina Simone.
+    QString order;
+    QTimer::singleShot(0, [&] {
+        order = artist->_Grid_cOrderBy;
+        platform::setProperty(artist->_Grid_Window, "Table_Grid", "Value", 2);
+        OPER_TABLE(artist, "Consult");
+    });
+    EXPECT_TRUE(ACCESS_ARTIST(true));
+    EXPECT_EQ(order, "Artist_Name");
+    EXPECT_EQ(code->_xValue_, Value(2));
+    EXPECT_EQ(prop(music, "Artist_Code", "Value").toText(), "2");
+    EXPECT_EQ(prop(music, "Artist_Name", "Value").toText(), "Nina Simone");
+
+    // Left without a choice: the code stays.
+    QTimer::singleShot(0, [&] { GRID_DESTROY(artist); });
+    EXPECT_TRUE(ACCESS_ARTIST(true));
+    EXPECT_EQ(code->_xValue_, Value(2));
+    EXPECT_EQ(prop(music, "Artist_Name", "Value").toText(), "Nina Simone");
+    EXPECT_EQ(boxes.count(), 0);
+    closeForm(music);
+}
+
+TEST_F(FormCallbacksTest, TheFolderChangesOnlyForANewChoice) {
+    openForm(path, {}, {"Path_Name"});
+    platform::setProperty(path->_Form_Window, "Path_Name", "Value", "/music");
+
+    struct Case {
+        QString answer;
+        bool changed;
+        QString shown;
+    };
+    const Case cases[] = {{"", false, "/music"},  // cancelled
+                          {"/music", false, "/music"},
+                          {"/music/jazz", true, "/music/jazz"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        const QString before = prop(path, "Path_Name", "Value").toText();
+        dialogs.answerNext(c.answer);
+        EXPECT_EQ(GET_PATHFOLDER(), c.changed);
+        EXPECT_EQ(dialogs.last().kind, platform::DialogRecorder::Kind::Folder);
+        EXPECT_EQ(dialogs.last().title, "Directory of Musics");
+        EXPECT_EQ(dialogs.last().startFolder, before + "/");
+        EXPECT_EQ(prop(path, "Path_Name", "Value").toText(), c.shown);
+    }
+
+    // The folder given by reference: a separator is added once, a cancel empties it.
+    QString folder = "/music/";
+    dialogs.answerNext("/other");
+    GET_DIRPATH(folder);
+    EXPECT_EQ(dialogs.last().startFolder, "/music/");
+    EXPECT_EQ(folder, "/other");
+    GET_DIRPATH(folder);
+    EXPECT_EQ(dialogs.last().startFolder, "/other/");
+    EXPECT_EQ(folder, "");
+}
+
+TEST_F(FormCallbacksTest, TheFormFieldsGetTheirCallbacks) {
+    bindFormCallbacks(server);
+    for (const char* table : {"Artist", "Album"}) {
+        const VORA_Field* f = server->Get_oTable(table)->Field(QString(table) + "_Photo");
+        EXPECT_TRUE(f->_bOninit_.isCallable()) << table;
+        EXPECT_TRUE(f->_bMyControl_.isCallable()) << table;
+    }
+    for (const char* lookup : {"Artist", "Album", "Genre", "Path"}) {
+        const QString code = QString(lookup) + "_Code";
+        const VORA_Field* f = music->Field(code);
+        EXPECT_TRUE(f->_bValid_ && f->_bOninit_.isCallable() && f->_bOnChange_) << lookup;
+        EXPECT_TRUE(f->_bValid_(Value(0))) << "no code chosen passes";
+        EXPECT_TRUE(music->Field("Get_" + code)->_bMyControl_.isCallable()) << lookup;
+    }
+    EXPECT_TRUE(path->Field("Get_Path_Folder")->_bMyControl_.isCallable());
+
+    // The folder button's click runs the folder choice.
+    openForm(path, {}, {"Path_Name"});
+    dialogs.answerNext("/new");
+    path->Field("Get_Path_Folder")->_bMyControl_.hook()(QString(), 0, nullptr);
+    EXPECT_EQ(prop(path, "Path_Name", "Value").toText(), "/new");
+}
+
+}  // namespace

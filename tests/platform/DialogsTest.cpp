@@ -1,0 +1,104 @@
+// The open-file and folder dialogs through their scripted stand-in, and the
+// private temporary files pictures are shown from.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "platform/Dialogs.h"
+#include "platform/TemporaryFile.h"
+
+namespace platform {
+namespace {
+
+TEST(DialogsTest, ARecorderAnswersEachDialogInTurnAndKeepsWhatItWasAsked) {
+    DialogRecorder dialogs;
+    dialogs.answerNext("/photos/a.png");
+    dialogs.answerNext("/music");
+
+    const QList<FileFilter> filters = {{"JPG", "*.jpg"}, {"PNG", "*.png"}};
+    EXPECT_EQ(openFileDialog("Select an image", filters, "/photos"), "/photos/a.png");
+    EXPECT_EQ(folderDialog("Directory of Musics", "/home/"), "/music");
+    // The script is used up: the user cancels.
+    EXPECT_EQ(folderDialog("Again"), "");
+
+    ASSERT_EQ(dialogs.count(), 3);
+    const auto& file = dialogs.entries()[0];
+    EXPECT_EQ(file.kind, DialogRecorder::Kind::OpenFile);
+    EXPECT_EQ(file.title, "Select an image");
+    ASSERT_EQ(file.filters.size(), 2);
+    EXPECT_EQ(file.filters[1].caption, "PNG");
+    EXPECT_EQ(file.filters[1].pattern, "*.png");
+    EXPECT_EQ(file.startFolder, "/photos");
+    EXPECT_EQ(file.answer, "/photos/a.png");
+    const auto& folder = dialogs.entries()[1];
+    EXPECT_EQ(folder.kind, DialogRecorder::Kind::Folder);
+    EXPECT_EQ(folder.title, "Directory of Musics");
+    EXPECT_EQ(folder.startFolder, "/home/");
+    EXPECT_TRUE(folder.filters.isEmpty());
+    EXPECT_EQ(dialogs.last().answer, "");
+}
+
+TEST(DialogsTest, RecordersNestAndTheOuterOneReturns) {
+    DialogRecorder outer;
+    outer.answerNext("outer");
+    {
+        DialogRecorder inner;
+        inner.answerNext("inner");
+        EXPECT_EQ(folderDialog("t"), "inner");
+    }
+    EXPECT_EQ(folderDialog("t"), "outer");
+    EXPECT_EQ(outer.count(), 1);
+}
+
+TEST(TemporaryFileTest, IsUniquePrivateAndGoneWhenItsOwnerEnds) {
+    QString first;
+    QString second;
+    {
+        TemporaryFile a(".jpg");
+        TemporaryFile b(".jpg");
+        ASSERT_TRUE(a.isValid() && b.isValid());
+        first = a.name();
+        second = b.name();
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(first.endsWith(".jpg"));
+        EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(first).size(), 0);
+        EXPECT_EQ(QFile::permissions(first),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+        EXPECT_TRUE(a.write("abc"));
+        EXPECT_TRUE(a.write("x"));  // replaces, not appends
+        QFile file(first);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "x");
+
+        b.remove();
+        EXPECT_FALSE(QFile::exists(second));
+        EXPECT_FALSE(b.isValid());
+        // A removed file is never made again by a write.
+        EXPECT_FALSE(TemporaryFile::overwrite(second, "y"));
+        EXPECT_FALSE(QFile::exists(second));
+    }
+    EXPECT_FALSE(QFile::exists(first));
+}
+
+TEST(TemporaryFileTest, AFolderThatCannotHoldItGivesAnEmptyName) {
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent-folder-for-lumbrel");
+    TemporaryFile file(".jpg");
+    if (wasSet) {
+        qputenv("TMPDIR", saved);
+    } else {
+        qunsetenv("TMPDIR");
+    }
+    EXPECT_FALSE(file.isValid());
+    EXPECT_EQ(file.name(), "");
+    EXPECT_FALSE(file.write("x"));
+}
+
+}  // namespace
+}  // namespace platform
