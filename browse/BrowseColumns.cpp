@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 #include "platform/Messages.h"
 
 bool isCountColumn(const VORA_Field* field) {
-    return field && field->_cSelectOnGrid_Field_.left(6).toUpper() == QLatin1String("COUNT(");
+    return field && isCountExpression(field->_cSelectOnGrid_Field_);
 }
 
 bool isJoinedColumn(const VORA_Field* field) {

@@ -3,6 +3,7 @@
 #include "browse/BrowseKeyPaging.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
+#include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 
 namespace {
@@ -31,10 +32,6 @@ QString countFromList(const VORA_Table* table, const QString& filter) {
         from.prepend(table->_cAlias_);
     }
     return from.join(QStringLiteral(", "));
-}
-
-bool isCountExpression(const QString& expression) {
-    return expression.left(6).compare(QLatin1String("COUNT("), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

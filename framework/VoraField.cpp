@@ -41,6 +41,10 @@ QString defaultControlFor(const QString& type) {
 
 }  // namespace
 
+bool isCountExpression(const QString& expression) {
+    return expression.left(6).compare(QLatin1String("COUNT("), Qt::CaseInsensitive) == 0;
+}
+
 ValidHook namedValidation(const QString& predicateName) {
     return [predicateName](const Value& value) {
         const ValidHook predicate = NamedPredicates::find(predicateName);

@@ -130,6 +130,10 @@ public:
     bool isNumericType() const;
 };
 
+// A lookup expression that counts another table's rows ("COUNT(...)" in any
+// case): shown, but neither searched nor sorted, and its rows grouped.
+bool isCountExpression(const QString& expression);
+
 // A field's validation given by name: the predicate is looked up in the
 // registry when the value is checked, so registration order does not matter.
 ValidHook namedValidation(const QString& predicateName);

@@ -116,12 +116,6 @@ int printWidth(const VORA_Field* field) {
     return std::max(width, int(field->_cHeader_.size()));
 }
 
-bool isNumericType(const QString& type) {
-    static const QStringList numeric = {QStringLiteral("DECIMAL"), QStringLiteral("INTEGER"),
-                                        QStringLiteral("DOUBLE"), QStringLiteral("FLOAT")};
-    return numeric.contains(type, Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 QList<ColumnDescriptor> printColumnDescriptors(const VORA_Table* table) {
@@ -140,7 +134,7 @@ QList<ColumnDescriptor> printColumnDescriptors(const VORA_Table* table) {
                             .items = field->_aItems_.isEmpty() ? Value() : Value(field->_aItems_),
                             .displayHook = field->_bShowOnGrid_,
                             .mask = field->_cInputMask_,
-                            .numeric = isNumericType(field->_cType_)});
+                            .numeric = field->isNumericType()});
     }
     return descriptors;
 }

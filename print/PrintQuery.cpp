@@ -8,10 +8,6 @@ namespace print {
 
 namespace {
 
-bool isCountExpression(const QString& expression) {
-    return expression.left(6).compare(QLatin1String("COUNT("), Qt::CaseInsensitive) == 0;
-}
-
 // The lookup tables of a listing, each joined once on all of its conditions.
 class Joins {
 public:
