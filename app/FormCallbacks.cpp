@@ -1,7 +1,12 @@
 #include "app/FormCallbacks.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QLocale>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "app/CatalogueCallbacks.h"
@@ -9,6 +14,7 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
@@ -56,6 +62,50 @@ void setCargoBytes(VORA_Field* field, const QByteArray& bytes) {
         cargo.append(Value());
     }
     cargo[1] = bytes;
+}
+
+// Room kept in a statement for everything but the picture.
+constexpr qint64 kStatementSlack = 64 * 1024;
+
+// Reads a chosen picture file.  A file that is not a picture we can show, or
+// that would not fit into one statement of the engine (its bytes are written
+// as two hexadecimal digits each), is refused with a box saying why.
+bool readPicture(const QString& fileName, QByteArray& bytes) {
+    const QString title = QStringLiteral("Select an image");
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform::MsgExclamation(QStringLiteral("The file\n") + fileName +
+                                     QStringLiteral("\ncannot be read: ") + file.errorString() +
+                                     QStringLiteral("\nThe photo was not changed."),
+                                 title);
+        return false;
+    }
+    const VORA* server = VORA_SERVER();
+    const qint64 limit = server && server->_oDbConnection_
+                             ? server->_oDbConnection_->maxStatementLength()
+                             : std::numeric_limits<qint64>::max();
+    const qint64 largest = (limit - kStatementSlack) / 2;
+    if (file.size() > largest) {
+        platform::MsgExclamation(
+            QStringLiteral("The picture\n") + fileName + QStringLiteral("\nis too large: ") +
+                QLocale::system().formattedDataSize(file.size()) +
+                QStringLiteral(" (the database takes pictures up to ") +
+                QLocale::system().formattedDataSize(std::max<qint64>(largest, 0)) +
+                QStringLiteral(").\nThe photo was not changed."),
+            title);
+        return false;
+    }
+    bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    if (bytes.isEmpty() || !reader.canRead()) {
+        platform::MsgExclamation(QStringLiteral("The file\n") + fileName +
+                                     QStringLiteral("\nis not a picture that can be shown.") +
+                                     QStringLiteral("\nThe photo was not changed."),
+                                 title);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -181,11 +231,9 @@ void IMAGE_GETFILE(const QString& tableName, const QString& pictureField) {
     if (chosen.isEmpty()) {
         return;
     }
-    // An unreadable file gives an empty picture, without a word.
     QByteArray bytes;
-    QFile file(chosen);
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
+    if (!readPicture(chosen, bytes)) {
+        return;  // said why; the photo on the form stays
     }
     const QString fileName = temporaryPictureOf(t, field);
     field->_cPicture_ = fileName;

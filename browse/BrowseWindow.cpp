@@ -5,8 +5,11 @@
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
+#include "browse/BrowseQuery.h"
 #include "browse/BrowseRows.h"
 #include "browse/BrowseState.h"
+#include "forms/FormWindow.h"
+#include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
@@ -104,6 +107,31 @@ QString statusText(bool selectMode) {
     return QStringLiteral(" use double Click or <Enter> on a table row To ") +
            (selectMode ? QStringLiteral("SELECT") : QStringLiteral("UPDATE")) +
            QStringLiteral(", <Esc> to Exit");
+}
+
+// After a form has written: the current page again, under the search the
+// controls describe (or without one when it now matches nothing), with the
+// edited row selected again.
+void reloadAfterWrite(VORA_Table* table, bool edited, int selected) {
+    const QString filter = OPER_TABLE(table, QStringLiteral("Filter"));
+    QString used;
+    std::optional<qint64> count;
+    if (!filter.isEmpty()) {
+        count = qint64(SQL2VALUE(DOSELECT(table, filter, true), QStringLiteral("N")).toInt());
+        if (*count > 0) {
+            used = filter;
+        } else {
+            count.reset();
+        }
+    }
+    clearPage(table);
+    readSpinner(table);
+    const BrowsePage page = loadPage(table, used, count);
+    showPage(table, page);
+    if (edited && selected >= 1 && selected <= page.rowCount) {
+        setProperty(table, kGrid, QStringLiteral("Value"), selected);
+    }
+    table->_Grid_lReGrid = false;
 }
 
 }  // namespace
@@ -233,9 +261,10 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         showPage(table, outcome.page);
         return QString();
     }
+    const bool isForm = operation == QLatin1String("Insert") ||
+                        operation == QLatin1String("Edit") || operation == QLatin1String("Delete");
     if (operation == QLatin1String("Insert")) {
         DB_OPERATION(QStringLiteral("Start"), table);
-        return QString();  // the record form arrives with the forms
     }
     if (operation == QLatin1String("Consult") || operation == QLatin1String("Edit") ||
         operation == QLatin1String("Delete") || isExtra) {
@@ -250,6 +279,17 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
             GRID_DESTROY(table, true);
         } else if (isExtra && hook) {
             EVAL_MYWINPROCESS([&] { hook(table, orderField, width, height, picture); });
+        }
+    }
+    if (isForm) {
+        const Value result = EVAL_MYWINPROCESS([&] {
+            return VORA_FORM(table, operation, table->_Grid_nScreenWidth,
+                             table->_Grid_nScreenHeight, table->_Grid_Icone_Option);
+        });
+        // The form may have closed the browse's program down; only a browse
+        // still open reloads.
+        if (table->_Grid_lReGrid && !table->_Grid_Window.isEmpty()) {
+            reloadAfterWrite(table, result.toText() == QLatin1String("Edit"), selected);
         }
     }
     return QString();

@@ -36,14 +36,18 @@ void resetPlacement(VORA_Field* field) {
     field->_Ctrl_nSizeField_.reset();
 }
 
-// A field hidden from the Insert or Edit form by its own flag is still shown
-// there unless it is hidden from the Delete form too.
+// Each hiding flag governs its own form only.
 bool isPlaced(const VORA_Field* field, const QString& operation) {
     if (field->_lNoShow_) {
         return false;
     }
-    return (isOperation(operation, "Insert") && !field->_lNoInsertForm_) ||
-           (isOperation(operation, "Edit") && !field->_lNoUpdateForm_) || !field->_lNoDeleteForm_;
+    if (isOperation(operation, "Insert")) {
+        return !field->_lNoInsertForm_;
+    }
+    if (isOperation(operation, "Edit")) {
+        return !field->_lNoUpdateForm_;
+    }
+    return !field->_lNoDeleteForm_;
 }
 
 // Width in characters and maximum input length of text boxes.
@@ -77,7 +81,10 @@ int fieldWidth(const VORA_Field* field, int size, int headerChars, int unit, int
         width = std::min(std::max(size, headerChars) * unit, maxColumn - 50);
     } else if (isKind(field, {"DATEPICKER", "TIMEPICKER"})) {
         width = std::max(kPickerChars, headerChars) * unit;
-    } else if (isKind(field, {"CHECKBOX", "COMBOBOX", "CHECKBUTTON", "LISTBOX"})) {
+    } else if (isKind(field, {"COMBOBOX"})) {
+        // The longest item shows in full beside the drop-down arrow.
+        width = std::max(longestItem(field) + kDropDownChars, headerChars) * unit;
+    } else if (isKind(field, {"CHECKBOX", "CHECKBUTTON", "LISTBOX"})) {
         width = std::max(longestItem(field), headerChars) * unit;
     }
     // Every header fits above its control.

@@ -25,6 +25,7 @@ constexpr int kButtonBand = 60;   // a header-less picture button is centred in 
 constexpr int kButtonHeight = 40;
 constexpr int kPickerChars = 12;   // date and time pickers are at least this wide
 constexpr int kDefaultChars = 10;  // field size when neither mask nor length says
+constexpr int kDropDownChars = 3;  // a combo box's arrow, beside its longest item
 }  // namespace formlayout
 
 // Lays out the table's form for "Insert", "Edit" or "Delete".  Form width,

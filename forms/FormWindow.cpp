@@ -11,11 +11,13 @@
 #include "forms/FormLayout.h"
 #include "forms/FormMeasure.h"
 #include "forms/FormMount.h"
+#include "forms/FormSave.h"
 #include "framework/Registry.h"
 #include "framework/Vora.h"
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
+#include "platform/Messages.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
 
@@ -111,6 +113,13 @@ Value VORA_FORM(VORA_Table* table, const QString& operation, std::optional<int> 
     const int maxLine = pageHeight - formwindow::kLineSlack;
     const int maxColumn = w - formwindow::kColumnSlack;
 
+    // One form per table: a second one (say, from a lookup browse opened on
+    // the first) would share its window and its field values.
+    if (!table->_Form_Window.isEmpty() && platform::isWindowDefined(table->_Form_Window)) {
+        platform::MsgExclamation(QStringLiteral("The form of ") + table->_cDescription_ +
+                                 QStringLiteral(" is already open."));
+        return Value(QString());
+    }
     if (table->_Form_Window.isEmpty()) {
         table->_Form_Window = formWindowName(table->_cTableName_);
         table->_Form_SplitChild =
@@ -125,12 +134,7 @@ Value VORA_FORM(VORA_Table* table, const QString& operation, std::optional<int> 
         FORM_DESTROY(table);
     };
     const auto save = [table, operation, result, action = actions.save] {
-        if (action) {
-            *result = action(table, operation);
-        } else {
-            *result = Value(QString());
-            FORM_DESTROY(table);
-        }
+        *result = action ? action(table, operation) : Value(FORM_SAVEDATA(table, operation));
     };
 
     platform::createWindow(window, {.kind = platform::WindowKind::Modal,
@@ -156,11 +160,8 @@ Value VORA_FORM(VORA_Table* table, const QString& operation, std::optional<int> 
         *result = Value();
         QTimer::singleShot(0, platform::findWindow(window),
                            [table, operation, result, action = actions.deleteRecord] {
-                               if (action) {
-                                   *result = action(table, operation);
-                               } else {
-                                   FORM_DESTROY(table);
-                               }
+                               *result = action ? action(table, operation)
+                                                : FORM_DELETERECORD(table, operation);
                            });
     }
     platform::centreWindow(window);

@@ -19,8 +19,7 @@ class VORA_Table;
 // returns the form's result (the operation name when the record was written,
 // the empty text when it was not, null when a deletion was refused) and is
 // responsible for closing the form with FORM_DESTROY when it is done.  Left
-// empty, an action only closes the form: Save with the empty text, Delete
-// with null.
+// empty, they are FORM_SAVEDATA and FORM_DELETERECORD (FormSave.h).
 struct FormActions {
     std::function<Value(VORA_Table* table, const QString& operation)> save{};
     std::function<Value(VORA_Table* table, const QString& operation)> deleteRecord{};

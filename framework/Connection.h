@@ -10,4 +10,10 @@ public:
     virtual ~DbConnection() = default;
     // "SQLITE", "MYSQL".
     virtual QString engine() const = 0;
+    // The longest statement the engine accepts, in bytes; a value that would
+    // make a longer one cannot be stored.
+    virtual qint64 maxStatementLength() const { return kDefaultMaxStatement; }
+
+protected:
+    static constexpr qint64 kDefaultMaxStatement = 16 * 1024 * 1024;
 };

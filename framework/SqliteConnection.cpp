@@ -246,3 +246,7 @@ bool sqliteExecute(SqliteConnection* connection, const QString& statement) {
     }
     return true;
 }
+
+qint64 SqliteConnection::maxStatementLength() const {
+    return db_ ? qint64(sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, -1)) : kDefaultMaxStatement;
+}

@@ -22,6 +22,7 @@ public:
     ~SqliteConnection() override;
     QString engine() const override { return QStringLiteral("SQLITE"); }
     sqlite3* handle() const { return db_; }
+    qint64 maxStatementLength() const override;
     // Calls back every given number of engine steps while a statement runs,
     // so a long one can keep the screen alive; it never interrupts the
     // statement, and must not use this connection.  An empty callback

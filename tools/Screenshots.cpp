@@ -1,6 +1,7 @@
 // Takes screenshots of the program as a user sees it: the main window, the
-// browse of each catalogue table over a generated catalogue, and the About
-// window.  Run it on a real X server (scripts/screenshots.sh uses Xvfb).
+// browse of each catalogue table over a generated catalogue, the Insert, Edit
+// and Delete forms of Artist and Music, and the About window.  Run it on a real X server
+// (scripts/screenshots.sh uses Xvfb).
 //
 //   lumbrel_screenshots <output folder> <name prefix> [music rows]
 
@@ -8,15 +9,18 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHash>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/MainWindow.h"
 #include "bench/CatalogueGenerator.h"
 #include "browse/BrowseWindow.h"
+#include "forms/FormWindow.h"
 #include "framework/Vora.h"
 #include "platform/MessageRecorder.h"
 #include "platform/QtMessages.h"
@@ -63,6 +67,57 @@ void shootModal(const QString& button, const QString& name, const std::function<
     press(QStringLiteral("Main_Win"), button);
 }
 
+// Answers every question No, after taking the picture of what asks it (a
+// Delete form asks as soon as it is on show); boxes go to the recorder.
+class ShootingQuestions final : public platform::MessageSink {
+public:
+    explicit ShootingQuestions(platform::MessageSink* boxes) : boxes_(boxes) {}
+    void showBox(platform::BoxIcon icon, const QString& title, const QString& text) override {
+        boxes_->showBox(icon, title, text);
+    }
+    bool askYesNo(const QString&, const QString&) override {
+        if (!nextQuestionShot.isEmpty()) {
+            shoot(std::exchange(nextQuestionShot, QString()));
+        }
+        return false;
+    }
+    QString nextQuestionShot;
+
+private:
+    platform::MessageSink* boxes_;
+};
+ShootingQuestions* questions = nullptr;
+
+// Opens the record form of the browse's selected row (or a new one) from the
+// browse's toolbar, shoots it and closes it.
+void form(VORA_Table* table, const QString& operation) {
+    static const QHash<QString, QString> buttons = {
+        {"Insert", "BTN_Insert"}, {"Edit", "BTN_Update"}, {"Delete", "BTN_Delete"}};
+    const QString name = "form-" + table->_cTableName_ + "-" + operation;
+    if (operation == QLatin1String("Delete")) {
+        questions->nextQuestionShot = name;
+    } else {
+        QTimer::singleShot(0, [=] {
+            shoot(name);
+            FORM_DESTROY(table);
+        });
+    }
+    platform::setProperty(table->_Grid_Window, "Table_Grid", "Value", 2);
+    press(table->_Grid_Window, buttons.value(operation));
+}
+
+void forms(const QString& button, const QString& tableName) {
+    VORA_Table* t = VORA_SERVER()->Get_oTable(tableName);
+    QTimer::singleShot(0, [t] {
+        settle();
+        for (const char* operation : {"Insert", "Edit", "Delete"}) {
+            form(t, QLatin1String(operation));
+        }
+        GRID_DESTROY(t);
+    });
+    press(QStringLiteral("Main_Win"), button);
+}
+
 void browse(const QString& button, const QString& table) {
     VORA_Table* t = VORA_SERVER()->Get_oTable(table);
     shootModal(button, "browse-" + table, nullptr, [t] { GRID_DESTROY(t); });
@@ -91,6 +146,9 @@ int main(int argc, char** argv) {
     platform::installQtPlatform();
     platform::MessageRecorder boxes;  // no box may stop the run; they are printed at the end
     platform::ProgramEndRecorder ends;
+    ShootingQuestions shooting(&boxes);
+    questions = &shooting;
+    platform::setMessageSink(&shooting);
     if (!startProgram()) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
@@ -115,6 +173,8 @@ int main(int argc, char** argv) {
                 GRID_GOTONEXTPAGE(music);
             },
             [music] { GRID_DESTROY(music); });
+        forms("btn_Artist", "Artist");
+        forms("btn_Musics", "Music");
         QTimer::singleShot(0, [] {
             shoot("about");
             platform::releaseWindow("Frm_About");

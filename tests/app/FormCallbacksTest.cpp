@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/Catalogue.h"
 #include "app/CatalogueCallbacks.h"
 #include "app/FormCallbacks.h"
 #include "browse/BrowseWindow.h"
+#include "framework/SqliteConnection.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -176,13 +178,57 @@ TEST_F(FormCallbacksTest, APhotoChosenFromAFileReplacesTheShownOneUntilSaved) {
         server->QueryExecute("SELECT Artist_Photo FROM Artist WHERE Artist_Code=1");
     EXPECT_EQ(stored.toList().first().toList().first().toText(), pictureToText(kPhoto));
 
-    // An unreadable file gives an empty picture.
-    dialogs.answerNext(files.filePath("missing.png"));
-    IMAGE_GETFILE("Artist", "Artist_Photo");
-    EXPECT_TRUE(photo->_xValue_.isEmpty());
-    EXPECT_EQ(contents(temporary), QByteArray());
     closeForm(artist);
     EXPECT_FALSE(QFile::exists(temporary));
+}
+
+TEST_F(FormCallbacksTest, AFileThatIsNoPictureOrTooLargeIsRefusedAndThePhotoStays) {
+    insertArtists();
+    openForm(artist, {"Artist_Photo"}, {});
+    VORA_Field* photo = artist->Field("Artist_Photo");
+    ASSERT_TRUE(DB_OPERATION("Read", artist, "Artist_Code=1"));
+    IMAGE_GETBLOB("Artist", "Artist_Photo");
+    const QString temporary = photo->_cPicture_;
+
+    // Statements of at most 200,000 bytes: a picture of 100,000 bytes is
+    // 200,000 hexadecimal digits and cannot be stored.
+    auto* sqlite = dynamic_cast<SqliteConnection*>(server->_oDbConnection_.get());
+    ASSERT_NE(sqlite, nullptr);
+    sqlite3_limit(sqlite->handle(), SQLITE_LIMIT_SQL_LENGTH, 200000);
+    QByteArray large("\x89PNG\r\n\x1a\n", 8);
+    large.append(QByteArray(100000, 'x'));
+
+    struct Case {
+        QString file;
+        QString says;
+    };
+    const Case cases[] = {
+        {files.filePath("missing.png"), "cannot be read"},
+        {writeFile("notes.jpg", "just some text\n"), "is not a picture that can be shown"},
+        {writeFile("empty.png", QByteArray()), "is not a picture that can be shown"},
+        {writeFile("huge.png", large), "is too large"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        dialogs.answerNext(c.file);
+        IMAGE_GETFILE("Artist", "Artist_Photo");
+        ASSERT_EQ(boxes.count(), 1) << c.file.toStdString();
+        EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Exclamation);
+        EXPECT_EQ(boxes.last().title, "Select an image");
+        EXPECT_TRUE(boxes.last().text.contains(c.file)) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains(c.says)) << boxes.last().text.toStdString();
+        EXPECT_EQ(photo->_xValue_.toText(), pictureToText(kPhoto));
+        EXPECT_EQ(photo->_cPicture_, temporary);
+        EXPECT_EQ(contents(temporary), kPhoto);
+    }
+    // Just under the limit is taken.
+    large.chop(64 * 1024 + 8);
+    dialogs.answerNext(writeFile("fits.png", large));
+    boxes.clear();
+    IMAGE_GETFILE("Artist", "Artist_Photo");
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(photo->_xValue_.toText(), pictureToText(large));
+    closeForm(artist);
 }
 
 TEST_F(FormCallbacksTest, ALookupShowsTheNameAndPhotoOfTheCodeAndRefusesAMissingOne) {

@@ -151,10 +151,10 @@ TEST_F(LayoutTest, MusicFormFillsTwoPagesWithFramesAndSpacers) {
         {"Artist_Name", 1, 115, 238, 320, 135},
         {"Get_Artist_Code", 1, 115, 563, 40, 125},
         {"Space_Photo_2", 1, 165, 20, 120, 165},
-        {"My_Rating", 1, 165, 145, 104, 185},
-        {"Genre_Code", 1, 165, 254, 80, 185},
-        {"Genre_Name", 1, 165, 339, 160, 185},
-        {"Get_Genre_Code", 1, 165, 504, 40, 175},
+        {"My_Rating", 1, 165, 145, 128, 185},  // "Not Evaluated" and the arrow
+        {"Genre_Code", 1, 165, 278, 80, 185},
+        {"Genre_Name", 1, 165, 363, 160, 185},
+        {"Get_Genre_Code", 1, 165, 528, 40, 175},
         {"Separator_2", 1, 215, 20, 919, 215},  // breaks the line first
         {"Album_Photo", 1, 240, 20, 120, 240},
         {"Album_Code", 1, 240, 145, 80, 260},
@@ -166,7 +166,7 @@ TEST_F(LayoutTest, MusicFormFillsTwoPagesWithFramesAndSpacers) {
         {"Bitrate", 1, 290, 198, 112, 310},
         {"FileType", 1, 290, 315, 72, 310},
         {"Stereo", 1, 290, 392, 48, 310},
-        {"Quality", 1, 290, 445, 80, 310},
+        {"Quality", 1, 290, 445, 104, 310},
         {"Space_Photo_4", 1, 340, 20, 120, 340},
         {"Composer", 1, 340, 145, 480, 360},
         {"Separator_3", 1, 390, 20, 919, 390},
@@ -224,12 +224,10 @@ TEST_F(OwnTableTest, FormFlagsDecideWhichFieldsArePlaced) {
         bool onDelete;
     };
     const Case cases[] = {
-        {false, false, false, true, true, true},
-        // Hidden by its own flag and still shown unless hidden from Delete too.
-        {true, false, false, true, true, true},
-        {false, true, false, true, true, true},
-        {true, false, true, false, true, false},
-        {false, true, true, true, false, false},
+        // Each flag hides the field from its own form, and only there.
+        {false, false, false, true, true, true}, {true, false, false, false, true, true},
+        {false, true, false, true, false, true}, {false, false, true, true, true, false},
+        {true, false, true, false, true, false}, {false, true, true, true, false, false},
         {true, true, true, false, false, false},
     };
     own.Add_Field({.name = "Anchor", .type = "CHAR", .len = 5});
@@ -277,7 +275,8 @@ TEST_F(OwnTableTest, WidthsAndSizesByKind) {
         {{.type = "BOOL", .header = "Stereo", .items = {"Yes", "No"}}, 48, 10},
         {{.type = "BOOL", .header = "S", .items = {"Recorded live"}}, 104, 10},
         {{.type = "BOOL"}, 8, 10},
-        {{.type = "INTEGER", .entryCtrl = "COMBOBOX", .items = {"MP3", "WMA"}}, 24, 10},
+        // The longest item and the drop-down arrow.
+        {{.type = "INTEGER", .entryCtrl = "COMBOBOX", .items = {"MP3", "WMA"}}, 48, 10},
         {{.type = "INTEGER", .entryCtrl = "LISTBOX", .items = {"Twelve chars"}}, 96, 10},
         {{.type = "INTEGER", .header = "On", .entryCtrl = "CHECKBUTTON"}, 16, 10},
         {{.type = "TEXT", .header = "A very long header for a memo"}, kMaxColumn - 35, 10},

@@ -151,7 +151,7 @@ TEST_F(MountTest, MusicInsertFormHasItsKindsOnTwoPages) {
         {"Artist_Code", "QLineEdit", 135, 145, 88, true},
         {"Artist_Name", "QLineEdit", 135, 238, 320, true},
         {"Get_Artist_Code", "QPushButton", 125, 563, 40, false},
-        {"My_Rating", "QComboBox", 185, 145, 104, false},
+        {"My_Rating", "QComboBox", 185, 145, 128, false},
         {"Year", "QLineEdit", 310, 145, 48, false},
         {"Bitrate", "QLineEdit", 310, 198, 112, false},
         {"Stereo", "QCheckBox", 310, 392, 48, false},

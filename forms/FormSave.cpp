@@ -1,0 +1,233 @@
+#include "forms/FormSave.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "forms/FormLayout.h"
+#include "forms/FormWindow.h"
+#include "framework/SqlValue.h"
+#include "framework/VoraField.h"
+#include "framework/VoraTable.h"
+#include "platform/Messages.h"
+#include "platform/Windows.h"
+
+namespace {
+
+const QString kValue = QStringLiteral("Value");
+const QString kTitle = QStringLiteral("Validation");
+const QString kExists = QStringLiteral("\nKey Field Already Exists!");
+
+bool isType(const VORA_Field* field, std::initializer_list<const char*> types) {
+    for (const char* type : types) {
+        if (field->_cType_ == QLatin1String(type)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isOperation(const QString& operation, const char* name) {
+    return operation == QLatin1String(name);
+}
+
+// Whether the value in a control is the value the field held when the form
+// opened, compared as the literals they would be written as: a number typed
+// into a box equals the same number read back as text.
+bool sameValue(const Value& shown, const Value& held) {
+    return C2SQL(shown) == C2SQL(held, shown.typeLetter());
+}
+
+// The value a field has on the form: what its control shows, except for
+// pictures, whose value the picture callbacks keep in the field itself.
+Value formValue(const QString& window, const VORA_Field* field) {
+    if (isType(field, {"IMAGE"})) {
+        return field->_xValue_;
+    }
+    return platform::getProperty(window, field->_cName_, kValue);
+}
+
+bool hasRow(const VORA_Table* table, const QString& columns, const QString& where) {
+    const Value rows = table->Select(columns, where);
+    return rows.isList() && !rows.toList().isEmpty();
+}
+
+// The field values as they are now, to put back when a write fails.
+QHash<VORA_Field*, Value> heldValues(const VORA_Table* table) {
+    QHash<VORA_Field*, Value> held;
+    for (const QString& name : table->_aFields_) {
+        if (VORA_Field* field = table->Field(name)) {
+            held.insert(field, field->_xValue_);
+        }
+    }
+    return held;
+}
+
+}  // namespace
+
+bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
+    if (!table) {
+        return false;
+    }
+    const QString window = table->_Form_Window;
+    bool invalid = false;
+    int page = 1;
+    QString focus;
+    QString message = QStringLiteral("Is Invalid!");
+    // What the form holds for each examined field, and which of them changed.
+    QHash<QString, Value> shown;
+    QHash<QString, int> changedOnPage;
+
+    for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
+        VORA_Field* field = table->Field(name);
+        if (!field || field->_lVirtual_ ||
+            isType(field, {"HEADER", "SEPARATOR", "VIRTUALBUTTON"})) {
+            continue;
+        }
+        focus = field->_cName_;
+        page = field->_Ctrl_Page_.value_or(1);
+        const Value value = formValue(window, field);
+        const bool changed = !sameValue(value, field->_xValue_);
+        shown.insert(field->_cName_.toUpper(), value);
+        if (changed) {
+            changedOnPage.insert(field->_cName_.toUpper(), page);
+        }
+        if (field->_bValid_) {
+            invalid = !field->_bValid_(value);
+        }
+        if (!invalid && field->_lPrimaryKey_ && changed) {
+            invalid =
+                hasRow(table, field->_cName_, field->_cName_ + QLatin1Char('=') + C2SQL(value));
+            if (invalid) {
+                message += kExists;
+            }
+        }
+        if (invalid) {
+            platform::MsgExclamation(
+                QStringLiteral("The Field  '") + field->_cHeader_ + QStringLiteral("' ") + message,
+                kTitle);
+            break;
+        }
+    }
+
+    if (!invalid) {
+        // Each unique index on its own: the whole tuple of its fields as the
+        // form would write it, checked when any of them changed.  The record
+        // being edited is not a duplicate of itself.
+        const QString editedRecord =
+            isOperation(operation, "Edit") ? table->Where_Mount() : QString();
+        for (const IndexEntry& index : table->_aIndexes_) {
+            if (!index.unique || index.fields.isEmpty()) {
+                continue;
+            }
+            QStringList terms;
+            bool changed = false;
+            for (const QString& name : index.fields) {
+                const VORA_Field* field = table->Field(name);
+                if (!field) {
+                    terms.clear();
+                    break;
+                }
+                const QString key = field->_cName_.toUpper();
+                if (changedOnPage.contains(key) && !changed) {
+                    changed = true;
+                    page = changedOnPage.value(key);
+                }
+                terms.append(field->_cName_ + QLatin1Char('=') +
+                             C2SQL(shown.value(key, field->_xValue_)));
+            }
+            if (!changed || terms.isEmpty()) {
+                continue;
+            }
+            QString where = terms.join(QStringLiteral(" and "));
+            if (!editedRecord.isEmpty()) {
+                where = QLatin1Char('(') + where + QStringLiteral(") and not (") + editedRecord +
+                        QLatin1Char(')');
+            }
+            if (hasRow(table, QStringLiteral("*"), where)) {
+                invalid = true;
+                focus.clear();
+                message += kExists;
+                platform::MsgExclamation(message, kTitle);
+                break;
+            }
+        }
+    }
+
+    if (invalid) {
+        if (tabbed) {
+            platform::setProperty(window, QStringLiteral("Win_Tab"), kValue, page);
+        }
+        if (!focus.isEmpty()) {
+            platform::setFocus(window, focus);
+        }
+    }
+    return !invalid;
+}
+
+QString FORM_SAVEDATA(VORA_Table* table, const QString& operation, bool tabbed) {
+    if (!table) {
+        return QString();
+    }
+    const bool fromControls = isOperation(operation, "Insert") || isOperation(operation, "Edit");
+    if (fromControls && !VORA_FORMCHECK(table, tabbed, operation)) {
+        return QString();
+    }
+    // The record as loaded is the one written or deleted, even when the
+    // user changed its key on the form.
+    const QString where = isOperation(operation, "Edit") || isOperation(operation, "Delete")
+                              ? table->Where_Mount()
+                              : QString();
+    const QHash<VORA_Field*, Value> held = heldValues(table);
+    if (fromControls) {
+        const QString window = table->_Form_Window;
+        for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
+            VORA_Field* field = table->Field(name);
+            if (field && !isType(field, {"HEADER", "SEPARATOR", "IMAGE", "VIRTUALBUTTON"})) {
+                field->_xValue_ = platform::getProperty(window, field->_cName_, kValue);
+            }
+        }
+    }
+    if (table->_bBeforeSave_) {
+        table->_bBeforeSave_(table);
+    }
+    if (table->_bOnUpdateSave_) {
+        table->_bOnUpdateSave_(table);
+    }
+    if (!DB_OPERATION(operation, table, where)) {
+        // The failure has been shown.  The form stays as the user left it, and
+        // the fields hold the loaded record again, so a second Save checks and
+        // writes the same record.
+        if (fromControls) {
+            for (auto it = held.begin(); it != held.end(); ++it) {
+                it.key()->_xValue_ = it.value();
+            }
+            return QString();
+        }
+        FORM_DESTROY(table);
+        return QString();
+    }
+    if (table->_bOnSave_) {
+        table->_bOnSave_(operation, table);
+    }
+    table->_Grid_lReGrid = true;
+    FORM_DESTROY(table);
+    return operation;
+}
+
+Value FORM_DELETERECORD(VORA_Table* table, const QString& operation) {
+    if (!table) {
+        return Value();
+    }
+    const QString title = operation + QStringLiteral(" - ") + table->_cDescription_;
+    const bool allowed = !table->_bBeforeDelete_ || table->_bBeforeDelete_(table);
+    if (allowed &&
+        platform::MsgYesNo(QStringLiteral("Do you really wish to DELETE record?"), title) &&
+        platform::MsgYesNo(QStringLiteral("Last Warning!\nConfirm registry EXCLUSION?"), title)) {
+        if (table->_bOnDeleteSave_) {
+            table->_bOnDeleteSave_(operation);
+        }
+        return Value(FORM_SAVEDATA(table, operation));
+    }
+    FORM_DESTROY(table);
+    return Value();
+}

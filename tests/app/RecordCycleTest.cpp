@@ -1,0 +1,608 @@
+// The catalogue worked by hand through its windows on a 1024 x 768 desktop:
+// browses opened from the main window, record forms opened from their
+// toolbars, values typed into the controls, Save, Cancel and Escape, the
+// questions of a deletion answered from a script, lookups chosen in their
+// select-mode browses, and what the database holds afterwards.
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "app/Catalogue.h"
+#include "app/CatalogueCallbacks.h"
+#include "app/FormCallbacks.h"
+#include "browse/BrowseWindow.h"
+#include "framework/SqlValue.h"
+#include "framework/Vora.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageRecorder.h"
+#include "platform/Windows.h"
+#include "support/WindowGuard.h"
+#include "tests/TempWorkingFolder.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using platform::BoxIcon;
+
+QString gridOf(const QString& table) {
+    return "Win_Grid_" + table;
+}
+QString formOf(const QString& table) {
+    return "Win_Form_" + table;
+}
+
+// A small but real picture.
+QByteArray pngPicture(QRgb colour) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class RecordCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        server = MYDATABASE();
+        ASSERT_NE(server, nullptr);
+        bindFormCallbacks(server);
+        platform::createWindow("Main_Win", {.kind = platform::WindowKind::Main,
+                                            .caption = "Lumbrel 1.0",
+                                            .at = {.width = 1024, .height = 718}});
+        platform::activateMain("Main_Win");
+    }
+    void TearDown() override {
+        for (const QPointer<QTimer>& timer : pending) {
+            if (timer && timer->isActive()) {
+                ADD_FAILURE() << "a window the test waited for never came";
+                delete timer.data();
+            }
+        }
+        platform::releaseAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    VORA_Table* table(const QString& name) const { return server->Get_oTable(name); }
+
+    // Runs the step once the named window is on show.  A window that does
+    // not come within ten seconds fails the test and closes every window,
+    // so a wrong turn never hangs the run.
+    void whenShown(const QString& window, std::function<void()> step) {
+        auto* timer = new QTimer;
+        pending.append(timer);
+        const QDeadlineTimer deadline(10000);
+        QObject::connect(timer, &QTimer::timeout, [=] {
+            QWidget* w = platform::findWindow(window);
+            if (w && w->isVisible()) {
+                timer->deleteLater();
+                timer->stop();
+                step();
+            } else if (deadline.hasExpired()) {
+                timer->deleteLater();
+                timer->stop();
+                ADD_FAILURE() << "never shown: " << window.toStdString();
+                platform::releaseAllWindows();
+            }
+        });
+        timer->start(5);
+    }
+
+    // Opens the table's browse from the main window, runs the steps inside
+    // it and closes it.
+    void inBrowse(const QString& name, const QString& orderField,
+                  const std::function<void()>& steps) {
+        VORA_Table* t = table(name);
+        bool ran = false;
+        whenShown(gridOf(name), [&] {
+            ran = true;
+            steps();
+            if (!t->_Grid_Window.isEmpty()) {
+                GRID_DESTROY(t);
+            }
+        });
+        EVAL_MYWINPROCESS([&] { VORA_GRID(t, {.orderField = orderField, .colourScheme = 1}); });
+        EXPECT_TRUE(ran);
+    }
+
+    // Clicks a button (or a clickable picture) of a window; when it opens a
+    // modal window, the call returns after that window has closed.
+    static void click(const QString& window, const QString& control) {
+        QWidget* w = platform::findControl(window, control);
+        ASSERT_NE(w, nullptr) << control.toStdString();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            button->click();
+        } else {
+            QTest::mouseClick(w, Qt::LeftButton);
+        }
+    }
+    // A key pressed in a window, as the user would: the window is active.
+    static void key(const QString& window, Qt::Key k) {
+        QWidget* w = platform::findWindow(window);
+        ASSERT_NE(w, nullptr) << window.toStdString();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000)) << window.toStdString();
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k);
+    }
+    static Value value(const QString& window, const QString& control) {
+        return platform::getProperty(window, control, "Value");
+    }
+    static void set(const QString& window, const QString& control, const Value& v) {
+        ASSERT_TRUE(platform::setProperty(window, control, "Value", v)) << control.toStdString();
+    }
+    static QStringList gridRow(const QString& window, int row) {
+        const Value cells = platform::getProperty(window, "Table_Grid", "Item", row);
+        QStringList texts;
+        for (const Value& cell : cells.toList()) {
+            texts.append(cell.toText().trimmed());
+        }
+        return texts;
+    }
+    static int gridRows(const QString& window) {
+        return int(platform::getProperty(window, "Table_Grid", "ItemCount").toInt());
+    }
+
+    // Opens a form from the browse's toolbar, runs the steps in it; returns
+    // when the form has closed.
+    void onForm(const QString& name, const QString& button, const std::function<void()>& steps) {
+        whenShown(formOf(name), steps);
+        click(gridOf(name), button);
+        EXPECT_FALSE(platform::isWindowDefined(formOf(name))) << "the form stayed open";
+    }
+
+    void exec(const QString& statement) {
+        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
+    }
+    QStringList column(const QString& statement) {
+        QStringList texts;
+        for (const Value& row : server->QueryExecute(statement).toList()) {
+            texts.append(SQL2STRING(row.toList().first()));
+        }
+        return texts;
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString fileName = files.filePath(name);
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return fileName;
+    }
+    QStringList boxTexts() const {
+        QStringList texts;
+        for (const auto& entry : boxes.entries()) {
+            texts.append(entry.title + ": " + entry.text);
+        }
+        return texts;
+    }
+
+    TempWorkingFolder dir;
+    QTemporaryDir files;
+    platform::MessageRecorder boxes;
+    platform::ProgramEndRecorder ends;
+    platform::DialogRecorder dialogs;
+    VORA* server = nullptr;
+    QList<QPointer<QTimer>> pending;
+};
+
+// Insert, Edit, Delete refused by a No, and Delete, on every lookup table,
+// each through its own browse and form.
+TEST_F(RecordCycleTest, EveryLookupTableRunsTheWholeCycle) {
+    struct Case {
+        QString table;
+        QString nameField;
+        bool fromFolderDialog;  // the name is read-only and comes from the folder button
+        QString description;
+    };
+    const Case cases[] = {
+        {"Artist", "Artist_Name", false, "Table of Artists"},
+        {"Album", "Album_Name", false, "Table of Albums"},
+        {"Genre", "Genre_Name", false, "Table of Genres"},
+        {"Path", "Path_Name", true, "Table of Paths"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        const QString form = formOf(c.table);
+        const QString grid = gridOf(c.table);
+        const auto type = [&](const QString& name) {
+            if (c.fromFolderDialog) {
+                dialogs.answerNext(name);
+                click(form, "Get_Path_Folder");
+            } else {
+                set(form, c.nameField, name);
+            }
+            EXPECT_EQ(value(form, c.nameField), Value(name));
+        };
+        const QString names = "SELECT " + c.nameField + " FROM " + c.table + " ORDER BY 1";
+        boxes.clear();
+        inBrowse(c.table, c.nameField, [&] {
+            onForm(c.table, "BTN_Insert", [&] {
+                type("/m/Beta");
+                click(form, "Btn_Save");
+            });
+            onForm(c.table, "BTN_Insert", [&] {
+                type("/m/Alpha");
+                click(form, "Btn_Save");
+            });
+            EXPECT_EQ(column(names), QStringList({"/m/Alpha", "/m/Beta"}));
+            ASSERT_EQ(gridRows(grid), 2);
+            EXPECT_TRUE(gridRow(grid, 1).contains("/m/Alpha"));
+            EXPECT_EQ(value(grid, "Table_Grid"), Value(1));
+
+            // Escape writes nothing.
+            onForm(c.table, "BTN_Insert", [&] {
+                type("/m/Never");
+                key(form, Qt::Key_Escape);
+            });
+            EXPECT_EQ(column(names), QStringList({"/m/Alpha", "/m/Beta"}));
+
+            // Editing the second row keeps it selected.
+            set(grid, "Table_Grid", 2);
+            onForm(c.table, "BTN_Update", [&] {
+                EXPECT_EQ(value(form, c.nameField), Value("/m/Beta"));
+                type("/m/Gamma");
+                click(form, "Btn_Save");
+            });
+            EXPECT_EQ(column(names), QStringList({"/m/Alpha", "/m/Gamma"}));
+            EXPECT_EQ(value(grid, "Table_Grid"), Value(2));
+            EXPECT_TRUE(gridRow(grid, 2).contains("/m/Gamma"));
+
+            // A No to either question deletes nothing; two Yes delete.
+            for (const QList<bool>& answers : {QList<bool>{false}, {true, false}, {true, true}}) {
+                boxes.clear();
+                for (bool answer : answers) {
+                    boxes.answerNext(answer);
+                }
+                set(grid, "Table_Grid", 1);
+                click(grid, "BTN_Delete");  // the Delete form asks, and closes by itself
+                ASSERT_EQ(boxes.count(), answers.size());
+                EXPECT_EQ(boxes.entries()[0].text, "Do you really wish to DELETE record?");
+                EXPECT_EQ(boxes.entries()[0].title, "Delete - " + c.description);
+                if (answers.size() == 2) {
+                    EXPECT_EQ(boxes.entries()[1].text,
+                              "Last Warning!\nConfirm registry EXCLUSION?");
+                }
+            }
+            EXPECT_EQ(column(names), QStringList({"/m/Gamma"}));
+            EXPECT_EQ(gridRows(grid), 1);
+        });
+        EXPECT_EQ(ends.endCount(), 0);
+    }
+}
+
+// Edit the fifth row of page 3 and come back to it; an insertion keeps the
+// page and selects its first row; with a filter that the edit no longer
+// matches, the current page of the whole table shows.
+TEST_F(RecordCycleTest, TheBrowseReloadsOnItsPageAndRow) {
+    for (int i = 1; i <= 30; ++i) {
+        exec(QStringLiteral("INSERT INTO Genre (Genre_Name) VALUES ('Genre %1')")
+                 .arg(i, 2, 10, QChar('0')));
+    }
+    const QString grid = gridOf("Genre");
+    const QString form = formOf("Genre");
+    VORA_Table* genre = table("Genre");
+    inBrowse("Genre", "Genre_Name", [&] {
+        set(grid, "Grid_Spinner", 10);
+        set(grid, "Grid_tbox_Page", "3");
+        GRID_GOTONUMBERPAGE(genre);
+        ASSERT_EQ(gridRow(grid, 5).contains("Genre 25"), true);
+        set(grid, "Table_Grid", 5);
+        onForm("Genre", "BTN_Update", [&] {
+            set(form, "Genre_Name", "Genre 25 edited");
+            click(form, "Btn_Save");
+        });
+        EXPECT_EQ(value(grid, "Grid_tbox_Page").toText(), "3");
+        EXPECT_EQ(value(grid, "Table_Grid"), Value(5));
+        EXPECT_TRUE(gridRow(grid, 5).contains("Genre 25 edited"));
+
+        set(grid, "Table_Grid", 7);
+        onForm("Genre", "BTN_Insert", [&] {
+            set(form, "Genre_Name", "Genre 00");
+            click(form, "Btn_Save");
+        });
+        EXPECT_EQ(value(grid, "Grid_tbox_Page").toText(), "3");
+        EXPECT_EQ(value(grid, "Table_Grid"), Value(1));
+        EXPECT_TRUE(gridRow(grid, 1).contains("Genre 20"));  // one row later than before
+
+        // Search for the edited one, then edit it out of the search.
+        set(grid, "TextBox_Grid_Search_For", "edited");
+        set(grid, "Combo_Search_Condition", 2);  // contains
+        OPER_TABLE(genre, "Search");
+        ASSERT_EQ(gridRows(grid), 1);
+        onForm("Genre", "BTN_Update", [&] {
+            set(form, "Genre_Name", "Genre 25");
+            click(form, "Btn_Save");
+        });
+        EXPECT_EQ(gridRows(grid), 10);
+        EXPECT_TRUE(gridRow(grid, 1).contains("Genre 00"));
+    });
+}
+
+TEST_F(RecordCycleTest, ADeletionRefusedByADependencyAsksNothing) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan'), (2, 'Nobody')");
+    for (int i = 1; i <= 3; ++i) {
+        exec(QStringLiteral("INSERT INTO Music (Music_Title, Artist_Code, Genre_Code, Album_Code, "
+                            "Path_Code, My_Rating, FileType, Quality, Filename, "
+                            "Date_Registration) VALUES ('Song %1', 1, 0, 0, 0, 1, 1, 1, "
+                            "'f%1.mp3', '2020-01-01')")
+                 .arg(i));
+    }
+    const QString grid = gridOf("Artist");
+    inBrowse("Artist", "Artist_Name", [&] {
+        set(grid, "Table_Grid", 1);  // Bob Dylan
+        boxes.answerNext(true);
+        boxes.answerNext(true);
+        click(grid, "BTN_Delete");
+        ASSERT_EQ(boxes.count(), 1) << boxTexts().join("\n").toStdString();
+        EXPECT_FALSE(boxes.last().question);
+        EXPECT_EQ(boxes.last().icon, BoxIcon::Exclamation);
+        EXPECT_EQ(boxes.last().title, "Exclusion Prohibited");
+        EXPECT_EQ(boxes.last().text,
+                  "There are 3 Records in Table of Musics using this Table of Artists");
+    });
+    EXPECT_EQ(column("SELECT Artist_Name FROM Artist ORDER BY 1"),
+              QStringList({"Bob Dylan", "Nobody"}));
+}
+
+// Each refused value shows its box, brings its page forward and focuses its
+// control; the form stays open until the value is put right.
+TEST_F(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan')");
+    exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/a'), (2, '/b')");
+    exec(
+        "INSERT INTO Music (Music_Code, Music_Title, Artist_Code, Path_Code, Filename, Year, "
+        "Bitrate, Genre_Code, Album_Code, My_Rating, FileType, Quality, Date_Registration) "
+        "VALUES (1, 'One', 1, 1, 'same.mp3', 1999, 128, 0, 0, 1, 1, 1, '2020-01-01'), "
+        "(2, 'Two', 1, 2, 'same.mp3', 1999, 128, 0, 0, 1, 1, 1, '2020-01-01'), "
+        "(3, 'Three', 1, 1, 'other.mp3', 1999, 128, 0, 0, 1, 1, 1, '2020-01-01'), "
+        "(4, 'Four', 9, 1, 'four.mp3', 1999, 128, 0, 0, 1, 1, 1, '2020-01-01')");
+    VORA_Table* music = table("Music");
+    const QString form = formOf("Music");
+    const QString grid = gridOf("Music");
+    const int nextYear = VORA_DATE().toDate().year() + 1;
+
+    struct Case {
+        QString field;
+        Value bad;
+        Value good;
+        QString header;
+    };
+    const Case cases[] = {
+        {"Year", 1876, 1877, "(Year)"},
+        {"Year", nextYear, 0, "(Year)"},
+        {"Bitrate", 31, 32, "Bitrate (kbps)"},
+        {"Bitrate", 321, 320, "Bitrate (kbps)"},
+    };
+    inBrowse("Music", "Music_Title", [&] {
+        set(grid, "Table_Grid", 2);  // "One" comes after "Four"
+        ASSERT_TRUE(gridRow(grid, 2).contains("One"));
+        onForm("Music", "BTN_Update", [&] {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.field.toStdString());
+                boxes.clear();
+                set(form, "Win_Tab", 1);
+                set(form, c.field, c.bad);
+                click(form, "Btn_Save");
+                ASSERT_TRUE(platform::isWindowDefined(form));
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_EQ(boxes.last().title, "Validation");
+                EXPECT_EQ(boxes.last().text, "The Field  '" + c.header + "' Is Invalid!");
+                const int page = *music->Field(c.field)->_Ctrl_Page_;
+                EXPECT_EQ(value(form, "Win_Tab"), Value(page));
+                EXPECT_EQ(platform::findWindow(form)->focusWidget(),
+                          platform::findControl(form, c.field));
+                set(form, c.field, c.good);
+            }
+            // Only the title changed: no index field, so nothing is looked up.
+            set(form, "Music_Title", "One again");
+            click(form, "Btn_Save");
+        });
+        EXPECT_EQ(column("SELECT Year FROM Music WHERE Music_Code=1"), QStringList({"0"}));
+
+        // Another folder holds a file of the name: that is no duplicate.
+        set(grid, "Table_Grid", 4);
+        ASSERT_TRUE(gridRow(grid, 4).contains("Two"));
+        onForm("Music", "BTN_Update", [&] {
+            set(form, "Filename", "other.mp3");
+            click(form, "Btn_Save");
+        });
+        EXPECT_EQ(column("SELECT Filename FROM Music WHERE Music_Code=2"),
+                  QStringList({"other.mp3"}));
+
+        // The same folder and file name as another record is.
+        set(grid, "Table_Grid", 3);
+        ASSERT_TRUE(gridRow(grid, 3).contains("Three"));
+        onForm("Music", "BTN_Update", [&] {
+            boxes.clear();
+            set(form, "Win_Tab", 2);
+            set(form, "Filename", "same.mp3");
+            click(form, "Btn_Save");
+            ASSERT_TRUE(platform::isWindowDefined(form));
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().title, "Validation");
+            EXPECT_EQ(boxes.last().text, "Is Invalid!\nKey Field Already Exists!");
+            EXPECT_EQ(value(form, "Win_Tab"), Value(*music->Field("Filename")->_Ctrl_Page_));
+            key(form, Qt::Key_Escape);
+        });
+
+        // A code whose artist is gone.
+        set(grid, "Table_Grid", 1);
+        ASSERT_TRUE(gridRow(grid, 1).contains("Four"));
+        onForm("Music", "BTN_Update", [&] {
+            boxes.clear();
+            click(form, "Btn_Save");
+            ASSERT_TRUE(platform::isWindowDefined(form));
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().text, "The Field  'Artist Code' Is Invalid!");
+            EXPECT_EQ(platform::findWindow(form)->focusWidget(),
+                      platform::findControl(form, "Artist_Code"));
+            key(form, Qt::Key_Escape);
+        });
+    });
+    EXPECT_EQ(column("SELECT Filename FROM Music WHERE Music_Code=3"), QStringList({"other.mp3"}));
+
+    // A name that another artist has.
+    inBrowse("Artist", "Artist_Name", [&] {
+        onForm("Artist", "BTN_Insert", [&] {
+            boxes.clear();
+            set(formOf("Artist"), "Artist_Name", "Bob Dylan");
+            click(formOf("Artist"), "Btn_Save");
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().text, "Is Invalid!\nKey Field Already Exists!");
+            click(formOf("Artist"), "Btn_Cancel");
+        });
+    });
+    EXPECT_EQ(column("SELECT COUNT(*) FROM Artist"), QStringList({"1"}));
+}
+
+// A write the database refuses leaves the form open with what was typed;
+// once the cause is gone, Save writes the same record.
+TEST_F(RecordCycleTest, AFailedWriteKeepsTheFormAndItsValues) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan')");
+    const QByteArray photo = pngPicture(qRgb(200, 30, 30));
+    const QString form = formOf("Artist");
+    const QString grid = gridOf("Artist");
+    inBrowse("Artist", "Artist_Name", [&] {
+        exec(
+            "CREATE TRIGGER Refuse_Artist BEFORE UPDATE ON Artist "
+            "BEGIN SELECT RAISE(ABORT, 'not now'); END");
+        QString temporary;
+        set(grid, "Table_Grid", 1);
+        onForm("Artist", "BTN_Update", [&] {
+            set(form, "Artist_Name", "Robert Zimmerman");
+            dialogs.answerNext(writeFile("photo.png", photo));
+            click(form, "Artist_Photo");
+            temporary = table("Artist")->Field("Artist_Photo")->_cPicture_;
+            boxes.clear();
+            click(form, "Btn_Save");
+            ASSERT_TRUE(platform::isWindowDefined(form));
+            EXPECT_EQ(boxes.last().icon, BoxIcon::Stop);
+            EXPECT_TRUE(boxes.last().text.startsWith("Failure Write Record:\nTable Artist\n"));
+            EXPECT_EQ(value(form, "Artist_Name"), Value("Robert Zimmerman"));
+            EXPECT_TRUE(QFile::exists(temporary));
+
+            exec("DROP TRIGGER Refuse_Artist");
+            click(form, "Btn_Save");
+        });
+        EXPECT_FALSE(QFile::exists(temporary));
+        EXPECT_TRUE(gridRow(grid, 1).contains("Robert Zimmerman"));
+    });
+    // The loaded record was updated, photo and all, as uppercase hexadecimal.
+    EXPECT_EQ(column("SELECT Artist_Code || ' ' || Artist_Name FROM Artist"),
+              QStringList({"1 Robert Zimmerman"}));
+    EXPECT_EQ(column("SELECT Artist_Photo FROM Artist"),
+              QStringList({QString::fromLatin1(photo.toHex().toUpper())}));
+
+    // A failed insert, then Cancel: nothing is written, the files are gone.
+    inBrowse("Artist", "Artist_Name", [&] {
+        exec(
+            "CREATE TRIGGER Refuse_New BEFORE INSERT ON Artist "
+            "BEGIN SELECT RAISE(ABORT, 'not now'); END");
+        onForm("Artist", "BTN_Insert", [&] {
+            set(form, "Artist_Name", "Joan Baez");
+            click(form, "Btn_Save");
+            ASSERT_TRUE(platform::isWindowDefined(form));
+            EXPECT_EQ(value(form, "Artist_Name"), Value("Joan Baez"));
+            click(form, "Btn_Cancel");
+        });
+    });
+    EXPECT_EQ(column("SELECT COUNT(*) FROM Artist"), QStringList({"1"}));
+}
+
+// A new music record from the Music browse: its defaults, an artist and a
+// folder chosen in their select-mode browses, and what Save stores.
+TEST_F(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
+    const QByteArray photo = pngPicture(qRgb(20, 90, 200));
+    exec(QStringLiteral("INSERT INTO Artist (Artist_Code, Artist_Name, Artist_Photo) VALUES "
+                        "(1, 'Bob Dylan', '%1'), (2, 'Nina Simone', '')")
+             .arg(pictureToText(photo)));
+    exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
+    exec("INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (1, 'Folk')");
+    exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Blonde on Blonde')");
+    VORA_Table* music = table("Music");
+    const QString form = formOf("Music");
+    const QString artists = gridOf("Artist");
+    QStringList temporaries;
+
+    inBrowse("Music", "Music_Title", [&] {
+        onForm("Music", "BTN_Insert", [&] {
+            const auto item = [&](const QString& control) {
+                return platform::getProperty(form, control, "Item", value(form, control)).toText();
+            };
+            EXPECT_EQ(item("My_Rating"), "Not Evaluated");
+            EXPECT_EQ(item("FileType"), "MP3");
+            EXPECT_EQ(item("Quality"), "");
+            EXPECT_EQ(value(form, "Stereo"), Value(true));
+            EXPECT_EQ(value(form, "Date_Registration"), VORA_DATE());
+            for (const char* name : {"Artist_Name", "Album_Name", "Genre_Name", "Path_Name"}) {
+                EXPECT_EQ(value(form, name).toText(), "") << name;
+            }
+            for (const char* picture : {"Artist_Photo", "Album_Photo"}) {
+                EXPECT_EQ(platform::getProperty(form, picture, "Picture").toText(), "Form_NoPhoto");
+            }
+
+            // Escape in the lookup changes nothing.
+            whenShown(artists, [&] { key(artists, Qt::Key_Escape); });
+            click(form, "Get_Artist_Code");
+            EXPECT_EQ(value(form, "Artist_Code").toInt(), 0);
+            EXPECT_EQ(value(form, "Artist_Name").toText(), "");
+
+            // Enter on a row chooses it: code, name and photo follow.
+            whenShown(artists, [&] {
+                ASSERT_TRUE(gridRow(artists, 1).contains("Bob Dylan"));
+                set(artists, "Table_Grid", 1);
+                key(artists, Qt::Key_Return);
+            });
+            click(form, "Get_Artist_Code");
+            EXPECT_EQ(value(form, "Artist_Code").toInt(), 1);
+            EXPECT_EQ(value(form, "Artist_Name").toText(), "Bob Dylan");
+            const QString shown = platform::getProperty(form, "Artist_Photo", "Picture").toText();
+            QFile file(shown);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << shown.toStdString();
+            EXPECT_EQ(file.readAll(), photo);
+
+            whenShown(gridOf("Path"), [&] {
+                set(gridOf("Path"), "Table_Grid", 1);
+                key(gridOf("Path"), Qt::Key_Return);
+            });
+            click(form, "Get_Path_Code");
+            EXPECT_EQ(value(form, "Path_Name").toText(), "/music");
+
+            set(form, "Music_Title", "Visions of Johanna");
+            set(form, "Filename", "visions.mp3");
+            set(form, "Year", 1966);
+            for (const char* picture : {"Artist_Photo", "Album_Photo"}) {
+                temporaries.append(music->Field(picture)->_Cargo_.toList().value(0).toText());
+            }
+            click(form, "Btn_Save");
+        });
+    });
+    EXPECT_EQ(column("SELECT Music_Title || '|' || Artist_Code || '|' || Path_Code || '|' || "
+                     "Genre_Code || '|' || Album_Code || '|' || Year || '|' || My_Rating || '|' "
+                     "|| FileType || '|' || Stereo || '|' || Quality || '|' || Filename || '|' "
+                     "|| Date_Registration FROM Music"),
+              QStringList({"Visions of Johanna|1|1|0|0|1966|1|1|1|1|visions.mp3|" +
+                           VORA_DATE().toDate().toString("yyyy-MM-dd")}));
+    for (const QString& temporary : temporaries) {
+        EXPECT_FALSE(temporary.isEmpty());
+        EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
+    }
+    EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
+}
+
+}  // namespace
