@@ -9,7 +9,8 @@
 #include "support/Value.h"
 
 // Runs a SELECT: a row set of typed cells, or null after an SQLite error
-// (already shown to the user); the empty row set without a connection.
+// (already shown to the user); the empty row set without a connection, after
+// a MySQL error (shown too) and on any other engine.
 Value VORA_SELECT(DbConnection* connection, const QString& statement, const QString& engine);
 // Runs any other statement on SQLite; true when it ran without error.
 bool VORA_EXSQLITE(DbConnection* connection, const QString& statement);

@@ -3,6 +3,7 @@
 
 #include "framework/Vora.h"
 
+#include "framework/MysqlConnection.h"
 #include "framework/SqliteConnection.h"
 #include "platform/Progress.h"
 
@@ -163,8 +164,13 @@ void VORA::Create_Table() {
     if (_cMotor_ == QLatin1String("SQLITE")) {
         run = true;
     } else if (_cMotor_ == QLatin1String("MYSQL")) {
-        // Created only when missing; the table list arrives with the server layer.
-        run = false;
+        // Created only when the server lists no table of that name, in any
+        // letter case; a list that cannot be read lets the statement run and
+        // report what is wrong.
+        auto* connection = dynamic_cast<MysqlConnection*>(_oDbConnection_.get());
+        const std::optional<QStringList> tables =
+            connection ? connection->tables() : std::optional<QStringList>();
+        run = !tables || !tables->contains(table->_cTableName_, Qt::CaseInsensitive);
     }
     if (!run) {
         return;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "framework/MysqlConnection.h"
 #include "framework/Vora.h"
 #include "support/DateFormat.h"
 #include "support/NumberMask.h"
@@ -12,6 +13,11 @@ namespace {
 bool serverIsMySql() {
     const VORA* server = VORA_SERVER();
     return server && server->_cMotor_ == QLatin1String("MYSQL");
+}
+
+MysqlConnection* mysqlConnection() {
+    const VORA* server = VORA_SERVER();
+    return server ? dynamic_cast<MysqlConnection*>(server->_oDbConnection_.get()) : nullptr;
 }
 
 // Plain decimal notation: no exponent, no grouping, "." before decimals, and
@@ -84,6 +90,12 @@ Value toNumber(const Value& value) {
 }  // namespace
 
 QString sqlStringLiteral(const QString& text) {
+    // The server's own escaping follows its NO_BACKSLASH_ESCAPES mode and
+    // the connection's character set; doubling by hand would corrupt text
+    // on a server in that mode.
+    if (MysqlConnection* connection = mysqlConnection()) {
+        return QLatin1Char('\'') + connection->escape(text) + QLatin1Char('\'');
+    }
     QString escaped = text;
     escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
     if (serverIsMySql()) {

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "framework/EngineChoice.h"
+#include "framework/MysqlConnection.h"
 #include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/SqliteConnection.h"
@@ -21,6 +23,45 @@ QString orDefault(const QString& text, const QString& fallback = QStringLiteral(
     return text.isNull() ? fallback : text;
 }
 
+// Connects to the server and selects the declared database, creating it
+// when the server has none of that name.  The name is looked for whole,
+// ignoring case, in the server's list (a "lumbrel_old" is not "lumbrel"),
+// and the name selected is the one the server lists or the one just created.
+// Empty when it worked, else the failure text.
+QString connectMysql(VORA& server) {
+    auto connection = MysqlConnection::connect({.host = server._cHostnameServer_,
+                                                .port = server._nPort_,
+                                                .user = server._cUserName_,
+                                                .password = server._cPassword_});
+    if (!connection) {
+        return QStringLiteral("Database Can Not Be Connected!");
+    }
+    QString failure = QStringLiteral("Database (") + server._cDataBase_ + QStringLiteral(") ");
+    const std::optional<QStringList> listed = connection->databases();
+    if (!listed) {
+        return failure + QStringLiteral("Can Not Be Connected!");
+    }
+    QString name;
+    for (const QString& candidate : *listed) {
+        if (candidate.compare(server._cDataBase_, Qt::CaseInsensitive) == 0) {
+            name = candidate;
+            break;
+        }
+    }
+    if (name.isEmpty()) {
+        name = server._cDataBase_.toLower();
+        if (!connection->createDatabase(name)) {
+            return failure + QStringLiteral("Can Not Be Created!");
+        }
+        failure += QStringLiteral("Can Not Be Created!");
+    }
+    if (!connection->selectDatabase(name)) {
+        return failure + QStringLiteral("Can Not Be Connected!");
+    }
+    server._oDbConnection_ = std::move(connection);
+    return QString();
+}
+
 }  // namespace
 
 VORA::VORA() = default;
@@ -30,7 +71,18 @@ VORA* VORA_SERVER() {
     return theServer.get();
 }
 
-VORA* Database(const DatabaseDecl& d) {
+VORA* Database(const DatabaseDecl& declared) {
+    // An engine chosen when the program started takes the place of the
+    // declared one, with its server.
+    DatabaseDecl d = declared;
+    if (const std::optional<EngineChoice>& choice = vora::engineChoice()) {
+        d.engine = choice->engine;
+        d.dataBase = choice->database;
+        d.hostname = choice->host;
+        d.userName = choice->user;
+        d.password = choice->password;
+        d.port = choice->port;
+    }
     auto server = std::make_unique<VORA>();
     server->_cMotor_ = orDefault(d.engine, QStringLiteral("SQLITE")).toUpper();
     server->_cFileName_ = d.fileName;
@@ -59,9 +111,8 @@ VORA* Database(const DatabaseDecl& d) {
         failed = !connection;
         server->_oDbConnection_ = std::move(connection);
     } else if (server->_cMotor_ == QLatin1String("MYSQL")) {
-        // The server engine arrives with its own connection layer.
-        failure = QStringLiteral("Database Can Not Be Connected!");
-        failed = true;
+        failure = connectMysql(*server);
+        failed = !failure.isEmpty();
     }
     // "POSTGRESQL" (or any other name): no connection, nothing to fail.
 
@@ -131,7 +182,10 @@ Value VORA::QueryExecute(const QString& text) {
         return result;
     }
     if (_cMotor_ == QLatin1String("MYSQL")) {
-        return isSelect ? Value(ValueList()) : Value(false);
+        // No transaction statements: the server commits each statement.
+        auto* connection = dynamic_cast<MysqlConnection*>(_oDbConnection_.get());
+        return isSelect ? VORA_SELECT(connection, statement, _cMotor_)
+                        : Value(mysqlExecute(connection, statement));
     }
     return Value();
 }

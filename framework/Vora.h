@@ -82,7 +82,9 @@ private:
 VORA* VORA_SERVER();
 // Creates the server object and opens the connection.  On failure it shows
 // "Unable To Continue" and ends the program; should the ending return (as
-// under test) the result is null and no server object exists.
+// under test) the result is null and no server object exists.  An engine
+// chosen when the program started (EngineChoice.h) replaces the declared
+// engine and server.
 VORA* Database(const DatabaseDecl& decl);
 
 // The statement texts of schema creation, for the given engine.

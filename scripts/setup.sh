@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Lumbrel needs on Debian 12.
 # Only missing packages are installed, so a second run costs nothing.
+# mariadb-server is there for the tests, which start a server of their own:
+# the system's service need not run.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +13,7 @@ PACKAGES=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     cups cups-client printer-driver-cups-pdf poppler-utils
+    libmariadb-dev mariadb-server
 )
 
 missing=()

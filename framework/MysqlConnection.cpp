@@ -1,0 +1,435 @@
+#include "framework/MysqlConnection.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+#include <mysqld_error.h>
+
+#include "framework/SqlValue.h"
+#include "platform/Messages.h"
+
+namespace {
+
+constexpr unsigned kBinaryCharset = 63;  // the "binary" character set: bytes, not text
+constexpr unsigned kConnectTimeoutSeconds = 10;
+
+struct ResultFree {
+    void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
+};
+using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFree>;
+
+// Errors after which the connection is gone: the server went away between
+// statements, was lost during one, or killed it on shutting down.
+bool meansLost(unsigned number) {
+    return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST ||
+           number == CR_SERVER_LOST_EXTENDED || number == ER_CONNECTION_KILLED ||
+           number == ER_SERVER_SHUTDOWN;
+}
+
+// An empty text is an argument not given: the option file or the library
+// decides.
+QByteArray given(const QString& text) {
+    return text.isEmpty() ? QByteArray() : text.toUtf8();
+}
+const char* orNull(const QByteArray& bytes) {
+    return bytes.isNull() ? nullptr : bytes.constData();
+}
+
+// A backquoted identifier: database names come from the declaration and
+// from the command line.
+QByteArray identifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return (QLatin1Char('`') + quoted + QLatin1Char('`')).toUtf8();
+}
+
+// Sets the session up and reads the longest statement the server takes.
+// Strict mode refuses the empty string literal in date and number columns,
+// and the framework writes every empty value that way (as the other engine
+// takes it): only this session is relaxed, and every other mode the server
+// runs in, NO_BACKSLASH_ESCAPES included, is kept.
+bool setUpSession(MYSQL* db, qint64* maxPacket) {
+    if (mysql_query(db, "SELECT @@SESSION.sql_mode, @@SESSION.max_allowed_packet") != 0) {
+        return false;
+    }
+    ResultPtr result(mysql_store_result(db));
+    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+    if (!row) {
+        return false;
+    }
+    *maxPacket = row[1] ? QByteArray(row[1]).toLongLong() : 0;
+    QStringList modes = QString::fromUtf8(row[0] ? row[0] : "").split(QLatin1Char(','));
+    const qsizetype before = modes.size();
+    modes.removeIf([](const QString& mode) {
+        return mode == QLatin1String("STRICT_TRANS_TABLES") ||
+               mode == QLatin1String("STRICT_ALL_TABLES");
+    });
+    if (modes.size() == before) {
+        return true;
+    }
+    const QByteArray set = "SET SESSION sql_mode = '" + modes.join(QLatin1Char(',')).toUtf8() + "'";
+    return mysql_query(db, set.constData()) == 0;
+}
+
+qsizetype codePoints(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isLowSurrogate()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Character columns come padded with blanks to their length in characters;
+// the library gives it in bytes of the column's character set.
+Value paddedText(const MYSQL_FIELD& field, const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    const MARIADB_CHARSET_INFO* charset = mariadb_get_charset_by_nr(field.charsetnr);
+    const unsigned perChar = charset && charset->char_maxlen > 0 ? charset->char_maxlen : 1;
+    const qsizetype width = qsizetype(field.length / perChar);
+    const qsizetype have = codePoints(text);
+    if (have < width) {
+        text += QString(width - have, QLatin1Char(' '));
+    }
+    return Value(text);
+}
+
+// Year, month and day from the first ten characters; the zero date and
+// anything unreadable give the empty date.
+Value dateCell(const QByteArray& bytes) {
+    if (bytes.size() < 10) {
+        return Value::emptyDate();
+    }
+    return SQL2VALUE(Value(QString::fromLatin1(bytes.left(10))), QStringLiteral("D"));
+}
+
+Value integerCell(const MYSQL_FIELD& field, const QByteArray& bytes, bool isNull) {
+    if (isNull) {
+        return Value(0);
+    }
+    bool ok = false;
+    const qlonglong whole = bytes.toLongLong(&ok);
+    if (ok) {
+        return Value(whole);
+    }
+    // An unsigned BIGINT past the signed range.
+    return (field.flags & UNSIGNED_FLAG) ? Value(bytes.toDouble()) : Value(0);
+}
+
+Value bitCell(const QByteArray& bytes) {
+    qint64 number = 0;
+    for (const char byte : bytes) {
+        number = (number << 8) | static_cast<unsigned char>(byte);
+    }
+    return Value(static_cast<long long>(number));
+}
+
+// The typed cell of one column: numbers for numeric columns, dates for date
+// columns, padded text for character columns, bytes for binary long columns
+// and text for the rest.  A NULL is the empty value of its column's kind.
+Value cellOf(const MYSQL_FIELD& field, const char* data, unsigned long size) {
+    const bool isNull = data == nullptr;
+    const QByteArray bytes = isNull ? QByteArray() : QByteArray(data, qsizetype(size));
+    switch (field.type) {
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_YEAR:
+            return integerCell(field, bytes, isNull);
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL:
+        case MYSQL_TYPE_FLOAT:
+        case MYSQL_TYPE_DOUBLE:
+            return SQL2VALUE(Value(QString::fromLatin1(bytes)), QStringLiteral("N"));
+        case MYSQL_TYPE_BIT:
+            return bitCell(bytes);
+        case MYSQL_TYPE_DATE:
+        case MYSQL_TYPE_NEWDATE:
+        case MYSQL_TYPE_DATETIME:
+        case MYSQL_TYPE_TIMESTAMP:
+            return dateCell(bytes);
+        case MYSQL_TYPE_STRING:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_VARCHAR:
+            return paddedText(field, bytes);
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+            if (field.charsetnr == kBinaryCharset) {
+                return Value(bytes);
+            }
+            return Value(QString::fromUtf8(bytes));
+        default:
+            return Value(QString::fromUtf8(bytes));
+    }
+}
+
+}  // namespace
+
+void MysqlConnection::Closer::operator()(st_mysql* db) const {
+    mysql_close(db);
+}
+
+MysqlConnection::MysqlConnection(Handle db, const Options& options)
+    : db_(std::move(db)), options_(options) {}
+
+MysqlConnection::~MysqlConnection() = default;
+
+MysqlConnection::Handle MysqlConnection::open(const Options& options, unsigned* errorNumber,
+                                              QString* error, qint64* maxPacket) {
+    Handle db(mysql_init(nullptr));
+    if (!db) {
+        *errorNumber = CR_OUT_OF_MEMORY;
+        *error = QStringLiteral("The client library could not start a connection.");
+        return nullptr;
+    }
+    // The [client] group of the option files (~/.my.cnf last) fills in what
+    // the caller left out, a password above all: it never needs to be given
+    // on a command line.
+    mysql_optionsv(db.get(), MYSQL_READ_DEFAULT_GROUP, "client");
+    mysql_optionsv(db.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A statement is never sent twice behind the caller's back: the library's
+    // own reconnection would repeat the one that failed.
+    my_bool reconnect = 0;
+    mysql_optionsv(db.get(), MYSQL_OPT_RECONNECT, &reconnect);
+    // A host that does not answer must not hold the program for the
+    // system's minutes-long default.
+    unsigned connectTimeout = kConnectTimeoutSeconds;
+    mysql_optionsv(db.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+
+    const QByteArray host = given(options.host);
+    const QByteArray user = given(options.user);
+    const QByteArray password = options.password ? options.password->toUtf8() : QByteArray();
+    const QByteArray socket = given(options.socket);
+    const unsigned port = options.port ? unsigned(*options.port) : 0u;
+    if (!mysql_real_connect(db.get(), orNull(host), orNull(user),
+                            options.password ? password.constData() : nullptr, nullptr, port,
+                            orNull(socket), 0) ||
+        // An option file may name another character set; text is utf8mb4.
+        mysql_set_character_set(db.get(), "utf8mb4") != 0 || !setUpSession(db.get(), maxPacket)) {
+        *errorNumber = mysql_errno(db.get());
+        *error = QString::fromUtf8(mysql_error(db.get()));
+        return nullptr;
+    }
+    mysql_optionsv(db.get(), MYSQL_OPT_RECONNECT, &reconnect);  // over the option file's
+    *errorNumber = 0;
+    error->clear();
+    return db;
+}
+
+std::unique_ptr<MysqlConnection> MysqlConnection::connect(const Options& options, QString* error) {
+    unsigned number = 0;
+    QString text;
+    qint64 maxPacket = 0;
+    Handle db = open(options, &number, &text, &maxPacket);
+    if (!db) {
+        if (error) {
+            *error = text;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<MysqlConnection> connection(new MysqlConnection(std::move(db), options));
+    connection->maxPacket_ = maxPacket;
+    return connection;
+}
+
+void MysqlConnection::succeed() {
+    errorNumber_ = 0;
+    errorText_.clear();
+}
+
+void MysqlConnection::fail() {
+    errorNumber_ = mysql_errno(db_.get());
+    errorText_ = QString::fromUtf8(mysql_error(db_.get()));
+    if (errorNumber_ == 0) {
+        errorNumber_ = CR_UNKNOWN_ERROR;
+    }
+    if (meansLost(errorNumber_)) {
+        lost_ = true;
+    }
+}
+
+// Connects again after a lost connection, with the same options, and
+// selects the database that was selected.  The old handle stays until a new
+// one is open, so escaping always has a connection to follow.
+bool MysqlConnection::ready() {
+    if (!lost_) {
+        return true;
+    }
+    unsigned number = 0;
+    QString text;
+    Handle fresh = open(options_, &number, &text, &maxPacket_);
+    if (!fresh) {
+        errorNumber_ = number ? number : CR_SERVER_GONE_ERROR;
+        errorText_ = text;
+        return false;
+    }
+    db_ = std::move(fresh);
+    lost_ = false;
+    if (!database_.isEmpty() && mysql_select_db(db_.get(), database_.toUtf8().constData()) != 0) {
+        fail();
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+bool MysqlConnection::run(const QString& statement) {
+    if (!ready()) {
+        return false;
+    }
+    const QByteArray sql = statement.toUtf8();
+    if (mysql_real_query(db_.get(), sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+        fail();
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+std::optional<QStringList> MysqlConnection::databases() {
+    const std::optional<Rows> rows = select(QStringLiteral("SHOW DATABASES"));
+    if (!rows) {
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const ValueList& row : rows->rows) {
+        names.append(row.value(0).toText().trimmed());
+    }
+    return names;
+}
+
+std::optional<QStringList> MysqlConnection::tables() {
+    const std::optional<Rows> rows = select(QStringLiteral("SHOW TABLES"));
+    if (!rows) {
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const ValueList& row : rows->rows) {
+        names.append(row.value(0).toText().trimmed());
+    }
+    return names;
+}
+
+bool MysqlConnection::createDatabase(const QString& name) {
+    // unicode_520 tells every character apart, emoji included, and ignores
+    // letter case as MySQL users expect.
+    return execute(QString::fromUtf8("CREATE DATABASE " + identifier(name) +
+                                     " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci"));
+}
+
+bool MysqlConnection::selectDatabase(const QString& name) {
+    if (!ready()) {
+        return false;
+    }
+    if (mysql_select_db(db_.get(), name.toUtf8().constData()) != 0) {
+        fail();
+        return false;
+    }
+    database_ = name;
+    succeed();
+    return true;
+}
+
+bool MysqlConnection::execute(const QString& statement) {
+    if (!run(statement)) {
+        return false;
+    }
+    if (mysql_field_count(db_.get()) > 0) {
+        ResultPtr result(mysql_store_result(db_.get()));
+        if (!result) {
+            fail();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<MysqlConnection::Rows> MysqlConnection::select(const QString& statement) {
+    if (!run(statement)) {
+        return std::nullopt;
+    }
+    Rows rows;
+    ResultPtr result(mysql_store_result(db_.get()));
+    if (!result) {
+        if (mysql_field_count(db_.get()) == 0) {
+            return rows;  // a statement without a result set
+        }
+        fail();
+        return std::nullopt;
+    }
+    MYSQL_RES* res = result.get();
+    const unsigned columns = mysql_num_fields(res);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    for (unsigned c = 0; c < columns; ++c) {
+        rows.types.append(int(fields[c].type));
+    }
+    rows.rows.reserve(qsizetype(mysql_num_rows(res)));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        ValueList cells;
+        cells.reserve(columns);
+        for (unsigned c = 0; c < columns; ++c) {
+            cells.append(cellOf(fields[c], row[c], lengths[c]));
+        }
+        rows.rows.append(cells);
+    }
+    return rows;
+}
+
+qint64 MysqlConnection::maxStatementLength() const {
+    return maxPacket_ > 0 ? maxPacket_ : kDefaultMaxStatement;
+}
+
+QString MysqlConnection::escape(const QString& text) const {
+    const QByteArray from = text.toUtf8();
+    QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long size = mysql_real_escape_string(db_.get(), to.data(), from.constData(),
+                                                        static_cast<unsigned long>(from.size()));
+    to.truncate(qsizetype(size));
+    return QString::fromUtf8(to);
+}
+
+Value mysqlSelect(MysqlConnection* connection, const QString& statement) {
+    if (!connection) {
+        platform::MsgInfo(QStringLiteral("Error In Database Connection!"));
+        return Value(ValueList());
+    }
+    const std::optional<MysqlConnection::Rows> rows = connection->select(statement);
+    if (!rows) {
+        platform::MsgInfo(QStringLiteral("Error In Database Connection!\n") +
+                          connection->errorText());
+        return Value(ValueList());
+    }
+    // The tiny integer is the engine's logical; every other cell comes typed
+    // from the connection already.
+    ValueList result;
+    result.reserve(rows->rows.size());
+    for (ValueList row : rows->rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (rows->types.at(c) == MYSQL_TYPE_TINY) {
+                row[c] = SQL2VALUE(row.at(c), QStringLiteral("L"));
+            }
+        }
+        result.append(Value(row));
+    }
+    return Value(result);
+}
+
+bool mysqlExecute(MysqlConnection* connection, const QString& statement) {
+    if (!connection) {
+        platform::MsgInfo(QStringLiteral("Error In Database Connection!"),
+                          QStringLiteral("QueryExecute"));
+        return false;
+    }
+    if (!connection->execute(statement)) {
+        platform::MsgInfo(
+            QStringLiteral("Error In Database Connection!\n") + connection->errorText(),
+            QStringLiteral("QueryExecute"));
+        return false;
+    }
+    return true;
+}

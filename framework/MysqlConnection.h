@@ -1,0 +1,109 @@
+#pragma once
+
+// The MySQL engine: a thin layer over the MariaDB client library, for
+// MariaDB and MySQL servers.  It connects, lists, creates and selects
+// databases, lists tables, runs statements and reads their rows as typed
+// cells, and keeps the error state of its last call.
+//
+// Text travels as utf8mb4 both ways.  A connection the server dropped
+// ("gone away", lost during a query, killed by a shutdown) is noticed when a
+// statement fails: that statement stays failed, since it may have run, and
+// the next call connects again and selects the same database.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "framework/Connection.h"
+#include "support/Value.h"
+
+struct st_mysql;
+
+class MysqlConnection final : public DbConnection {
+public:
+    // What is not given comes from the [client] group of the user's option
+    // file (~/.my.cnf), else from the client library's defaults: the local
+    // machine over its socket, port 3306, the login name, no password.
+    struct Options {
+        QString host{};
+        std::optional<int> port{};
+        QString user{};
+        std::optional<QString> password{};
+        QString socket{};
+    };
+    // The rows of a SELECT: the client library's type code of each column
+    // and the typed cells of each row.
+    struct Rows {
+        QList<int> types;
+        QList<ValueList> rows;
+    };
+
+    // Null when the server cannot be reached, with the library's reason.
+    static std::unique_ptr<MysqlConnection> connect(const Options& options,
+                                                    QString* error = nullptr);
+    ~MysqlConnection() override;
+    MysqlConnection(const MysqlConnection&) = delete;
+    MysqlConnection& operator=(const MysqlConnection&) = delete;
+
+    QString engine() const override { return QStringLiteral("MYSQL"); }
+    // The server's max_allowed_packet.
+    qint64 maxStatementLength() const override;
+
+    // Names as the server lists them; null after an error.
+    std::optional<QStringList> databases();
+    std::optional<QStringList> tables();
+    // Creates a database whose text is utf8mb4.
+    bool createDatabase(const QString& name);
+    bool selectDatabase(const QString& name);
+    // The database selected last (selected again after a reconnection).
+    QString database() const { return database_; }
+
+    // Runs any statement; a result set it yields is read and let go.
+    bool execute(const QString& statement);
+    // Runs a statement and reads its rows; null after an error.
+    std::optional<Rows> select(const QString& statement);
+
+    // The body of a string literal for the text, escaped by the server's
+    // rules as this connection knows them (its character set, and whether
+    // the server is in NO_BACKSLASH_ESCAPES mode).
+    QString escape(const QString& text) const;
+
+    // The error of the last call: number 0 and empty text when it succeeded.
+    unsigned errorNumber() const { return errorNumber_; }
+    QString errorText() const { return errorText_; }
+    // The server dropped the connection; the next call connects again.
+    bool lost() const { return lost_; }
+
+private:
+    struct Closer {
+        void operator()(st_mysql* db) const;
+    };
+    using Handle = std::unique_ptr<st_mysql, Closer>;
+
+    MysqlConnection(Handle db, const Options& options);
+    static Handle open(const Options& options, unsigned* errorNumber, QString* error,
+                       qint64* maxPacket);
+    bool ready();
+    bool run(const QString& statement);
+    void succeed();
+    void fail();
+
+    Handle db_;
+    Options options_;
+    QString database_;
+    unsigned errorNumber_ = 0;
+    QString errorText_;
+    bool lost_ = false;
+    qint64 maxPacket_ = 0;
+};
+
+// The two runners of the query layer on this engine; both show their own
+// box when the statement fails.
+//
+// A SELECT: its row set, or the empty row set after an error.
+Value mysqlSelect(MysqlConnection* connection, const QString& statement);
+// Any other statement: true when it ran without error.
+bool mysqlExecute(MysqlConnection* connection, const QString& statement);

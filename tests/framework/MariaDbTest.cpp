@@ -1,0 +1,227 @@
+// The MySQL engine on a real MariaDB server: finding, creating and selecting
+// the database, the failures that end the program, a password from the
+// option file, and a connection the server drops.
+
+#include <QDir>
+#include <QFile>
+
+#include "framework/EngineChoice.h"
+#include "framework/MysqlConnection.h"
+#include "framework/SqlValue.h"
+#include "tests/framework/EngineFixture.h"
+
+namespace {
+
+class MariaDbTest : public EngineTestBase {
+protected:
+    MariaDbTest() : EngineTestBase(Engine::MariaDB) {}
+
+    QString admin(const QString& statement) const { return mariaDbServer().scalar(statement); }
+};
+
+TEST_F(MariaDbTest, TheDatabaseIsFoundByItsWholeNameIgnoringCaseAndStoresUtf8mb4) {
+    // A database whose name merely begins with the declared one is another.
+    ASSERT_EQ(admin("CREATE DATABASE `" + database + "_old`"), "");
+    const QString declared = database.toUpper();
+    VORA* server = Database({.engine = "MYSQL",
+                             .dataBase = declared,
+                             .hostname = mariaDbServer().host(),
+                             .userName = mariaDbServer().user(),
+                             .password = mariaDbServer().password(),
+                             .port = mariaDbServer().port()});
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->_cDataBase_, declared);
+    // Created in lower case, and that very name is the one selected.
+    EXPECT_EQ(scalar("SELECT DATABASE()").toText().trimmed(), database);
+    EXPECT_EQ(admin("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA "
+                    "WHERE SCHEMA_NAME = '" +
+                    database + "'"),
+              "utf8mb4");
+    EXPECT_EQ(scalar("SELECT @@character_set_connection").toText().trimmed(), "utf8mb4");
+    EXPECT_EQ(scalar("SELECT @@character_set_results").toText().trimmed(), "utf8mb4");
+
+    ASSERT_TRUE(run("create table T (Name char(20))").toBool());
+    ASSERT_TRUE(run("insert into T values (" + C2SQL(Value("\U0001F3B5音")) + ")").toBool());
+    EXPECT_EQ(admin("SELECT HEX(Name) FROM `" + database + "`.T"), "F09F8EB5E99FB3");
+
+    // The next start finds it again, in whatever case it is declared.
+    vora::resetServer();
+    ASSERT_NE(Database({.engine = "MYSQL",
+                        .dataBase = database.left(1) + database.mid(1).toUpper(),
+                        .hostname = mariaDbServer().host(),
+                        .userName = mariaDbServer().user(),
+                        .password = mariaDbServer().password(),
+                        .port = mariaDbServer().port()}),
+              nullptr);
+    EXPECT_EQ(scalar("SELECT DATABASE()").toText().trimmed(), database);
+    EXPECT_EQ(admin("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE "
+                    "LOWER(SCHEMA_NAME) = '" +
+                    database + "'"),
+              "1");
+    EXPECT_EQ(boxes.count(), 0);
+    admin("DROP DATABASE `" + database + "_old`");
+}
+
+TEST_F(MariaDbTest, TheConnectionListsRunsAndKeepsTheStateOfItsLastCall) {
+    // Over the socket this time, with the password given.
+    QString error;
+    auto connection = MysqlConnection::connect({.user = mariaDbServer().user(),
+                                                .password = mariaDbServer().password(),
+                                                .socket = mariaDbServer().socket()},
+                                               &error);
+    ASSERT_NE(connection, nullptr) << error;
+    EXPECT_EQ(connection->engine(), "MYSQL");
+    EXPECT_EQ(QString::number(connection->maxStatementLength()),
+              admin("SELECT @@max_allowed_packet"));
+    ASSERT_TRUE(connection->createDatabase(database));
+    ASSERT_TRUE(connection->databases().has_value());
+    EXPECT_TRUE(connection->databases()->contains(database));
+    ASSERT_TRUE(connection->selectDatabase(database));
+    EXPECT_EQ(connection->database(), database);
+    ASSERT_TRUE(connection->execute("create table Alpha (A integer)"));
+    ASSERT_TRUE(connection->execute("create table beta (B integer)"));
+    EXPECT_EQ(connection->tables(), (QStringList{"Alpha", "beta"}));
+
+    EXPECT_FALSE(connection->execute("insert into Gamma values (1)"));
+    EXPECT_EQ(connection->errorNumber(), 1146u);  // no such table
+    EXPECT_TRUE(connection->errorText().contains("Gamma")) << connection->errorText();
+    EXPECT_FALSE(connection->lost());
+    EXPECT_FALSE(connection->select("SELEC 1").has_value());
+    EXPECT_NE(connection->errorNumber(), 0u);
+    // A call that works clears the error.
+    const auto rows = connection->select("SELECT 1, 'a', NULL");
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(connection->errorNumber(), 0u);
+    EXPECT_EQ(connection->errorText(), "");
+    ASSERT_EQ(rows->rows.size(), 1);
+    EXPECT_EQ(rows->rows[0].value(0), Value(1));
+    EXPECT_EQ(rows->rows[0].value(1), Value("a"));
+    // A statement without rows, run as a query, has none.
+    ASSERT_TRUE(connection->select("insert into Alpha values (7)").has_value());
+    EXPECT_TRUE(connection->select("insert into Alpha values (8)")->rows.isEmpty());
+    // A SHOW runs through execute too, its result let go.
+    EXPECT_TRUE(connection->execute("SHOW TABLES"));
+    EXPECT_TRUE(connection->execute("delete from Alpha"));
+}
+
+TEST_F(MariaDbTest, ADatabaseThatCannotBeReachedEndsTheProgram) {
+    ASSERT_EQ(admin("CREATE USER IF NOT EXISTS 'guest'@'127.0.0.1' IDENTIFIED BY 'guest'"), "");
+    struct Case {
+        const char* what;
+        QString user, password;
+        int port;
+        QString text;
+    };
+    const PrivateMariaDb& s = mariaDbServer();
+    const Case cases[] = {
+        {"wrong password", s.user(), "wrong", s.port(), "Database Can Not Be Connected!"},
+        {"no server on the port", s.user(), s.password(), s.port() == 1 ? 2 : 1,
+         "Database Can Not Be Connected!"},
+        {"no right to create it", "guest", "guest", s.port(),
+         "Database (" + database + ") Can Not Be Created!"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        platform::ProgramEndRecorder caseEnds;
+        EXPECT_EQ(Database({.engine = "MYSQL",
+                            .dataBase = database,
+                            .hostname = s.host(),
+                            .userName = c.user,
+                            .password = c.password,
+                            .port = c.port}),
+                  nullptr)
+            << c.what;
+        EXPECT_EQ(VORA_SERVER(), nullptr);
+        ASSERT_EQ(boxes.count(), 1) << c.what;
+        EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Stop);
+        EXPECT_EQ(boxes.last().title, "Unable To Continue");
+        EXPECT_EQ(boxes.last().text, c.text) << c.what;
+        EXPECT_TRUE(caseEnds.ended()) << c.what;
+        EXPECT_EQ(caseEnds.exitCode(), 0);
+    }
+    admin("DROP USER 'guest'@'127.0.0.1'");
+}
+
+TEST_F(MariaDbTest, UserPasswordAndSocketComeFromTheOptionFile) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    {
+        QFile file(QDir(home.path()).filePath(".my.cnf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[client]\nuser=" + mariaDbServer().user().toUtf8() +
+                   "\npassword=" + mariaDbServer().password().toUtf8() +
+                   "\nsocket=" + QFile::encodeName(mariaDbServer().socket()) + "\n");
+    }
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    // Nothing but the engine and the database is declared.
+    VORA* server = Database({.engine = "MYSQL", .dataBase = database});
+    qputenv("HOME", savedHome);
+    ASSERT_NE(server, nullptr) << (boxes.count() ? boxes.last().text : QString());
+    EXPECT_FALSE(server->_cPassword_.has_value());
+    EXPECT_EQ(scalar("SELECT CURRENT_USER()").toText().trimmed(), "lumbrel@localhost");
+    EXPECT_EQ(scalar("SELECT DATABASE()").toText().trimmed(), database);
+}
+
+TEST_F(MariaDbTest, TheEngineChosenAtStartReplacesTheDeclaredOne) {
+    const PrivateMariaDb& s = mariaDbServer();
+    vora::setEngineChoice(EngineChoice{.engine = "MYSQL",
+                                       .host = s.host(),
+                                       .port = s.port(),
+                                       .user = s.user(),
+                                       .database = database,
+                                       .password = s.password()});
+    VORA* server = Database({.engine = "SQLite", .fileName = "x.SQLite", .path = dir.path()});
+    vora::setEngineChoice(std::nullopt);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->_cMotor_, "MYSQL");
+    EXPECT_EQ(server->_cDataBase_, database);
+    EXPECT_EQ(scalar("SELECT DATABASE()").toText().trimmed(), database);
+    EXPECT_FALSE(QFile::exists(filePath("x.SQLite")));
+}
+
+TEST_F(MariaDbTest, ADroppedConnectionFailsItsStatementOnceAndTheNextOneReconnects) {
+    enum class Drop { KillConnection, KillServerAndRestart };
+    for (const Drop drop : {Drop::KillConnection, Drop::KillServerAndRestart}) {
+        SCOPED_TRACE(drop == Drop::KillConnection ? "connection killed" : "server killed");
+        vora::resetServer();
+        ASSERT_NE(start(), nullptr);
+        ASSERT_TRUE(run("create table if not exists T (N integer)").toBool());
+        ASSERT_TRUE(run("delete from T").toBool());
+        ASSERT_TRUE(run("insert into T values (1)").toBool());
+        boxes.clear();
+
+        if (drop == Drop::KillConnection) {
+            const qint64 id = SQL2VALUE(scalar("SELECT CONNECTION_ID()"), "N").toInt();
+            ASSERT_EQ(admin(QStringLiteral("KILL CONNECTION %1").arg(id)), "");
+        } else {
+            mariaDbServer().kill();
+        }
+        QStringList sent;
+        auto previous = vora::setStatementObserver([&](const QString& s) { sent << s; });
+        EXPECT_EQ(run("insert into T values (2)"), Value(false));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
+        EXPECT_EQ(boxes.last().title, "QueryExecute");
+        EXPECT_TRUE(boxes.last().text.startsWith("Error In Database Connection!\n"))
+            << boxes.last().text;
+        EXPECT_GT(boxes.last().text.size(), QString("Error In Database Connection!\n").size());
+
+        if (drop == Drop::KillServerAndRestart) {
+            const QString error = mariaDbServer().start();
+            ASSERT_TRUE(error.isEmpty()) << error;
+        }
+        // The next statement connects again, to the same database.
+        EXPECT_EQ(run("insert into T values (3)"), Value(true));
+        vora::setStatementObserver(previous);
+        EXPECT_EQ(sent, (QStringList{"insert into T values (2);", "insert into T values (3);"}));
+        const ValueList rows = run("SELECT N FROM T ORDER BY N").toList();
+        ASSERT_EQ(rows.size(), 2);  // the failed statement was never sent again
+        EXPECT_EQ(rows[0].toList().value(0), Value(1));
+        EXPECT_EQ(rows[1].toList().value(0), Value(3));
+        EXPECT_EQ(scalar("SELECT DATABASE()").toText().trimmed(), database);
+        EXPECT_EQ(boxes.count(), 1);
+    }
+}
+
+}  // namespace
