@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/SqlValue.h"
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 #include "platform/Messages.h"
@@ -45,7 +46,7 @@ bool setUpBrowseColumns(VORA_Table* table, const QStringList& fields) {
             queryFields.append(table->_cAlias_ + QLatin1Char('.') + field->_cName_);
         } else {
             table->_Grid_aSelectOnGrid.append(
-                {field->_cSelectOnGrid_Field_, field->_cSelectOnGrid_Where_,
+                {field->_cSelectOnGrid_Field_, sqlPortableCondition(field->_cSelectOnGrid_Where_),
                  field->_cSelectOnGrid_Table_, field->_cSelectOnGrid_GroupBy_});
             queryFields.append(isCountColumn(field)
                                    ? field->_cSelectOnGrid_Field_

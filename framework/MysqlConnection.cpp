@@ -70,28 +70,11 @@ bool setUpSession(MYSQL* db, qint64* maxPacket) {
     return mysql_query(db, set.constData()) == 0;
 }
 
-qsizetype codePoints(const QString& text) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!text.at(i).isLowSurrogate()) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-// Character columns come padded with blanks to their length in characters;
-// the library gives it in bytes of the column's character set.
-Value paddedText(const MYSQL_FIELD& field, const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
-    const MARIADB_CHARSET_INFO* charset = mariadb_get_charset_by_nr(field.charsetnr);
-    const unsigned perChar = charset && charset->char_maxlen > 0 ? charset->char_maxlen : 1;
-    const qsizetype width = qsizetype(field.length / perChar);
-    const qsizetype have = codePoints(text);
-    if (have < width) {
-        text += QString(width - have, QLatin1Char(' '));
-    }
-    return Value(text);
+// Character columns as stored, the same text SQLite gives back.  (Padding
+// them with blanks to their length would fill every text box of a form to
+// its maximum length, so nothing more could be typed.)
+Value characterCell(const QByteArray& bytes) {
+    return Value(QString::fromUtf8(bytes));
 }
 
 // Year, month and day from the first ten characters; the zero date and
@@ -125,7 +108,7 @@ Value bitCell(const QByteArray& bytes) {
 }
 
 // The typed cell of one column: numbers for numeric columns, dates for date
-// columns, padded text for character columns, bytes for binary long columns
+// columns, text for character columns, bytes for binary long columns
 // and text for the rest.  A NULL is the empty value of its column's kind.
 Value cellOf(const MYSQL_FIELD& field, const char* data, unsigned long size) {
     const bool isNull = data == nullptr;
@@ -153,7 +136,7 @@ Value cellOf(const MYSQL_FIELD& field, const char* data, unsigned long size) {
         case MYSQL_TYPE_STRING:
         case MYSQL_TYPE_VAR_STRING:
         case MYSQL_TYPE_VARCHAR:
-            return paddedText(field, bytes);
+            return characterCell(bytes);
         case MYSQL_TYPE_TINY_BLOB:
         case MYSQL_TYPE_MEDIUM_BLOB:
         case MYSQL_TYPE_LONG_BLOB:

@@ -214,3 +214,20 @@ QString sqlOutsideLiterals(const QString& statement) {
     }
     return result;
 }
+
+QString sqlPortableCondition(const QString& condition) {
+    QString result;
+    result.reserve(condition.size());
+    bool inLiteral = false;
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        const QChar c = condition.at(i);
+        if (c == QLatin1Char('\'')) {
+            inLiteral = !inLiteral;
+        } else if (!inLiteral && c == QLatin1Char('=') && i + 1 < condition.size() &&
+                   condition.at(i + 1) == QLatin1Char('=')) {
+            ++i;  // one "=" is kept below
+        }
+        result.append(c);
+    }
+    return result;
+}

@@ -23,6 +23,10 @@ Value VORA_DATE(const QString& typeLetter = QStringLiteral("D"));
 // A cell converted to the wanted type letter when it arrived as text or number.
 Value SQL2VALUE(const Value& value, const QString& typeLetter);
 
+// A condition as every engine reads it: "==" (which only SQLite knows) written
+// "=", outside quoted literals; everything else as given.
+QString sqlPortableCondition(const QString& condition);
+
 // The statement text outside its quoted literals, for telling which tables
 // and columns it names: a searched text that reads like a column name names
 // none.

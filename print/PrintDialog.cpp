@@ -50,7 +50,9 @@ Value property(const QString& control, const QString& name, const Value& index =
 
 QStringList items(const QString& control) {
     QStringList texts;
-    for (const Value& item : property(control, QStringLiteral("Items")).toList()) {
+    // Held, so the list outlives the loop.
+    const Value all = property(control, QStringLiteral("Items"));
+    for (const Value& item : all.toList()) {
         texts.append(item.toText());
     }
     return texts;
@@ -59,7 +61,8 @@ QStringList items(const QString& control) {
 // The chosen positions of a list that allows several, ascending.
 QList<int> chosenPositions(const QString& control) {
     QList<int> positions;
-    for (const Value& position : property(control, QStringLiteral("Value")).toList()) {
+    const Value chosen = property(control, QStringLiteral("Value"));
+    for (const Value& position : chosen.toList()) {
         positions.append(int(position.toInt()));
     }
     return positions;

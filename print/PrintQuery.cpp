@@ -17,7 +17,7 @@ public:
     // the table's own rows.
     void add(const VORA_Field* field, QStringList& ownConditions) {
         const QString& lookup = field->_cSelectOnGrid_Table_;
-        const QString& condition = field->_cSelectOnGrid_Where_;
+        const QString condition = sqlPortableCondition(field->_cSelectOnGrid_Where_);
         if (lookup.isEmpty() || lookup.compare(table_->_cAlias_, Qt::CaseInsensitive) == 0 ||
             lookup.compare(table_->_cTableName_, Qt::CaseInsensitive) == 0) {
             if (!condition.isEmpty() && !ownConditions.contains(condition)) {

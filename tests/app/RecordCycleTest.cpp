@@ -1,8 +1,10 @@
-// The catalogue worked by hand through its windows on a 1024 x 768 desktop:
-// browses opened from the main window, record forms opened from their
-// toolbars, values typed into the controls, Save, Cancel and Escape, the
-// questions of a deletion answered from a script, lookups chosen in their
-// select-mode browses, and what the database holds afterwards.
+// The catalogue worked by hand through its windows on a 1024 x 768 desktop,
+// on each engine (an SQLite file, and a database on a private MariaDB server
+// started by the test): browses opened from the main window, record forms
+// opened from their toolbars, values typed into the controls, Save, Cancel
+// and Escape, the questions of a deletion answered from a script, lookups
+// chosen in their select-mode browses, a listing on paper, and what the
+// database holds afterwards.
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -24,13 +26,19 @@
 #include "app/CatalogueCallbacks.h"
 #include "app/FormCallbacks.h"
 #include "browse/BrowseWindow.h"
+#include "framework/EngineChoice.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageRecorder.h"
+#include "platform/PrintDevice.h"
 #include "platform/Windows.h"
+#include "print/PrintLayout.h"
+#include "print/ReportRun.h"
 #include "support/WindowGuard.h"
+#include "tests/PdfProbe.h"
+#include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 
@@ -56,10 +64,22 @@ QByteArray pngPicture(QRgb colour) {
     return bytes;
 }
 
-class RecordCycleTest : public ::testing::Test {
+class RecordCycleTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        if (mariaDb()) {
+            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
+            const QString error = mariadb.start();
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            vora::setEngineChoice(
+                EngineChoice{.engine = "MYSQL",
+                             .host = mariadb.host(),
+                             .port = mariadb.port(),
+                             .user = mariadb.user(),
+                             .database = PrivateMariaDb::uniqueDatabaseName("catalogue"),
+                             .password = mariadb.password()});
+        }
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         bindFormCallbacks(server);
@@ -77,6 +97,25 @@ protected:
         }
         platform::releaseAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vora::setEngineChoice(std::nullopt);
+    }
+
+    bool mariaDb() const { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
+    // The expressions joined by "|" into one text, in the engine's words.
+    QString joined(const QStringList& expressions) const {
+        return mariaDb() ? "CONCAT(" + expressions.join(", '|', ") + ")"
+                         : expressions.join(" || '|' || ");
+    }
+    // A trigger that refuses every INSERT or UPDATE of the table.
+    QString refusal(const QString& name, const QString& event, const QString& tableName) const {
+        return mariaDb() ? QStringLiteral(
+                               "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'not now'")
+                               .arg(name, event, tableName)
+                         : QStringLiteral(
+                               "CREATE TRIGGER %1 BEFORE %2 ON %3 "
+                               "BEGIN SELECT RAISE(ABORT, 'not now'); END")
+                               .arg(name, event, tableName);
     }
 
     VORA_Table* table(const QString& name) const { return server->Get_oTable(name); }
@@ -167,12 +206,17 @@ protected:
     }
 
     void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
+        EXPECT_TRUE(server->QueryExecute(statement).toBool())
+            << statement.toStdString() << "\n"
+            << boxTexts().join("\n").toStdString();
     }
     QStringList column(const QString& statement) {
         QStringList texts;
-        for (const Value& row : server->QueryExecute(statement).toList()) {
-            texts.append(SQL2STRING(row.toList().first()));
+        const Value rows = server->QueryExecute(statement);
+        for (const Value& row : rows.toList()) {
+            const Value& cell = row.toList().first();
+            // A blob comes back as its bytes on MariaDB, as text on SQLite.
+            texts.append(cell.isBlob() ? QString::fromUtf8(cell.toBytes()) : SQL2STRING(cell));
         }
         return texts;
     }
@@ -202,7 +246,7 @@ protected:
 
 // Insert, Edit, Delete refused by a No, and Delete, on every lookup table,
 // each through its own browse and form.
-TEST_F(RecordCycleTest, EveryLookupTableRunsTheWholeCycle) {
+TEST_P(RecordCycleTest, EveryLookupTableRunsTheWholeCycle) {
     struct Case {
         QString table;
         QString nameField;
@@ -288,7 +332,7 @@ TEST_F(RecordCycleTest, EveryLookupTableRunsTheWholeCycle) {
 // Edit the fifth row of page 3 and come back to it; an insertion keeps the
 // page and selects its first row; with a filter that the edit no longer
 // matches, the current page of the whole table shows.
-TEST_F(RecordCycleTest, TheBrowseReloadsOnItsPageAndRow) {
+TEST_P(RecordCycleTest, TheBrowseReloadsOnItsPageAndRow) {
     for (int i = 1; i <= 30; ++i) {
         exec(QStringLiteral("INSERT INTO Genre (Genre_Name) VALUES ('Genre %1')")
                  .arg(i, 2, 10, QChar('0')));
@@ -333,7 +377,7 @@ TEST_F(RecordCycleTest, TheBrowseReloadsOnItsPageAndRow) {
     });
 }
 
-TEST_F(RecordCycleTest, ADeletionRefusedByADependencyAsksNothing) {
+TEST_P(RecordCycleTest, ADeletionRefusedByADependencyAsksNothing) {
     exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan'), (2, 'Nobody')");
     for (int i = 1; i <= 3; ++i) {
         exec(QStringLiteral("INSERT INTO Music (Music_Title, Artist_Code, Genre_Code, Album_Code, "
@@ -361,7 +405,7 @@ TEST_F(RecordCycleTest, ADeletionRefusedByADependencyAsksNothing) {
 
 // Each refused value shows its box, brings its page forward and focuses its
 // control; the form stays open until the value is put right.
-TEST_F(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
+TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
     exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan')");
     exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/a'), (2, '/b')");
     exec(
@@ -472,15 +516,13 @@ TEST_F(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
 
 // A write the database refuses leaves the form open with what was typed;
 // once the cause is gone, Save writes the same record.
-TEST_F(RecordCycleTest, AFailedWriteKeepsTheFormAndItsValues) {
+TEST_P(RecordCycleTest, AFailedWriteKeepsTheFormAndItsValues) {
     exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan')");
     const QByteArray photo = pngPicture(qRgb(200, 30, 30));
     const QString form = formOf("Artist");
     const QString grid = gridOf("Artist");
     inBrowse("Artist", "Artist_Name", [&] {
-        exec(
-            "CREATE TRIGGER Refuse_Artist BEFORE UPDATE ON Artist "
-            "BEGIN SELECT RAISE(ABORT, 'not now'); END");
+        exec(refusal("Refuse_Artist", "UPDATE", "Artist"));
         QString temporary;
         set(grid, "Table_Grid", 1);
         onForm("Artist", "BTN_Update", [&] {
@@ -503,16 +545,14 @@ TEST_F(RecordCycleTest, AFailedWriteKeepsTheFormAndItsValues) {
         EXPECT_TRUE(gridRow(grid, 1).contains("Robert Zimmerman"));
     });
     // The loaded record was updated, photo and all, as uppercase hexadecimal.
-    EXPECT_EQ(column("SELECT Artist_Code || ' ' || Artist_Name FROM Artist"),
-              QStringList({"1 Robert Zimmerman"}));
+    EXPECT_EQ(column("SELECT " + joined({"Artist_Code", "Artist_Name"}) + " FROM Artist"),
+              QStringList({"1|Robert Zimmerman"}));
     EXPECT_EQ(column("SELECT Artist_Photo FROM Artist"),
               QStringList({QString::fromLatin1(photo.toHex().toUpper())}));
 
     // A failed insert, then Cancel: nothing is written, the files are gone.
     inBrowse("Artist", "Artist_Name", [&] {
-        exec(
-            "CREATE TRIGGER Refuse_New BEFORE INSERT ON Artist "
-            "BEGIN SELECT RAISE(ABORT, 'not now'); END");
+        exec(refusal("Refuse_New", "INSERT", "Artist"));
         onForm("Artist", "BTN_Insert", [&] {
             set(form, "Artist_Name", "Joan Baez");
             click(form, "Btn_Save");
@@ -526,7 +566,7 @@ TEST_F(RecordCycleTest, AFailedWriteKeepsTheFormAndItsValues) {
 
 // A new music record from the Music browse: its defaults, an artist and a
 // folder chosen in their select-mode browses, and what Save stores.
-TEST_F(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
+TEST_P(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
     const QByteArray photo = pngPicture(qRgb(20, 90, 200));
     exec(QStringLiteral("INSERT INTO Artist (Artist_Code, Artist_Name, Artist_Photo) VALUES "
                         "(1, 'Bob Dylan', '%1'), (2, 'Nina Simone', '')")
@@ -592,10 +632,11 @@ TEST_F(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
             click(form, "Btn_Save");
         });
     });
-    EXPECT_EQ(column("SELECT Music_Title || '|' || Artist_Code || '|' || Path_Code || '|' || "
-                     "Genre_Code || '|' || Album_Code || '|' || Year || '|' || My_Rating || '|' "
-                     "|| FileType || '|' || Stereo || '|' || Quality || '|' || Filename || '|' "
-                     "|| Date_Registration FROM Music"),
+    EXPECT_EQ(column("SELECT " +
+                     joined({"Music_Title", "Artist_Code", "Path_Code", "Genre_Code", "Album_Code",
+                             "Year", "My_Rating", "FileType", "Stereo", "Quality", "Filename",
+                             "Date_Registration"}) +
+                     " FROM Music"),
               QStringList({"Visions of Johanna|1|1|0|0|1966|1|1|1|1|visions.mp3|" +
                            VORA_DATE().toDate().toString("yyyy-MM-dd")}));
     for (const QString& temporary : temporaries) {
@@ -604,5 +645,43 @@ TEST_F(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
     }
     EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
 }
+
+// The Music listing on paper, with the names its lookups join in.
+TEST_P(RecordCycleTest, AListingOfTheCatalogueOnPaper) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan'), (2, 'Odetta')");
+    exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
+    exec(
+        "INSERT INTO Music (Music_Title, Artist_Code, Path_Code, Filename, Year, Bitrate, "
+        "Genre_Code, Album_Code, My_Rating, FileType, Quality, Date_Registration) VALUES "
+        "('Visions', 1, 1, 'v.mp3', 1966, 320, 0, 0, 1, 1, 1, '2020-01-01'), "
+        "('Waterboy', 2, 1, 'w.mp3', 1956, 128, 0, 0, 1, 1, 1, '2020-01-01'), "
+        "('Nameless', 7, 1, 'n.mp3', 1990, 128, 0, 0, 1, 1, 1, '2020-01-01')");
+    VORA_Table* music = table("Music");
+    const QString file = files.filePath("listing.pdf");
+    const print::RunOutcome outcome = print::runReport(
+        music, print::printColumnDescriptors(music),
+        {.selection = {"Music Title", "Artist", "Path"}, .printerName = "PDF"}, "Music.Year > 1950",
+        "Music_Title", [file](const QString&, platform::PageOrientation orientation) {
+            return platform::PrintDevice::forPdfFile(file, orientation);
+        });
+    ASSERT_EQ(outcome, print::RunOutcome::Printed) << boxTexts().join("\n").toStdString();
+    QString error;
+    QStringList words;
+    for (const pdfprobe::Word& word : pdfprobe::words(file, &error)) {
+        words.append(word.text);
+    }
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const char* expected : {"Visions", "Bob", "Dylan", "Waterboy", "Odetta", "Nameless"}) {
+        EXPECT_TRUE(words.contains(expected)) << expected;
+    }
+    EXPECT_LT(words.indexOf("Nameless"), words.indexOf("Visions"));
+    EXPECT_LT(words.indexOf("Visions"), words.indexOf("Waterboy"));
+    EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordCycleTest, ::testing::Values("SQLite", "MariaDB"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 }  // namespace

@@ -382,9 +382,9 @@ TEST_F(BrowseWindowTest, PrintListsUnderTheSearchAndOrderOnShow) {
     });
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements.first(),
-              "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code == "
+              "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code = "
               "Artist.Artist_Code WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and "
-              "Music.Artist_Code == Artist.Artist_Code ORDER BY Music_Title;");
+              "Music.Artist_Code = Artist.Artist_Code ORDER BY Music_Title;");
     ASSERT_FALSE(boxes.entries().isEmpty());
     EXPECT_EQ(boxes.last().text, "Not connected to Printer Nowhere");
 }

@@ -65,7 +65,7 @@ TEST_F(BrowseFilterTest, ValuesOfTextAndItemColumns) {
     };
     const Case cases[] = {
         {kArtist, 2, Value("dylan"),
-         "Artist.Artist_Name like '%dylan%' ESCAPE '\\' and Music.Artist_Code == "
+         "Artist.Artist_Name like '%dylan%' ESCAPE '\\' and Music.Artist_Code = "
          "Artist.Artist_Code",
          2},
         // Item positions: a logical stores 1 for its first item, 0 otherwise.
@@ -153,7 +153,7 @@ TEST_F(BrowseFilterTest, SearchLoadsPageOneOfTheResult) {
     Statements seen;
     const SearchOutcome found = applySearch(music, kArtist, 1, Value("Bob"));
     EXPECT_EQ(found.filter,
-              "Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code == "
+              "Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code = "
               "Artist.Artist_Code");
     EXPECT_FALSE(found.clearSearchText);
     EXPECT_EQ(found.page.recordsText, "4");

@@ -14,13 +14,13 @@ const QString kMusicColumns =
     "Genre.Genre_Name, Album.Album_Name, Music.Album_Track, Music.Year, Music.Bitrate, "
     "Music.FileType, Music.Stereo, Music.Quality, Music.Composer, Path.Path_Name";
 const QString kMusicFrom =
-    "Music LEFT JOIN Artist ON Music.Artist_Code == Artist.Artist_Code "
+    "Music LEFT JOIN Artist ON Music.Artist_Code = Artist.Artist_Code "
     "LEFT JOIN Genre ON Music.Genre_Code = Genre.Genre_Code "
-    "LEFT JOIN Album ON Music.Album_Code == Album.Album_Code "
-    "LEFT JOIN Path ON Music.Path_Code == Path.Path_Code";
+    "LEFT JOIN Album ON Music.Album_Code = Album.Album_Code "
+    "LEFT JOIN Path ON Music.Path_Code = Path.Path_Code";
 const QString kArtistColumns =
     "SELECT Artist.Artist_Code, Artist.Artist_Name, Count( Music.Artist_Code )";
-const QString kArtistFrom = "Artist LEFT JOIN Music ON Artist.Artist_Code == Music.Artist_Code";
+const QString kArtistFrom = "Artist LEFT JOIN Music ON Artist.Artist_Code = Music.Artist_Code";
 
 class BrowseQueryTest : public BrowseTest {};
 
@@ -51,11 +51,11 @@ TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
              "100",
          1},
         {music, 3, 1, "Bob",
-         "Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code == Artist.Artist_Code",
+         "Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code = Artist.Artist_Code",
          "SELECT COUNT(*) FROM Music, Artist WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' "
-         "and Music.Artist_Code == Artist.Artist_Code",
+         "and Music.Artist_Code = Artist.Artist_Code",
          kMusicColumns + " FROM " + kMusicFrom +
-             " WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code == "
+             " WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code = "
              "Artist.Artist_Code ORDER BY Music_Title, Music.Music_Code LIMIT 0, 100",
          4},
         // A searched text that reads like a lookup column joins nothing.

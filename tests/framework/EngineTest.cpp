@@ -117,8 +117,8 @@ TEST_P(EngineTest, CellsComeBackTypedByTheirColumn) {
     const QByteArray noBytes;
     const Cell cells[] = {
         {"Code", Value(1), Value(2), Value(1), Value(2)},
-        // Character columns come padded to their length from the server.
-        {"Name", Value("Ann"), Value(""), Value("Ann       "), Value("          ")},
+        // Character columns as stored, unpadded, on both.
+        {"Name", Value("Ann"), Value(""), Value("Ann"), Value("")},
         {"Born", Value(QDate(2015, 3, 7)), Value::emptyDate(), Value(QDate(2015, 3, 7)),
          Value::emptyDate()},
         {"Ok", Value(true), Value(false), Value(true), Value(false)},

@@ -97,6 +97,21 @@ TEST(SQL2VALUE, ConvertsCellsToTheWantedType) {
     EXPECT_TRUE(SQL2VALUE(Value("42"), "N").isInteger());
 }
 
+TEST(SqlPortableCondition, WritesDoubleEqualsOnceOutsideLiterals) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Music.Artist_Code == Artist.Artist_Code", "Music.Artist_Code = Artist.Artist_Code"},
+        {"a==b and c = d", "a=b and c = d"},
+        {"a <= b and c >= d and e != f", "a <= b and c >= d and e != f"},
+        {"Name == 'x == y' and k==1", "Name = 'x == y' and k=1"},
+        {"Name = 'it''s == here'", "Name = 'it''s == here'"},
+        {"", ""},
+    };
+    for (const auto& [given, expected] : cases) {
+        EXPECT_EQ(sqlPortableCondition(QString::fromUtf8(given)), QString::fromUtf8(expected))
+            << given;
+    }
+}
+
 class VoraDateTest : public DbTest {};
 
 TEST_F(VoraDateTest, IsTheLocalCalendarDay) {

@@ -57,7 +57,8 @@ protected:
     }
     static QStringList items(const QString& control) {
         QStringList texts;
-        for (const Value& item : prop(control, "Items").toList()) {
+        const Value all = prop(control, "Items");
+        for (const Value& item : all.toList()) {
             texts.append(item.toText());
         }
         return texts;

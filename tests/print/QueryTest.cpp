@@ -50,7 +50,7 @@ TEST_F(PrintQueryTest, Statements) {
          "",
          "Artist.Artist_Name",
          "SELECT Artist.Artist_Name,Count( Music.Artist_Code ) FROM Artist LEFT JOIN Music ON "
-         "Artist.Artist_Code == Music.Artist_Code GROUP BY Artist.Artist_Code ORDER BY "
+         "Artist.Artist_Code = Music.Artist_Code GROUP BY Artist.Artist_Code ORDER BY "
          "Artist.Artist_Name"},
         // Lookups join once each, in the order of their columns; the
         // browse's condition and order pass unchanged.
@@ -59,18 +59,18 @@ TEST_F(PrintQueryTest, Statements) {
          "Music.Year > 1990",
          "Music.Music_Title",
          "SELECT Album.Album_Name,Music.Music_Title,Artist.Artist_Name,Album.Album_Name FROM "
-         "Music LEFT JOIN Album ON Music.Album_Code == Album.Album_Code LEFT JOIN Artist ON "
-         "Music.Artist_Code == Artist.Artist_Code WHERE Music.Year > 1990 ORDER BY "
+         "Music LEFT JOIN Album ON Music.Album_Code = Album.Album_Code LEFT JOIN Artist ON "
+         "Music.Artist_Code = Artist.Artist_Code WHERE Music.Year > 1990 ORDER BY "
          "Music.Music_Title"},
         // A search on the artist's name joins the artists even when their
         // column is not printed; a name inside a literal joins nothing.
         {"Music",
          {"Music Title"},
-         "Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code == Artist.Artist_Code",
+         "Artist.Artist_Name like 'Bob%' ESCAPE '\\' and Music.Artist_Code = Artist.Artist_Code",
          "",
-         "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code == "
+         "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code = "
          "Artist.Artist_Code WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and "
-         "Music.Artist_Code == Artist.Artist_Code"},
+         "Music.Artist_Code = Artist.Artist_Code"},
         // A virtual field reads as nothing; a count's table joins only for
         // its own column.
         {"Sample", {"Title", "Remark"}, "", "", "SELECT Sample.Title,NULL FROM Sample"},
@@ -83,7 +83,7 @@ TEST_F(PrintQueryTest, Statements) {
          {"Music Title"},
          "Music.Music_Title like 'Genre.%'",
          "Album.Album_Name",
-         "SELECT Music.Music_Title FROM Music LEFT JOIN Album ON Music.Album_Code == "
+         "SELECT Music.Music_Title FROM Music LEFT JOIN Album ON Music.Album_Code = "
          "Album.Album_Code WHERE Music.Music_Title like 'Genre.%' ORDER BY Album.Album_Name"},
     };
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(PrintQueryTest, MusicWithoutAlbumOrArtistStillPrints) {
     // Under the browse's search on the artist, only that artist's songs.
     const ValueList searched = rowsOf(query(music, {"Music Title", "Album"},
                                             "Artist.Artist_Name like 'Bob M%' ESCAPE '\\' and "
-                                            "Music.Artist_Code == Artist.Artist_Code",
+                                            "Music.Artist_Code = Artist.Artist_Code",
                                             "Music.Music_Title"));
     EXPECT_EQ(texts(searched), QStringList({"Exodus|Exodus", "Jamming|Exodus"}));
     exec("INSERT INTO Sample (Sample_Code, Title) VALUES (1, 'One')");
