@@ -288,12 +288,18 @@ TEST_P(RecordCycleTest, EveryLookupTableRunsTheWholeCycle) {
             EXPECT_TRUE(gridRow(grid, 1).contains("/m/Alpha"));
             EXPECT_EQ(value(grid, "Table_Grid"), Value(1));
 
-            // Escape writes nothing.
+            // Escape writes nothing, and takes the form's picture file along.
+            QString picture;
             onForm(c.table, "BTN_Insert", [&] {
                 type("/m/Never");
+                if (VORA_Field* photo = table(c.table)->Field(c.table + "_Photo")) {
+                    picture = photo->_Cargo_.toList().value(0).toText();
+                    EXPECT_TRUE(QFile::exists(picture));
+                }
                 key(form, Qt::Key_Escape);
             });
             EXPECT_EQ(column(names), QStringList({"/m/Alpha", "/m/Beta"}));
+            EXPECT_TRUE(picture.isEmpty() || !QFile::exists(picture));
 
             // Editing the second row keeps it selected.
             set(grid, "Table_Grid", 2);
@@ -553,13 +559,18 @@ TEST_P(RecordCycleTest, AFailedWriteKeepsTheFormAndItsValues) {
     // A failed insert, then Cancel: nothing is written, the files are gone.
     inBrowse("Artist", "Artist_Name", [&] {
         exec(refusal("Refuse_New", "INSERT", "Artist"));
+        QString picture;
         onForm("Artist", "BTN_Insert", [&] {
             set(form, "Artist_Name", "Joan Baez");
             click(form, "Btn_Save");
             ASSERT_TRUE(platform::isWindowDefined(form));
             EXPECT_EQ(value(form, "Artist_Name"), Value("Joan Baez"));
+            picture = table("Artist")->Field("Artist_Photo")->_Cargo_.toList().value(0).toText();
+            EXPECT_TRUE(QFile::exists(picture));
             click(form, "Btn_Cancel");
         });
+        EXPECT_FALSE(picture.isEmpty());
+        EXPECT_FALSE(QFile::exists(picture));
     });
     EXPECT_EQ(column("SELECT COUNT(*) FROM Artist"), QStringList({"1"}));
 }
