@@ -1,6 +1,7 @@
 #include "app/Catalogue.h"
 
 #include "app/CatalogueCallbacks.h"
+#include "app/MusicFiles.h"
 #include "framework/Registry.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
@@ -308,7 +309,7 @@ void declareMusic(VORA* server) {
                   .defaultValue = 1,
                   .header = QStringLiteral("File Type"),
                   .entryCtrl = QStringLiteral("COMBOBOX"),
-                  .items = {QStringLiteral("MP3"), QStringLiteral("WMA")},
+                  .items = musicFileTypes(),
                   .grid = true});
     t->Add_Field({.name = QStringLiteral("Stereo"),
                   .type = QStringLiteral("BOOL"),

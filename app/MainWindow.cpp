@@ -6,6 +6,8 @@
 
 #include "app/Catalogue.h"
 #include "app/FormCallbacks.h"
+#include "app/Player.h"
+#include "app/PopulateWindow.h"
 #include "browse/BrowseWindow.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
@@ -46,9 +48,8 @@ QList<ExtraButton> musicExtraButtons() {
     return {{.name = QStringLiteral("Play"),
              .caption = QStringLiteral("Play"),
              .picture = QStringLiteral("Artist_ExtraButtom"),
-             .hook = [](VORA_Table*, const QString&, int, int, const QString&) {
-                 platform::MsgInfo(
-                     QStringLiteral("Here will be called the routine to play the music"));
+             .hook = [](VORA_Table* music, const QString&, int, int, const QString&) {
+                 PLAY_MUSIC(music);
              }}};
 }
 
@@ -96,10 +97,7 @@ QList<platform::ToolButtonDef> mainButtons() {
                     .caption = QStringLiteral("Pop&ulate"),
                     .picture = QStringLiteral("Menu_Populate"),
                     .toolTip = QStringLiteral("Populate The Database"),
-                    .action = [] {
-                        platform::MsgInfo(QStringLiteral(
-                            "Here will be called the routine to Populate The Database"));
-                    }});
+                    .action = [] { EVAL_MYWINPROCESS([] { POPULATE_DATABASE(); }); }});
     return buttons;
 }
 

@@ -2,7 +2,9 @@
 # Installs what building, running and testing Lumbrel needs on Debian 12.
 # Only missing packages are installed, so a second run costs nothing.
 # mariadb-server is there for the tests, which start a server of their own:
-# the system's service need not run.
+# the system's service need not run.  ffmpeg encodes the audio files the
+# Populate and player tests make (Qt Multimedia plays through its FFmpeg
+# backend, which needs no sound device).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +16,7 @@ PACKAGES=(
     xvfb xauth
     cups cups-client printer-driver-cups-pdf poppler-utils
     libmariadb-dev mariadb-server
+    libtag1-dev qt6-multimedia-dev ffmpeg
 )
 
 missing=()

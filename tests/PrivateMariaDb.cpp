@@ -98,7 +98,15 @@ QString PrivateMariaDb::start() {
             return error;
         }
     }
-    return launch();
+    QString error = launch();
+    // Another test process may have bound the port between its choice and
+    // the server's start: choose another.
+    for (int attempt = 0; attempt < 5 && error.contains(QLatin1String("Bind on TCP/IP port"));
+         ++attempt) {
+        port_ = freePort();
+        error = launch();
+    }
+    return error;
 }
 
 // A fresh data folder with root reachable over the socket without a
@@ -121,8 +129,12 @@ QString PrivateMariaDb::prepare() {
     if (port_ == 0) {
         return QStringLiteral("no free loopback port");
     }
+    // Temporary tables go to a folder of this server's own: servers of test
+    // processes running side by side would otherwise clash in /tmp.
+    QDir().mkpath(dir_->filePath(QStringLiteral("tmp")));
     QStringList arguments = {QStringLiteral("--no-defaults"),
                              QStringLiteral("--datadir=") + dir_->filePath(QStringLiteral("data")),
+                             QStringLiteral("--tmpdir=") + dir_->filePath(QStringLiteral("tmp")),
                              QStringLiteral("--auth-root-authentication-method=normal"),
                              QStringLiteral("--skip-test-db"),
                              QStringLiteral("--skip-name-resolve")};
@@ -147,6 +159,7 @@ QString PrivateMariaDb::launch() {
     QStringList arguments = {
         QStringLiteral("--no-defaults"),
         QStringLiteral("--datadir=") + dir_->filePath(QStringLiteral("data")),
+        QStringLiteral("--tmpdir=") + dir_->filePath(QStringLiteral("tmp")),
         QStringLiteral("--socket=") + socket(),
         QStringLiteral("--port=%1").arg(port_),
         QStringLiteral("--bind-address=127.0.0.1"),

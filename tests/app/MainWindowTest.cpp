@@ -114,16 +114,6 @@ TEST_F(ProgramTest, ASecondCopyIsRefused) {
     EXPECT_EQ(VORA_SERVER(), nullptr);
 }
 
-TEST_F(ProgramTest, PopulateShowsItsPlaceholder) {
-    ASSERT_TRUE(startProgram());
-    auto* populate = qobject_cast<QAbstractButton*>(platform::findControl(kMain, "btn_Populate"));
-    ASSERT_NE(populate, nullptr);
-    populate->click();
-    ASSERT_GE(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
-    EXPECT_EQ(boxes.last().text, "Here will be called the routine to Populate The Database");
-}
-
 TEST_F(ProgramTest, AboutShowsTheServersStringsAndDimsTheMainWindow) {
     ASSERT_TRUE(startProgram());
     int opacityWhileOpen = -1;

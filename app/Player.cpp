@@ -1,0 +1,232 @@
+#include "app/Player.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+#include "framework/SqlValue.h"
+#include "framework/Vora.h"
+#include "platform/Controls.h"
+#include "platform/Messages.h"
+#include "platform/Windows.h"
+
+namespace {
+
+const QString kValue = QStringLiteral("Value");
+
+QString fieldText(VORA_Table* table, const QString& field) {
+    const VORA_Field* f = table->Field(field);
+    return f ? f->_xValue_.toText() : QString();
+}
+
+qint64 fieldCode(VORA_Table* table, const QString& field) {
+    const VORA_Field* f = table->Field(field);
+    return f ? SQL2VALUE(f->_xValue_, QStringLiteral("N")).toInt() : 0;
+}
+
+// The name of the lookup row the record's code points to ("" for none).
+QString lookupName(VORA_Table* music, const QString& lookup) {
+    VORA* server = VORA_SERVER();
+    VORA_Table* table = server ? server->Get_oTable(lookup) : nullptr;
+    const qint64 code = fieldCode(music, lookup + QStringLiteral("_Code"));
+    if (!table || code == 0) {
+        return QString();
+    }
+    const Value rows = table->Select(lookup + QStringLiteral("_Name"),
+                                     lookup + QStringLiteral("_Code=") + C2SQL(Value(code)));
+    const ValueList& list = rows.toList();
+    return list.isEmpty() ? QString() : list.first().toList().value(0).toText().trimmed();
+}
+
+QString clock(qint64 ms) {
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Qt 6.4's FFmpeg backend plays every format the catalogue reads, and works
+// without a sound device; its GStreamer backend needs plug-ins that a
+// desktop may lack.  A backend chosen in the environment wins.
+void chooseMediaBackend() {
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) {
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
+}
+
+struct PlayerState {
+    QString file;
+    QString error;
+};
+
+void definePlayerWindow(VORA_Table* music, QMediaPlayer* player, QAudioOutput* output,
+                        const std::shared_ptr<PlayerState>& state) {
+    const QString& w = kPlayerWindow;
+    platform::createWindow(w, {.kind = platform::WindowKind::Modal,
+                               .caption = QStringLiteral("Play"),
+                               .at = {.width = 480, .height = 210}});
+    const auto label = [&](const QString& name, const QString& text, platform::Place at,
+                           bool bold = false) {
+        platform::defineLabel(
+            w, name,
+            {.at = at,
+             .caption = text,
+             .font = {.name = QStringLiteral("Verdana"), .size = bold ? 11 : 9, .bold = bold}});
+    };
+    label(QStringLiteral("Lbl_Title"), fieldText(music, QStringLiteral("Music_Title")).trimmed(),
+          {.col = 12, .row = 10, .width = 456, .height = 24}, true);
+    label(QStringLiteral("Lbl_Artist"), lookupName(music, QStringLiteral("Artist")),
+          {.col = 12, .row = 38, .width = 456, .height = 20});
+    label(QStringLiteral("Lbl_Album"), lookupName(music, QStringLiteral("Album")),
+          {.col = 12, .row = 60, .width = 456, .height = 20});
+    label(QStringLiteral("Lbl_Elapsed"), clock(0),
+          {.col = 12, .row = 92, .width = 50, .height = 20});
+    label(QStringLiteral("Lbl_Total"), clock(0),
+          {.col = 418, .row = 92, .width = 50, .height = 20});
+    label(QStringLiteral("Lbl_Volume"), QStringLiteral("Volume"),
+          {.col = 240, .row = 160, .width = 56, .height = 20});
+
+    QWidget* window = platform::findWindow(w);
+    auto* position = new QSlider(Qt::Horizontal, window);
+    position->setObjectName(QStringLiteral("Slider_Position"));
+    position->setGeometry(66, 92, 348, 22);
+    position->setRange(0, 0);
+    auto* volume = new QSlider(Qt::Horizontal, window);
+    volume->setObjectName(QStringLiteral("Slider_Volume"));
+    volume->setGeometry(300, 160, 168, 22);
+    volume->setRange(0, 100);
+    volume->setValue(int(output->volume() * 100));
+    volume->setToolTip(QStringLiteral("Volume"));
+    if (!player->audioOutput()) {
+        volume->setEnabled(false);
+        volume->setToolTip(QStringLiteral("No sound device"));
+    }
+
+    platform::defineButton(w, QStringLiteral("Btn_Play"),
+                           {.at = {.col = 12, .row = 150, .width = 100, .height = 36},
+                            .caption = QStringLiteral("&Pause"),
+                            .onClick = [player] {
+                                if (player->playbackState() == QMediaPlayer::PlayingState) {
+                                    player->pause();
+                                } else {
+                                    player->play();
+                                }
+                            }});
+    platform::defineButton(w, QStringLiteral("Btn_Stop"),
+                           {.at = {.col = 120, .row = 150, .width = 100, .height = 36},
+                            .caption = QStringLiteral("&Stop"),
+                            .onClick = [player] { player->stop(); }});
+
+    QObject::connect(player, &QMediaPlayer::durationChanged, position, [position](qint64 ms) {
+        position->setRange(0, int(ms));
+        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Total"), kValue, clock(ms));
+    });
+    QObject::connect(player, &QMediaPlayer::positionChanged, position, [position](qint64 ms) {
+        if (!position->isSliderDown()) {
+            position->setValue(int(ms));
+        }
+        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Elapsed"), kValue, clock(ms));
+    });
+    QObject::connect(position, &QSlider::sliderMoved, player,
+                     [player](int ms) { player->setPosition(ms); });
+    QObject::connect(volume, &QSlider::valueChanged, output,
+                     [output](int v) { output->setVolume(float(v) / 100.0f); });
+    QObject::connect(player, &QMediaPlayer::playbackStateChanged, window,
+                     [](QMediaPlayer::PlaybackState playing) {
+                         platform::setProperty(
+                             kPlayerWindow, QStringLiteral("Btn_Play"), QStringLiteral("Caption"),
+                             playing == QMediaPlayer::PlayingState ? QStringLiteral("&Pause")
+                                                                   : QStringLiteral("&Play"));
+                     });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, window,
+                     [state](QMediaPlayer::Error, const QString& text) {
+                         state->error = text;
+                         platform::releaseWindow(kPlayerWindow);
+                     });
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, window,
+                     [state](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::InvalidMedia && state->error.isEmpty()) {
+                             state->error = QStringLiteral("not a file that can be played");
+                             platform::releaseWindow(kPlayerWindow);
+                         }
+                     });
+    const auto close = [player] {
+        player->stop();
+        platform::releaseWindow(kPlayerWindow);
+    };
+    platform::onHotKey(w, QKeySequence(Qt::Key_Escape), close);
+    platform::onHotKey(w, QKeySequence(Qt::ALT | Qt::Key_F4), close);
+    platform::centreWindow(w);
+}
+
+}  // namespace
+
+QString musicFileOf(VORA_Table* music) {
+    VORA* server = VORA_SERVER();
+    VORA_Table* path = server ? server->Get_oTable(QStringLiteral("Path")) : nullptr;
+    if (!music || !path) {
+        return QString();
+    }
+    const Value rows = path->Select(
+        QStringLiteral("Path_Name"),
+        QStringLiteral("Path_Code=") + C2SQL(Value(fieldCode(music, QStringLiteral("Path_Code")))));
+    const ValueList& list = rows.toList();
+    if (list.isEmpty()) {
+        return QString();
+    }
+    QString folder = list.first().toList().value(0).toText();
+    while (folder.endsWith(QLatin1Char(' '))) {
+        folder.chop(1);
+    }
+    QString name = fieldText(music, QStringLiteral("Filename"));
+    while (name.endsWith(QLatin1Char(' '))) {
+        name.chop(1);
+    }
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder + name;
+}
+
+bool PLAY_MUSIC(VORA_Table* music) {
+    const QString file = musicFileOf(music);
+    const QString shown = file.isEmpty() ? fieldText(music, QStringLiteral("Filename")) : file;
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        platform::MsgStop(QStringLiteral("The music file was not found:\n") + shown,
+                          QStringLiteral("Play"));
+        return false;
+    }
+    chooseMediaBackend();
+    auto state = std::make_shared<PlayerState>();
+    state->file = file;
+    // Owned here, outlive the window whose controls use them.
+    QMediaPlayer player;
+    QAudioOutput output;
+    // Without a sound device the FFmpeg backend of Qt 6.4 crashes writing
+    // to an output that never opened; the player then runs without one, so
+    // the file still loads and its position still moves.
+    const bool sound = !QMediaDevices::audioOutputs().isEmpty();
+    if (sound) {
+        player.setAudioOutput(&output);
+    }
+    definePlayerWindow(music, &player, &output, state);
+    player.setSource(QUrl::fromLocalFile(file));
+    player.play();
+    if (state->error.isEmpty()) {
+        platform::activateModal(kPlayerWindow);
+    }
+    player.stop();
+    platform::releaseWindow(kPlayerWindow);
+    if (!state->error.isEmpty()) {
+        platform::MsgStop(QStringLiteral("The music file cannot be played:\n") + file +
+                              QStringLiteral("\n") + state->error,
+                          QStringLiteral("Play"));
+        return false;
+    }
+    return true;
+}

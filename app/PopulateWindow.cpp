@@ -1,0 +1,123 @@
+#include "app/PopulateWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/Populate.h"
+#include "browse/BrowseWindow.h"
+#include "framework/Vora.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+#include "platform/Windows.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Populate The Database");
+
+// What the window and the run share; the window may be released from
+// outside (the program ending) while the run still holds it.
+struct RunState {
+    QString folder;
+    PopulateSummary summary;
+    bool cancelled = false;
+    bool finished = false;
+};
+
+void defineProgressWindow(const std::shared_ptr<RunState>& state) {
+    const QString& w = kPopulateWindow;
+    platform::createWindow(w, {.kind = platform::WindowKind::Modal,
+                               .caption = kTitle,
+                               .at = {.width = 600, .height = 176}});
+    const platform::Font font{.name = QStringLiteral("Verdana"), .size = 9};
+    platform::defineLabel(w, QStringLiteral("Lbl_Folder"),
+                          {.at = {.col = 12, .row = 12, .width = 576, .height = 20},
+                           .caption = state->folder,
+                           .font = font});
+    platform::defineLabel(w, QStringLiteral("Lbl_Done"),
+                          {.at = {.col = 12, .row = 40, .width = 576, .height = 20},
+                           .caption = QStringLiteral("Looking for music files..."),
+                           .font = font});
+    platform::defineLabel(w, QStringLiteral("Lbl_File"),
+                          {.at = {.col = 12, .row = 64, .width = 576, .height = 20}, .font = font});
+    auto* bar = new QProgressBar(platform::findWindow(w));
+    bar->setObjectName(QStringLiteral("Bar_Progress"));
+    bar->setGeometry(12, 92, 576, 22);
+    bar->setRange(0, 0);
+    const auto cancel = [state] { state->cancelled = true; };
+    platform::defineButton(w, QStringLiteral("Btn_Cancel"),
+                           {.at = {.col = 488, .row = 130, .width = 100, .height = 32},
+                            .caption = QStringLiteral("&Cancel"),
+                            .onClick = cancel});
+    platform::onHotKey(w, QKeySequence(Qt::Key_Escape), cancel);
+    // Closing the window asks the run to stop; it closes when the run ends.
+    platform::onCloseRequest(w, [cancel] {
+        cancel();
+        return false;
+    });
+    platform::centreWindow(w);
+}
+
+bool showProgress(const std::shared_ptr<RunState>& state, int done, int found,
+                  const QString& file) {
+    const QString& w = kPopulateWindow;
+    platform::setProperty(w, QStringLiteral("Lbl_Done"), QStringLiteral("Value"),
+                          QStringLiteral("%1 of %2").arg(done).arg(found));
+    platform::setProperty(w, QStringLiteral("Lbl_File"), QStringLiteral("Value"),
+                          file.isEmpty() ? QString() : QDir(state->folder).relativeFilePath(file));
+    if (auto* bar =
+            qobject_cast<QProgressBar*>(platform::findControl(w, QStringLiteral("Bar_Progress")))) {
+        bar->setRange(0, found);
+        bar->setValue(done);
+    }
+    // Between two files: the one click that counts here is Cancel, the
+    // window being modal.
+    QCoreApplication::processEvents();
+    return !state->cancelled && platform::isWindowDefined(w);
+}
+
+// The Music browse, when it is open, lists the new records.
+void reloadMusicBrowse() {
+    VORA* server = VORA_SERVER();
+    VORA_Table* music = server ? server->Get_oTable(QStringLiteral("Music")) : nullptr;
+    if (music && !music->_Grid_Window.isEmpty()) {
+        OPER_TABLE(music, QStringLiteral("Refresh"));
+    }
+}
+
+}  // namespace
+
+void POPULATE_DATABASE() {
+    QString start = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    // The dialog preselects the folder itself only with a separator at the end.
+    if (!start.isEmpty() && !start.endsWith(QLatin1Char('/'))) {
+        start += QLatin1Char('/');
+    }
+    const QString folder = platform::folderDialog(QStringLiteral("Directory of Musics"), start);
+    if (folder.isEmpty()) {
+        return;
+    }
+    auto state = std::make_shared<RunState>();
+    state->folder = QDir::cleanPath(folder);
+    defineProgressWindow(state);
+    // The run starts once the window is on show, inside its modal wait.
+    QTimer::singleShot(0, [state] {
+        state->summary =
+            POPULATE_FOLDER(state->folder, [state](int done, int found, const QString& file) {
+                return showProgress(state, done, found, file);
+            });
+        state->finished = true;
+        platform::releaseWindow(kPopulateWindow);
+    });
+    platform::activateModal(kPopulateWindow);
+    if (!state->finished) {
+        return;  // the program is ending
+    }
+    platform::MsgInfo(populateSummaryText(state->summary), kTitle);
+    reloadMusicBrowse();
+}

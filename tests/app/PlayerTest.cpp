@@ -1,0 +1,179 @@
+// The player of the Music browse's "Play" button, on a real audio file made
+// by the test and catalogued by Populate: it loads the file and shows its
+// duration; a file that is gone is named in a stop box.
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "app/MainWindow.h"
+#include "app/Player.h"
+#include "app/Populate.h"
+#include "framework/Vora.h"
+#include "platform/Controls.h"
+#include "platform/MessageRecorder.h"
+#include "platform/Windows.h"
+#include "tests/TempWorkingFolder.h"
+#include "tests/TestSupport.h"
+#include "tests/app/GeneratedAudio.h"
+
+namespace {
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(songs.isValid());
+        ASSERT_TRUE(startProgram());
+        file = QDir(songs.path()).canonicalPath() + "/Tones/A tone.mp3";
+        QString error;
+        ASSERT_TRUE(writeTone("mp3", file, &error)) << error.toStdString();
+        ASSERT_TRUE(writeTags(file, {.title = "Tone", .artist = "Sine", .album = "Tests"}));
+        ASSERT_EQ(POPULATE_FOLDER(songs.path()).added, 1);
+        music = VORA_SERVER()->Get_oTable("Music");
+    }
+    void TearDown() override {
+        for (const QPointer<QTimer>& timer : pending) {
+            if (timer && timer->isActive()) {
+                ADD_FAILURE() << "a window the test waited for never came";
+                delete timer.data();
+            }
+        }
+        stopProgram();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Runs the step once the condition holds, within ten seconds.
+    void when(std::function<bool()> condition, std::function<void()> step, const char* what) {
+        auto* timer = new QTimer;
+        pending.append(timer);
+        const QDeadlineTimer deadline(10000);
+        QObject::connect(timer, &QTimer::timeout, [=] {
+            if (condition()) {
+                timer->deleteLater();
+                timer->stop();
+                step();
+            } else if (deadline.hasExpired()) {
+                timer->deleteLater();
+                timer->stop();
+                ADD_FAILURE() << "never came: " << what;
+                platform::releaseAllWindows();
+            }
+        });
+        timer->start(5);
+    }
+    static void key(const QString& window, Qt::Key k) {
+        QWidget* w = platform::findWindow(window);
+        ASSERT_NE(w, nullptr) << window.toStdString();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000)) << window.toStdString();
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k);
+    }
+    // Opens the Music browse from the main window, selects the first row,
+    // presses "Play" and runs the steps while the player is open.
+    void playFromTheBrowse(const std::function<void()>& inPlayer) {
+        bool browsed = false;
+        when(
+            [] {
+                return platform::findWindow("Win_Grid_Music") &&
+                       platform::findWindow("Win_Grid_Music")->isVisible();
+            },
+            [&] {
+                browsed = true;
+                ASSERT_TRUE(platform::setProperty("Win_Grid_Music", "Table_Grid", "Value", 1));
+                if (inPlayer) {
+                    when(
+                        [] {
+                            return platform::findWindow(kPlayerWindow) &&
+                                   platform::findWindow(kPlayerWindow)->isVisible();
+                        },
+                        inPlayer, "the player");
+                }
+                qobject_cast<QAbstractButton*>(platform::findControl("Win_Grid_Music", "Play"))
+                    ->click();
+                EXPECT_FALSE(platform::isWindowDefined(kPlayerWindow));
+                key("Win_Grid_Music", Qt::Key_Escape);
+            },
+            "the Music browse");
+        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Musics"))->click();
+        EXPECT_TRUE(browsed);
+    }
+
+    TempWorkingFolder dir;
+    QTemporaryDir songs;
+    QString file;
+    platform::MessageRecorder boxes;
+    platform::ProgramEndRecorder ends;
+    VORA_Table* music = nullptr;
+    QList<QPointer<QTimer>> pending;
+};
+
+// The player shows the record and the file's duration once it has loaded
+// it; Escape closes it.
+TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
+    int duration = -1;
+    QString title, artist, album, total;
+    playFromTheBrowse([&] {
+        auto* position =
+            qobject_cast<QSlider*>(platform::findControl(kPlayerWindow, "Slider_Position"));
+        ASSERT_NE(position, nullptr);
+        title = platform::getProperty(kPlayerWindow, "Lbl_Title", "Value").toText();
+        artist = platform::getProperty(kPlayerWindow, "Lbl_Artist", "Value").toText();
+        album = platform::getProperty(kPlayerWindow, "Lbl_Album", "Value").toText();
+        when([position] { return position->maximum() > 0; },
+             [&, position] {
+                 duration = position->maximum();
+                 total = platform::getProperty(kPlayerWindow, "Lbl_Total", "Value").toText();
+                 key(kPlayerWindow, Qt::Key_Escape);
+             },
+             "the duration");
+    });
+    EXPECT_EQ(title, "Tone");
+    EXPECT_EQ(artist, "Sine");
+    EXPECT_EQ(album, "Tests");
+    // A half-second tone, give or take the encoder's padding.
+    EXPECT_GE(duration, 450);
+    EXPECT_LE(duration, 650);
+    EXPECT_EQ(total, "0:00");
+    EXPECT_EQ(boxes.count(), 1);  // the Music browse's warning: no genres yet
+}
+
+// A file that is gone, and one that holds no sound: a stop box names it,
+// and no player stays open.
+TEST_F(PlayerTest, AFileThatCannotBePlayedIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        QString text;
+    };
+    const Case cases[] = {
+        {"missing", [&] { ASSERT_TRUE(QFile::remove(file)); },
+         "The music file was not found:\n" + file},
+        {"not audio", [&] { ASSERT_TRUE(writeBytes(file, QByteArray(4096, 'x'))); },
+         "The music file cannot be played:\n" + file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        boxes.clear();
+        playFromTheBrowse({});
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Stop);
+        EXPECT_EQ(boxes.last().title, "Play");
+        EXPECT_TRUE(boxes.last().text.startsWith(c.text)) << boxes.last().text;
+    }
+}
+
+}  // namespace
