@@ -4,6 +4,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "app/Catalogue.h"
 #include "app/CatalogueCallbacks.h"
 #include "framework/QueryLayer.h"
@@ -179,6 +184,71 @@ struct Folder {
 // Music rows per INSERT: the engine parses one statement for many rows.
 constexpr int kRowsPerInsert = 50;
 
+// What reading one file gave.
+struct FileRead {
+    QString file{};
+    std::optional<MusicFileTags> tags{};
+    QString reason{};
+};
+
+// Reads the files' tags, in order, on a thread of its own, a few files ahead
+// of the writer, so that the catalogue's work overlaps the reading instead
+// of adding to it.  Only TagLib runs on that thread; every statement stays
+// on the caller's.  Destroying it stops the reading and waits for it.
+class ReadAhead {
+public:
+    explicit ReadAhead(QStringList files) : files_(std::move(files)) {
+        thread_ = std::thread([this] { work(); });
+    }
+    ~ReadAhead() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next file's result; the files come in the order given.
+    FileRead next() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !ready_.empty(); });
+        FileRead read = std::move(ready_.front());
+        ready_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        return read;
+    }
+
+private:
+    // Covers can be large: only this many files are held read.
+    static constexpr size_t kAhead = 32;
+
+    void work() {
+        for (const QString& file : files_) {
+            FileRead read{.file = file};
+            read.tags = readMusicFile(file, &read.reason);
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
+            if (stop_) {
+                return;
+            }
+            ready_.push_back(std::move(read));
+            lock.unlock();
+            changed_.notify_all();
+        }
+    }
+
+    const QStringList files_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<FileRead> ready_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 class Populator {
 public:
     explicit Populator(VORA* server)
@@ -227,8 +297,11 @@ private:
     void loadFolders();
     Folder& folderOf(const QString& name);
     bool ensurePath(const QString& name, Folder& folder);
+    // Whether the file can be stored (its names fit their columns); when
+    // not, why, in `reason`.
+    bool storable(const QString& folderName, const QString& fileName, QString* reason) const;
     // false when the catalogue refused a write.
-    bool catalogue(const QString& file, const QString& folderName, const QString& fileName,
+    bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                    Folder& folder);
     // Writes the rows read since the last flush, in one statement.
     bool flush();
@@ -251,6 +324,8 @@ private:
     QString emptyQuality_;
     std::optional<int> titleLength_;
     std::optional<int> composerLength_;
+    std::optional<int> pathLength_;
+    std::optional<int> fileLength_;
     PopulateSummary summary_;
 };
 
@@ -356,12 +431,29 @@ bool Populator::ensurePath(const QString& name, Folder& folder) {
     return folder.code != 0;
 }
 
-bool Populator::catalogue(const QString& file, const QString& folderName, const QString& fileName,
+bool Populator::storable(const QString& folderName, const QString& fileName,
+                         QString* reason) const {
+    if (pathLength_ && folderName.size() > *pathLength_) {
+        if (reason) {
+            *reason =
+                QStringLiteral("its folder's name is longer than %1 characters").arg(*pathLength_);
+        }
+        return false;
+    }
+    if (fileLength_ && fileName.size() > *fileLength_) {
+        if (reason) {
+            *reason = QStringLiteral("its name is longer than %1 characters").arg(*fileLength_);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool Populator::catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                           Folder& folder) {
-    QString reason;
-    const std::optional<MusicFileTags> tags = readMusicFile(file, &reason);
+    const std::optional<MusicFileTags>& tags = read.tags;
     if (!tags) {
-        skip(file, reason);
+        skip(read.file, read.reason);
         return true;
     }
     const qint64 artist = artists_.codeOf(tags->artist);
@@ -417,11 +509,29 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     emptyQuality_ = C2SQL(Value(item(QStringLiteral("Quality"), QString())));
     titleLength_ = length(QStringLiteral("Music_Title"));
     composerLength_ = length(QStringLiteral("Composer"));
-    const std::optional<int> pathLength = [&] {
+    pathLength_ = [&] {
         const VORA_Field* f = path_->Field(QStringLiteral("Path_Name"));
         return f ? f->_nLen_ : std::nullopt;
     }();
-    const std::optional<int> fileLength = length(QStringLiteral("Filename"));
+    fileLength_ = length(QStringLiteral("Filename"));
+
+    // The walk gives clean absolute paths: the folder is all before the last
+    // separator.
+    const auto split = [](const QString& file) {
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        return std::pair{slash > 0 ? file.left(slash) : QStringLiteral("/"), file.mid(slash + 1)};
+    };
+    // Which files will be read, known before any is: those not catalogued
+    // yet whose names can be stored.
+    QStringList toRead;
+    for (const QString& file : files) {
+        const auto [folderName, fileName] = split(file);
+        if (storable(folderName, fileName, nullptr) &&
+            !folderOf(folderName).files.contains(fileName)) {
+            toRead.append(file);
+        }
+    }
+    ReadAhead reader(toRead);
 
     bool open = false;
     int inBatch = 0;
@@ -430,18 +540,10 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             summary_.cancelled = true;
             break;
         }
-        // The walk gives clean absolute paths: the folder is all before the
-        // last separator.
-        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-        const QString folderName = slash > 0 ? file.left(slash) : QStringLiteral("/");
-        const QString fileName = file.mid(slash + 1);
-        if (pathLength && folderName.size() > *pathLength) {
-            skip(file,
-                 QStringLiteral("its folder's name is longer than %1 characters").arg(*pathLength));
-            continue;
-        }
-        if (fileLength && fileName.size() > *fileLength) {
-            skip(file, QStringLiteral("its name is longer than %1 characters").arg(*fileLength));
+        const auto [folderName, fileName] = split(file);
+        QString reason;
+        if (!storable(folderName, fileName, &reason)) {
+            skip(file, reason);
             continue;
         }
         if (!open) {
@@ -456,7 +558,12 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             ++summary_.present;
             continue;
         }
-        if (!catalogue(file, folderName, fileName, folder)) {
+        FileRead read = reader.next();
+        if (read.file != file) {  // never expected: read it here, in step
+            read = FileRead{.file = file};
+            read.tags = readMusicFile(file, &read.reason);
+        }
+        if (!catalogue(read, folderName, fileName, folder)) {
             summary_.failed = true;
             break;
         }
