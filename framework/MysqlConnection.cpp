@@ -273,8 +273,8 @@ bool MysqlConnection::run(const QString& statement) {
     return true;
 }
 
-std::optional<QStringList> MysqlConnection::databases() {
-    const std::optional<Rows> rows = select(QStringLiteral("SHOW DATABASES"));
+std::optional<QStringList> MysqlConnection::names(const QString& statement) {
+    const std::optional<Rows> rows = select(statement);
     if (!rows) {
         return std::nullopt;
     }
@@ -285,16 +285,12 @@ std::optional<QStringList> MysqlConnection::databases() {
     return names;
 }
 
+std::optional<QStringList> MysqlConnection::databases() {
+    return names(QStringLiteral("SHOW DATABASES"));
+}
+
 std::optional<QStringList> MysqlConnection::tables() {
-    const std::optional<Rows> rows = select(QStringLiteral("SHOW TABLES"));
-    if (!rows) {
-        return std::nullopt;
-    }
-    QStringList names;
-    for (const ValueList& row : rows->rows) {
-        names.append(row.value(0).toText().trimmed());
-    }
-    return names;
+    return names(QStringLiteral("SHOW TABLES"));
 }
 
 bool MysqlConnection::createDatabase(const QString& name) {

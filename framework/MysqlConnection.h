@@ -78,6 +78,9 @@ public:
     bool lost() const { return lost_; }
 
 private:
+    // The first column of the statement's rows, blanks trimmed; null after an
+    // error.
+    std::optional<QStringList> names(const QString& statement);
     struct Closer {
         void operator()(st_mysql* db) const;
     };

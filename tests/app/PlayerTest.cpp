@@ -4,13 +4,10 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,6 +24,7 @@
 #include "platform/Windows.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowSteps.h"
 #include "tests/app/GeneratedAudio.h"
 
 namespace {
@@ -45,47 +43,16 @@ protected:
         music = VORA_SERVER()->Get_oTable("Music");
     }
     void TearDown() override {
-        for (const QPointer<QTimer>& timer : pending) {
-            if (timer && timer->isActive()) {
-                ADD_FAILURE() << "a window the test waited for never came";
-                delete timer.data();
-            }
-        }
+        windows.finish();
         stopProgram();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Runs the step once the condition holds, within ten seconds.
-    void when(std::function<bool()> condition, std::function<void()> step, const char* what) {
-        auto* timer = new QTimer;
-        pending.append(timer);
-        const QDeadlineTimer deadline(10000);
-        QObject::connect(timer, &QTimer::timeout, [=] {
-            if (condition()) {
-                timer->deleteLater();
-                timer->stop();
-                step();
-            } else if (deadline.hasExpired()) {
-                timer->deleteLater();
-                timer->stop();
-                ADD_FAILURE() << "never came: " << what;
-                platform::releaseAllWindows();
-            }
-        });
-        timer->start(5);
-    }
-    static void key(const QString& window, Qt::Key k) {
-        QWidget* w = platform::findWindow(window);
-        ASSERT_NE(w, nullptr) << window.toStdString();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000)) << window.toStdString();
-        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k);
-    }
     // Opens the Music browse from the main window, selects the first row,
     // presses "Play" and runs the steps while the player is open.
     void playFromTheBrowse(const std::function<void()>& inPlayer) {
         bool browsed = false;
-        when(
+        windows.when(
             [] {
                 return platform::findWindow("Win_Grid_Music") &&
                        platform::findWindow("Win_Grid_Music")->isVisible();
@@ -94,7 +61,7 @@ protected:
                 browsed = true;
                 ASSERT_TRUE(platform::setProperty("Win_Grid_Music", "Table_Grid", "Value", 1));
                 if (inPlayer) {
-                    when(
+                    windows.when(
                         [] {
                             return platform::findWindow(kPlayerWindow) &&
                                    platform::findWindow(kPlayerWindow)->isVisible();
@@ -104,7 +71,7 @@ protected:
                 qobject_cast<QAbstractButton*>(platform::findControl("Win_Grid_Music", "Play"))
                     ->click();
                 EXPECT_FALSE(platform::isWindowDefined(kPlayerWindow));
-                key("Win_Grid_Music", Qt::Key_Escape);
+                WindowSteps::key("Win_Grid_Music", Qt::Key_Escape);
             },
             "the Music browse");
         qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Musics"))->click();
@@ -117,7 +84,7 @@ protected:
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;
     VORA_Table* music = nullptr;
-    QList<QPointer<QTimer>> pending;
+    WindowSteps windows;
 };
 
 // The player shows the record and the file's duration once it has loaded
@@ -132,13 +99,14 @@ TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
         title = platform::getProperty(kPlayerWindow, "Lbl_Title", "Value").toText();
         artist = platform::getProperty(kPlayerWindow, "Lbl_Artist", "Value").toText();
         album = platform::getProperty(kPlayerWindow, "Lbl_Album", "Value").toText();
-        when([position] { return position->maximum() > 0; },
-             [&, position] {
-                 duration = position->maximum();
-                 total = platform::getProperty(kPlayerWindow, "Lbl_Total", "Value").toText();
-                 key(kPlayerWindow, Qt::Key_Escape);
-             },
-             "the duration");
+        windows.when([position] { return position->maximum() > 0; },
+                     [&, position] {
+                         duration = position->maximum();
+                         total =
+                             platform::getProperty(kPlayerWindow, "Lbl_Total", "Value").toText();
+                         WindowSteps::key(kPlayerWindow, Qt::Key_Escape);
+                     },
+                     "the duration");
     });
     EXPECT_EQ(title, "Tone");
     EXPECT_EQ(artist, "Sine");

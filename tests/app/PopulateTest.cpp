@@ -7,10 +7,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,9 +35,14 @@
 #include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowSteps.h"
 #include "tests/app/GeneratedAudio.h"
 
 namespace {
+
+// The progress window lets events through between two files only: a step
+// waiting for a window looks at every pass of the event loop.
+constexpr int kEveryPass = 0;
 
 const QByteArray kRed = pngPicture(0xffcc2020);
 const QByteArray kBlue = pngPicture(0xff2020cc);
@@ -142,12 +145,7 @@ protected:
         ASSERT_TRUE(writeBytes(at("Rock/readme.txt"), "read me\n"));
     }
     void TearDown() override {
-        for (const QPointer<QTimer>& timer : pending) {
-            if (timer && timer->isActive()) {
-                ADD_FAILURE() << "a window the test waited for never came";
-                delete timer.data();
-            }
-        }
+        windows.finish();
         stopProgram();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         vora::setEngineChoice(std::nullopt);
@@ -193,36 +191,13 @@ protected:
         }
     }
 
-    // Runs the step once the named window is on show (within ten seconds).
-    void whenShown(const QString& window, std::function<void()> step) {
-        auto* timer = new QTimer;
-        pending.append(timer);
-        const QDeadlineTimer deadline(10000);
-        QObject::connect(timer, &QTimer::timeout, [=] {
-            QWidget* w = platform::findWindow(window);
-            if (w && w->isVisible()) {
-                timer->deleteLater();
-                timer->stop();
-                step();
-            } else if (deadline.hasExpired()) {
-                timer->deleteLater();
-                timer->stop();
-                ADD_FAILURE() << "never shown: " << window.toStdString();
-                platform::releaseAllWindows();
-            }
-        });
-        // Every pass of the event loop: the progress window lets events
-        // through between two files only.
-        timer->start(0);
-    }
-
     TempWorkingFolder dir;
     QTemporaryDir music;
     QString root;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;
     VORA* server = nullptr;
-    QList<QPointer<QTimer>> pending;
+    WindowSteps windows;
 };
 
 // The whole tree on a catalogue that already knows one artist, one genre and
@@ -387,10 +362,13 @@ TEST_P(PopulateButtonTest, AsksForTheFolderAndSumsUp) {
 
     QString label;
     int opacity = -1;
-    whenShown(kPopulateWindow, [&] {
-        label = platform::getProperty(kPopulateWindow, "Lbl_Folder", "Value").toText();
-        opacity = platform::windowOpacity("Main_Win");
-    });
+    windows.whenShown(
+        kPopulateWindow,
+        [&] {
+            label = platform::getProperty(kPopulateWindow, "Lbl_Folder", "Value").toText();
+            opacity = platform::windowOpacity("Main_Win");
+        },
+        kEveryPass);
     dialogs.answerNext(root);
     populate->click();
     EXPECT_EQ(label, root);
@@ -444,13 +422,18 @@ TEST_P(PopulateButtonTest, AnOpenMusicBrowseIsReloaded) {
     dialogs.answerNext(root);
     VORA_Table* musicTable = server->Get_oTable("Music");
     bool ran = false;
-    whenShown("Win_Grid_Music", [&] {
-        ran = true;
-        EXPECT_EQ(platform::getProperty("Win_Grid_Music", "Table_Grid", "ItemCount").toInt(), 0);
-        POPULATE_DATABASE();
-        EXPECT_EQ(platform::getProperty("Win_Grid_Music", "Table_Grid", "ItemCount").toInt(), 7);
-        GRID_DESTROY(musicTable);
-    });
+    windows.whenShown(
+        "Win_Grid_Music",
+        [&] {
+            ran = true;
+            EXPECT_EQ(platform::getProperty("Win_Grid_Music", "Table_Grid", "ItemCount").toInt(),
+                      0);
+            POPULATE_DATABASE();
+            EXPECT_EQ(platform::getProperty("Win_Grid_Music", "Table_Grid", "ItemCount").toInt(),
+                      7);
+            GRID_DESTROY(musicTable);
+        },
+        kEveryPass);
     EVAL_MYWINPROCESS(
         [&] { VORA_GRID(musicTable, {.orderField = "Music_Title", .colourScheme = 1}); });
     EXPECT_TRUE(ran);

@@ -9,12 +9,9 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +38,7 @@
 #include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowSteps.h"
 
 namespace {
 
@@ -89,12 +87,7 @@ protected:
         platform::activateMain("Main_Win");
     }
     void TearDown() override {
-        for (const QPointer<QTimer>& timer : pending) {
-            if (timer && timer->isActive()) {
-                ADD_FAILURE() << "a window the test waited for never came";
-                delete timer.data();
-            }
-        }
+        windows.finish();
         platform::releaseAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         vora::setEngineChoice(std::nullopt);
@@ -120,36 +113,13 @@ protected:
 
     VORA_Table* table(const QString& name) const { return server->Get_oTable(name); }
 
-    // Runs the step once the named window is on show.  A window that does
-    // not come within ten seconds fails the test and closes every window,
-    // so a wrong turn never hangs the run.
-    void whenShown(const QString& window, std::function<void()> step) {
-        auto* timer = new QTimer;
-        pending.append(timer);
-        const QDeadlineTimer deadline(10000);
-        QObject::connect(timer, &QTimer::timeout, [=] {
-            QWidget* w = platform::findWindow(window);
-            if (w && w->isVisible()) {
-                timer->deleteLater();
-                timer->stop();
-                step();
-            } else if (deadline.hasExpired()) {
-                timer->deleteLater();
-                timer->stop();
-                ADD_FAILURE() << "never shown: " << window.toStdString();
-                platform::releaseAllWindows();
-            }
-        });
-        timer->start(5);
-    }
-
     // Opens the table's browse from the main window, runs the steps inside
     // it and closes it.
     void inBrowse(const QString& name, const QString& orderField,
                   const std::function<void()>& steps) {
         VORA_Table* t = table(name);
         bool ran = false;
-        whenShown(gridOf(name), [&] {
+        windows.whenShown(gridOf(name), [&] {
             ran = true;
             steps();
             if (!t->_Grid_Window.isEmpty()) {
@@ -170,14 +140,6 @@ protected:
         } else {
             QTest::mouseClick(w, Qt::LeftButton);
         }
-    }
-    // A key pressed in a window, as the user would: the window is active.
-    static void key(const QString& window, Qt::Key k) {
-        QWidget* w = platform::findWindow(window);
-        ASSERT_NE(w, nullptr) << window.toStdString();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000)) << window.toStdString();
-        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k);
     }
     static Value value(const QString& window, const QString& control) {
         return platform::getProperty(window, control, "Value");
@@ -200,7 +162,7 @@ protected:
     // Opens a form from the browse's toolbar, runs the steps in it; returns
     // when the form has closed.
     void onForm(const QString& name, const QString& button, const std::function<void()>& steps) {
-        whenShown(formOf(name), steps);
+        windows.whenShown(formOf(name), steps);
         click(gridOf(name), button);
         EXPECT_FALSE(platform::isWindowDefined(formOf(name))) << "the form stayed open";
     }
@@ -241,7 +203,7 @@ protected:
     platform::ProgramEndRecorder ends;
     platform::DialogRecorder dialogs;
     VORA* server = nullptr;
-    QList<QPointer<QTimer>> pending;
+    WindowSteps windows;
 };
 
 // Insert, Edit, Delete refused by a No, and Delete, on every lookup table,
@@ -296,7 +258,7 @@ TEST_P(RecordCycleTest, EveryLookupTableRunsTheWholeCycle) {
                     picture = photo->_Cargo_.toList().value(0).toText();
                     EXPECT_TRUE(QFile::exists(picture));
                 }
-                key(form, Qt::Key_Escape);
+                WindowSteps::key(form, Qt::Key_Escape);
             });
             EXPECT_EQ(column(names), QStringList({"/m/Alpha", "/m/Beta"}));
             EXPECT_TRUE(picture.isEmpty() || !QFile::exists(picture));
@@ -487,7 +449,7 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
             EXPECT_EQ(boxes.last().title, "Validation");
             EXPECT_EQ(boxes.last().text, "Is Invalid!\nKey Field Already Exists!");
             EXPECT_EQ(value(form, "Win_Tab"), Value(*music->Field("Filename")->_Ctrl_Page_));
-            key(form, Qt::Key_Escape);
+            WindowSteps::key(form, Qt::Key_Escape);
         });
 
         // A code whose artist is gone.
@@ -501,7 +463,7 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
             EXPECT_EQ(boxes.last().text, "The Field  'Artist Code' Is Invalid!");
             EXPECT_EQ(platform::findWindow(form)->focusWidget(),
                       platform::findControl(form, "Artist_Code"));
-            key(form, Qt::Key_Escape);
+            WindowSteps::key(form, Qt::Key_Escape);
         });
     });
     EXPECT_EQ(column("SELECT Filename FROM Music WHERE Music_Code=3"), QStringList({"other.mp3"}));
@@ -608,16 +570,16 @@ TEST_P(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
             }
 
             // Escape in the lookup changes nothing.
-            whenShown(artists, [&] { key(artists, Qt::Key_Escape); });
+            windows.whenShown(artists, [&] { WindowSteps::key(artists, Qt::Key_Escape); });
             click(form, "Get_Artist_Code");
             EXPECT_EQ(value(form, "Artist_Code").toInt(), 0);
             EXPECT_EQ(value(form, "Artist_Name").toText(), "");
 
             // Enter on a row chooses it: code, name and photo follow.
-            whenShown(artists, [&] {
+            windows.whenShown(artists, [&] {
                 ASSERT_TRUE(gridRow(artists, 1).contains("Bob Dylan"));
                 set(artists, "Table_Grid", 1);
-                key(artists, Qt::Key_Return);
+                WindowSteps::key(artists, Qt::Key_Return);
             });
             click(form, "Get_Artist_Code");
             EXPECT_EQ(value(form, "Artist_Code").toInt(), 1);
@@ -627,9 +589,9 @@ TEST_P(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << shown.toStdString();
             EXPECT_EQ(file.readAll(), photo);
 
-            whenShown(gridOf("Path"), [&] {
+            windows.whenShown(gridOf("Path"), [&] {
                 set(gridOf("Path"), "Table_Grid", 1);
-                key(gridOf("Path"), Qt::Key_Return);
+                WindowSteps::key(gridOf("Path"), Qt::Key_Return);
             });
             click(form, "Get_Path_Code");
             EXPECT_EQ(value(form, "Path_Name").toText(), "/music");
