@@ -30,6 +30,20 @@ Value defaultFor(const VORA_Field& field) {
     return Value(QStringLiteral(""));
 }
 
+// The stored fields' columns by name, in declaration order: a table another
+// tool rebuilt with its columns in another order, or with columns of its own,
+// still gives each field its own column.
+QString storedColumns(const VORA_Table& table) {
+    QStringList names;
+    for (const QString& name : table._aFields_) {
+        const VORA_Field* field = table.Field(name);
+        if (field && !field->_lVirtual_) {
+            names.append(field->_cName_);
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 QString literalOf(const VORA_Field& field) {
     return C2SQL(field._xValue_,
                  field._cType_ == QLatin1String("IMAGE") ? QStringLiteral("B") : QString());
@@ -58,7 +72,7 @@ bool DB_OPERATION(const QString& operationIn, VORA_Table* table, const QString& 
 
     ValueList row;
     if (isRead) {
-        const Value rows = table->Select(QStringLiteral("*"), where);
+        const Value rows = table->Select(storedColumns(*table), where);
         if (rows.toList().isEmpty()) {
             return false;
         }

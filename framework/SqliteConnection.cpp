@@ -62,16 +62,22 @@ Value numberCell(sqlite3_stmt* stmt, int column) {
     }
 }
 
-// Year, month and day from characters 1-4, 6-7 and the last two of the text,
-// read straight from the engine's bytes: dates are in every Music row.
+// Year, month and day read straight from the engine's bytes (dates are in
+// every Music row): "yyyy-mm-dd", also as the start of a date and time such
+// as "2015-03-07 10:11:12", or the eight digits "yyyymmdd".  Anything else,
+// and an impossible day, gives the empty date.
 Value dateCell(sqlite3_stmt* stmt, int column) {
     const auto* text = sqlite3_column_text(stmt, column);
     const int size = sqlite3_column_bytes(stmt, column);
-    if (!text || size < 8) {
+    if (!text) {
+        return Value::emptyDate();
+    }
+    const bool hyphenated = size >= 10 && text[4] == '-' && text[7] == '-';
+    if (!hyphenated && size != 8) {
         return Value::emptyDate();
     }
     int parsed[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, size - 2};
+    const int starts[3] = {0, hyphenated ? 5 : 4, hyphenated ? 8 : 6};
     const int lengths[3] = {4, 2, 2};
     for (int part = 0; part < 3; ++part) {
         for (int i = 0; i < lengths[part]; ++i) {
@@ -82,7 +88,7 @@ Value dateCell(sqlite3_stmt* stmt, int column) {
             parsed[part] = parsed[part] * 10 + (c - '0');
         }
     }
-    return Value(QDate(parsed[0], parsed[1], parsed[2]));  // an impossible day gives the empty date
+    return Value(QDate(parsed[0], parsed[1], parsed[2]));
 }
 
 Value logicalCell(sqlite3_stmt* stmt, int column) {
@@ -146,6 +152,12 @@ void SqliteConnection::setProgressHandler(int steps, std::function<void()> callb
         sqlite3_progress_handler(db_, steps, &SqliteConnection::onProgress, this);
     } else {
         sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+}
+
+void SqliteConnection::rollbackOpenTransaction() {
+    if (db_ && !sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "rollback transaction", nullptr, nullptr, nullptr);
     }
 }
 

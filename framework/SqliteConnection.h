@@ -20,6 +20,8 @@ public:
     static std::unique_ptr<SqliteConnection> open(const QString& fileName, bool create,
                                                   QString* error = nullptr);
     ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
     QString engine() const override { return QStringLiteral("SQLITE"); }
     sqlite3* handle() const { return db_; }
     qint64 maxStatementLength() const override;
@@ -28,6 +30,9 @@ public:
     // statement, and must not use this connection.  An empty callback
     // removes it.
     void setProgressHandler(int steps, std::function<void()> callback);
+    // Rolls back the transaction still open, if any, without a word: after a
+    // failed commit the engine may already have rolled it back itself.
+    void rollbackOpenTransaction();
 
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}

@@ -171,9 +171,11 @@ Value VORA::QueryExecute(const QString& text) {
         if (began && !sqlite3_get_autocommit(db)) {
             if (!VORA_EXSQLITE(connection, QStringLiteral("commit transaction"))) {
                 // Never leave the transaction open: every later statement
-                // would join it and be lost at exit.  What it held is not
-                // stored, so a write must not report success.
-                VORA_EXSQLITE(connection, QStringLiteral("rollback transaction"));
+                // would join it and be lost at exit.  The engine has often
+                // rolled it back itself (a full disk, an I/O error), and the
+                // commit's own box has told the user already.  What it held
+                // is not stored, so a write must not report success.
+                connection->rollbackOpenTransaction();
                 if (!isSelect) {
                     result = Value(false);
                 }

@@ -285,6 +285,48 @@ TEST_P(EngineTest, RecordsAreInsertedReadEditedAndDeleted) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_P(EngineTest, ARecordIsReadByColumnNameWhateverTheTablesColumnOrder) {
+    // The table as another tool rebuilt it: a column of its own in the middle,
+    // and the declared columns in another order.
+    ASSERT_TRUE(run(pick(QStringLiteral("create table Artist (Artist_Code integer primary key "
+                                        "autoincrement not null, Extra_Note char(20), "
+                                        "Artist_Photo blob, Artist_Name char(60) not null)"),
+                         QStringLiteral("create table Artist (Artist_Code int not null "
+                                        "auto_increment primary key, Extra_Note char(20), "
+                                        "Artist_Photo longblob, Artist_Name char(60) not null)")))
+                    .toBool());
+    ASSERT_TRUE(run("insert into Artist (Extra_Note, Artist_Photo, Artist_Name) values "
+                    "('a note', 'FFD8', 'Björk')")
+                    .toBool());
+    VORA_Table* artist = declareArtist("Artist");
+    ASSERT_TRUE(DB_OPERATION("Read", artist, "Artist_Code = 1"));
+    EXPECT_EQ(artist->Field("Artist_Code")->_xValue_, Value(1));
+    EXPECT_EQ(artist->Field("Artist_Name")->_xValue_, Value("Björk"));
+    EXPECT_EQ(artist->Field("Artist_Photo")->_xValue_.toBytes(), QByteArray("FFD8"));
+
+    // An unchanged save leaves every column as it was, the tool's own too.
+    ASSERT_TRUE(DB_OPERATION("Edit", artist, artist->Where_Mount()));
+    const ValueList row =
+        run("SELECT Extra_Note, Artist_Photo, Artist_Name FROM Artist").toList().value(0).toList();
+    ASSERT_EQ(row.size(), 3);
+    EXPECT_EQ(row[0].toText().trimmed(), "a note");
+    EXPECT_EQ(row[1].toBytes(), QByteArray("FFD8"));
+    EXPECT_EQ(row[2].toText(), "Björk");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_P(EngineTest, ADateAndTimeCellGivesItsDatePart) {
+    VORA* server = VORA_SERVER();
+    server->Add_Table({.tableName = "Moments"});
+    VORA_Table* t = server->GetLast_oTable();
+    t->Add_Field({.name = "Code", .type = "INTEGER", .autoIncrement = true, .primaryKey = true});
+    t->Add_Field({.name = "Taken", .type = "DATETIME"});
+    server->Create_Table();
+    ASSERT_TRUE(run("insert into Moments (Taken) values ('2015-03-07 10:11:12')").toBool());
+    EXPECT_EQ(scalar("SELECT Taken FROM Moments"), Value(QDate(2015, 3, 7)));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_P(EngineTest, TodayIsTheEnginesDate) {
     const QDate before = QDate::currentDate();
     const Value today = VORA_DATE();

@@ -9,6 +9,7 @@
 
 #include "framework/SqlValue.h"
 #include "tests/framework/DbFixture.h"
+#include "tests/framework/FullDiskVfs.h"
 
 namespace {
 
@@ -107,6 +108,38 @@ TEST_F(QueryTest, EachStatementRunsInItsOwnCommittedTransaction) {
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
     sqlite3_finalize(stmt);
     sqlite3_close(other);
+}
+
+// A disk that fills up under a write: the commit fails, and that is all the
+// user hears of it; the file keeps what it held and the next write works.
+class FullDiskTest : public DbTest {
+protected:
+    FullDiskVfs disk;  // installed before the file is opened
+};
+
+TEST_F(FullDiskTest, AFailedCommitIsOneMessageAndLeavesTheFileIntact) {
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(run("create table T (Name char(60))").toBool());
+    ASSERT_TRUE(run("insert into T (Name) values ('kept')").toBool());
+
+    // Enough to need new pages in the file.
+    disk.setFull(true);
+    EXPECT_FALSE(run("insert into T (Name) values ('lost'), " +
+                     QStringList(200, QStringLiteral("(hex(randomblob(60)))")).join(", "))
+                     .toBool());
+    disk.setFull(false);
+
+    QStringList texts;
+    for (const auto& box : boxes.entries()) {
+        texts << box.text;
+    }
+    ASSERT_EQ(texts.size(), 1) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts.first().contains("full")) << texts.first().toStdString();
+    EXPECT_EQ(sqlite3_get_autocommit(handle()), 1);
+    EXPECT_EQ(scalar("SELECT group_concat(Name) FROM T"), Value("kept"));
+    EXPECT_TRUE(run("insert into T (Name) values ('after')").toBool());
+    EXPECT_EQ(scalar("SELECT group_concat(Name) FROM T"), Value("kept,after"));
+    EXPECT_EQ(scalar("SELECT integrity_check FROM pragma_integrity_check"), Value("ok"));
 }
 
 TEST_F(QueryTest, HostileTextRoundTripsUnchanged) {
