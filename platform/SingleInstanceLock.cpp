@@ -18,8 +18,8 @@ SingleInstanceLock::SingleInstanceLock(const QString& programPath) {
     const QString full =
         program.exists() ? program.canonicalFilePath() : program.absoluteFilePath();
     const QByteArray hash = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1);
-    lock_ = std::make_unique<QLockFile>(
-        QDir(folder).filePath(QStringLiteral("lumbrel-%1.lock").arg(QString::fromLatin1(hash.toHex()))));
+    lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(
+        QStringLiteral("lumbrel-%1.lock").arg(QString::fromLatin1(hash.toHex()))));
     // Only a lock whose process is gone is stale: a copy that has run for
     // hours still holds its lock, and one that crashed never blocks the next.
     lock_->setStaleLockTime(0);

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScreen>

@@ -157,7 +157,8 @@ QString PrivateCups::start() {
     environment_ = std::make_unique<ScopedEnvironment>();
     environment_->set("CUPS_SERVER", QFile::encodeName(server()));
     environment_->set("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
-    environment_->set("CUPS_SERVERROOT", QFile::encodeName(root.filePath(QStringLiteral("client"))));
+    environment_->set("CUPS_SERVERROOT",
+                      QFile::encodeName(root.filePath(QStringLiteral("client"))));
     for (const char* name : {"PRINTER", "LPDEST", "CUPS_USER", "CUPS_ENCRYPTION", "IPP_PORT"}) {
         environment_->unset(name);
     }

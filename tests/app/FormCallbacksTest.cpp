@@ -282,8 +282,8 @@ TEST_F(FormCallbacksTest, ALookupShowsTheNameAndPhotoOfTheCodeAndRefusesAMissing
     struct Case {
         int code;
         bool found;
-        QString name;    // of artist or album: "1" Bob Dylan / Blonde..., "2" the other
-        bool hasPhoto;   // the stored photo, else the built-in "Form_NoPhoto"
+        QString name;   // of artist or album: "1" Bob Dylan / Blonde..., "2" the other
+        bool hasPhoto;  // the stored photo, else the built-in "Form_NoPhoto"
     };
     // Each code after one with a photo: a code without a partner row (0, or
     // 9 whose row is gone) must not keep showing the photo before it.

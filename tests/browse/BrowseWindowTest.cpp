@@ -406,7 +406,7 @@ TEST_F(BrowseWindowTest, PrintListsWhatTheGridShowsNotASearchLeftUnapplied) {
         "Music.Artist_Code = Artist.Artist_Code ORDER BY Music_Title;";
     struct Case {
         const char* name;
-        bool applyBob;          // "Artist starts by Bob" refreshed first
+        bool applyBob;           // "Artist starts by Bob" refreshed first
         bool chooseStereoAfter;  // then "Stereo" chosen (its list shows "Yes"), not refreshed
         QString expected;
     };

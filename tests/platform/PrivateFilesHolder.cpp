@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "platform/SingleInstanceLock.h"
 #include "platform/TemporaryFile.h"

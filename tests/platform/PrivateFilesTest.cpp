@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,11 +130,13 @@ TEST_F(PrivateFilesTest, AFallbackSomeoneElsePlantedIsNeverUsed) {
         {"a link to a folder", [&] { return QFile::link(elsewhere.path(), fallback); }},
         {"a folder others may enter",
          [&] { return QDir().mkdir(fallback) && setMode(fallback, 0777); }},
-        {"a file", [&] {
+        {"a file",
+         [&] {
              QFile file(fallback);
              return file.open(QIODevice::WriteOnly);
          }},
-        {"another user's folder", [&] {
+        {"another user's folder",
+         [&] {
              return geteuid() == 0 && QDir().mkdir(fallback) && setMode(fallback, 0700) &&
                     chown(QFile::encodeName(fallback).constData(), kNobody, kNobody) == 0;
          }},
