@@ -5,6 +5,7 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/Messages.h"
+#include "support/NumberMask.h"
 
 qint64 COUNT_DEPENDENCE(const QString& tableName, const QString& condition) {
     VORA* server = VORA_SERVER();
@@ -25,7 +26,7 @@ bool CHECK_FOR_DELETE(VORA_Table* table, const QString& keyField, const QString&
     const QString condition = dependentField + QLatin1Char('=') + C2SQL(key->_xValue_);
     const qint64 count = COUNT_DEPENDENCE(dependentTable, condition);
     if (count > 0) {
-        platform::MsgExclamation(QStringLiteral("There are ") + QString::number(count) +
+        platform::MsgExclamation(QStringLiteral("There are ") + ZNTRIM(Value(count)) +
                                      QStringLiteral(" Records in ") + dependent->_cDescription_ +
                                      QStringLiteral(" using this ") + table->_cDescription_,
                                  QStringLiteral("Exclusion Prohibited"));

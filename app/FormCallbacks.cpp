@@ -1,8 +1,6 @@
 #include "app/FormCallbacks.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QLocale>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "framework/Vora.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "platform/Pictures.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
@@ -96,16 +95,36 @@ bool readPicture(const QString& fileName, QByteArray& bytes) {
         return false;
     }
     bytes = file.readAll();
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    if (bytes.isEmpty() || !reader.canRead()) {
-        platform::MsgExclamation(QStringLiteral("The file\n") + fileName +
-                                     QStringLiteral("\nis not a picture that can be shown.") +
-                                     QStringLiteral("\nThe photo was not changed."),
-                                 title);
-        return false;
+    QSize pixels;
+    switch (platform::checkPicture(bytes, &pixels)) {
+        case platform::PictureCheck::Shown:
+            return true;
+        case platform::PictureCheck::TooLarge:
+            platform::MsgExclamation(
+                QStringLiteral("The picture\n") + fileName +
+                    QStringLiteral("\nis too large to be shown: %1 x %2 pixels (pictures up to "
+                                   "%3 megapixels and %4 pixels a side are taken).")
+                        .arg(pixels.width())
+                        .arg(pixels.height())
+                        .arg(platform::kMaxPicturePixels / 1'000'000)
+                        .arg(platform::kMaxPictureSide) +
+                    QStringLiteral("\nThe photo was not changed."),
+                title);
+            return false;
+        case platform::PictureCheck::NotAPicture:
+            break;
     }
-    return true;
+    platform::MsgExclamation(QStringLiteral("The file\n") + fileName +
+                                 QStringLiteral("\nis not a picture that can be shown.") +
+                                 QStringLiteral("\nThe photo was not changed."),
+                             title);
+    return false;
+}
+
+// The Music form's photo of its lookup code (Artist or Album).
+void showLookupPhoto(const QString& lookupTable) {
+    IMAGE_GETBLOB(QStringLiteral("Music"), lookupTable + QStringLiteral("_Photo"), lookupTable,
+                  lookupTable + QStringLiteral("_Code"));
 }
 
 }  // namespace
@@ -159,10 +178,8 @@ bool ACCESS_ARTIST(bool openBrowse) {
     const bool found =
         ACCESS_TABLE(QStringLiteral("Artist"), QStringLiteral("Artist_Code"),
                      QStringLiteral("Artist_Name"), openBrowse, QStringLiteral("Menu_Artists"));
-    if (found) {
-        IMAGE_GETBLOB(QStringLiteral("Music"), QStringLiteral("Artist_Photo"),
-                      QStringLiteral("Artist"), QStringLiteral("Artist_Code"));
-    }
+    // Also for a code whose row is gone: the photo goes with the name.
+    showLookupPhoto(QStringLiteral("Artist"));
     return found;
 }
 
@@ -170,10 +187,8 @@ bool ACCESS_ALBUM(bool openBrowse) {
     const bool found =
         ACCESS_TABLE(QStringLiteral("Album"), QStringLiteral("Album_Code"),
                      QStringLiteral("Album_Name"), openBrowse, QStringLiteral("Menu_Albums"));
-    if (found) {
-        IMAGE_GETBLOB(QStringLiteral("Music"), QStringLiteral("Album_Photo"),
-                      QStringLiteral("Album"), QStringLiteral("Album_Code"));
-    }
+    // Also for a code whose row is gone: the photo goes with the name.
+    showLookupPhoto(QStringLiteral("Album"));
     return found;
 }
 
@@ -195,6 +210,10 @@ void IMAGE_GETBLOB(const QString& tableName, const QString& pictureField,
         return;
     }
     if (!lookupTable.isEmpty() && !keyField.isEmpty()) {
+        // The photo is the partner row's or none: a code without a row (0,
+        // or a row that is gone) must not go on showing the photo of the
+        // record looked up before.
+        Value photo;
         VORA_Table* lookup = table(lookupTable);
         const VORA_Field* key = t->Field(keyField);
         if (lookup && key) {
@@ -202,9 +221,10 @@ void IMAGE_GETBLOB(const QString& tableName, const QString& pictureField,
                 lookup->Select(field->_cName_, keyField + QLatin1Char('=') + C2SQL(key->_xValue_));
             if (rows.isList() && !rows.toList().isEmpty() &&
                 !rows.toList().first().toList().isEmpty()) {
-                field->_xValue_ = rows.toList().first().toList().first();
+                photo = rows.toList().first().toList().first();
             }
         }
+        field->_xValue_ = photo;
     }
     const QString fileName = attachTemporaryPicture(t, field);
     if (field->_xValue_.isEmpty()) {

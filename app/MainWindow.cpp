@@ -15,6 +15,8 @@
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
 #include "platform/ProgramEnd.h"
+#include "platform/SingleInstanceLock.h"
+#include "platform/TemporaryFile.h"
 #include "platform/Windows.h"
 #include "support/DateFormat.h"
 #include "support/WindowGuard.h"
@@ -175,6 +177,10 @@ bool startProgram() {
         return false;
     }
     instanceLock = std::move(lock);
+    // Photos copied out for the forms of a run that crashed are still on
+    // disk; only files of runs that have ended go, so a copy of the program
+    // that still runs keeps its own.
+    platform::TemporaryFile::removeLeftovers();
     if (screen.width() < 1024 || screen.height() < 768) {
         platform::MsgExclamation(
             QStringLiteral("The minimum screen resolution should be 1024 x 768"),

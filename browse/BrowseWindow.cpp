@@ -234,9 +234,10 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         return QString();
     }
     if (operation == QLatin1String("Print")) {
-        // The listing follows the search the controls describe and the order
-        // on show; the browse stays dimmed while the dialog is open.
-        const QString filter = OPER_TABLE(table, QStringLiteral("Filter"));
+        // The listing is what the browse shows: the search last applied and
+        // the order on show, not a search still being typed or chosen in the
+        // controls.  The browse stays dimmed while the dialog is open.
+        const QString filter = table->_Grid_cWhere;
         EVAL_MYWINPROCESS([&] {
             VORA_PRINT(table, filter, table->_Grid_cOrderBy, table->_Grid_nScreenWidth,
                        table->_Grid_nScreenHeight, table->_Grid_Icone_Option);

@@ -20,19 +20,16 @@ bool MessageRecorder::askYesNo(const QString& title, const QString& text) {
     return yes;
 }
 
-namespace {
-ProgramEndHandler previousEndHandler;
-}
-
-ProgramEndRecorder::ProgramEndRecorder() {
-    previousEndHandler = setProgramEndHandler([this](int code) {
-        ++ends_;
-        exitCode_ = code;
-    });
-}
+// Each recorder keeps the handler it replaced, so recorders nest and the
+// outermost one puts back what was there before it.
+ProgramEndRecorder::ProgramEndRecorder()
+    : previous_(setProgramEndHandler([this](int code) {
+          ++ends_;
+          exitCode_ = code;
+      })) {}
 
 ProgramEndRecorder::~ProgramEndRecorder() {
-    setProgramEndHandler(std::move(previousEndHandler));
+    setProgramEndHandler(std::move(previous_));
 }
 
 }  // namespace platform

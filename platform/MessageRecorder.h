@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/Messages.h"
+#include "platform/ProgramEnd.h"
 
 namespace platform {
 
@@ -56,6 +57,7 @@ public:
 private:
     int ends_ = 0;
     int exitCode_ = -1;
+    ProgramEndHandler previous_;
 };
 
 }  // namespace platform

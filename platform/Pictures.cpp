@@ -1,5 +1,6 @@
 #include "platform/Pictures.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -186,6 +187,45 @@ QColor pictureTopLeftColor(const QString& name) {
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+namespace {
+
+bool withinLimits(const QSize& size) {
+    return size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide &&
+           qint64(size.width()) * size.height() <= kMaxPicturePixels;
+}
+
+}  // namespace
+
+PictureCheck checkPicture(const QByteArray& bytes, QSize* size) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    if (bytes.isEmpty() || !buffer.open(QIODevice::ReadOnly)) {
+        return PictureCheck::NotAPicture;
+    }
+    QImageReader reader(&buffer);
+    if (!reader.canRead()) {
+        return PictureCheck::NotAPicture;
+    }
+    const QSize declared = reader.size();
+    if (size) {
+        *size = declared;
+    }
+    if (declared.isValid() && !withinLimits(declared)) {
+        return PictureCheck::TooLarge;
+    }
+    // A format that does not say its size before decoding is still held to
+    // the limit: 4 bytes a pixel, in megabytes, rounded up.
+    reader.setAllocationLimit(int((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return PictureCheck::NotAPicture;
+    }
+    if (size) {
+        *size = image.size();
+    }
+    return withinLimits(image.size()) ? PictureCheck::Shown : PictureCheck::TooLarge;
 }
 
 }  // namespace platform

@@ -38,4 +38,22 @@ QSize pictureSize(const QString& name);
 // unknown name.
 QColor pictureTopLeftColor(const QString& name);
 
+// The largest picture a form takes from the user: its pixels are decoded
+// whenever the form shows it, so a picture that would take hundreds of
+// megabytes (or a forged size in its header) is refused up front.  48
+// megapixels keep a photo of today's cameras (8000 x 6000) and cost at most
+// 192 MB decoded.
+constexpr int kMaxPictureSide = 12000;
+constexpr qint64 kMaxPicturePixels = 48'000'000;
+
+enum class PictureCheck {
+    Shown,        // decodes in full within the limits
+    NotAPicture,  // no format we read, or its data is damaged
+    TooLarge,     // beyond kMaxPictureSide or kMaxPicturePixels
+};
+
+// Decodes the picture bytes in full, as a form would show them.  `size`,
+// when given, receives the picture's size in pixels when it is known.
+PictureCheck checkPicture(const QByteArray& bytes, QSize* size = nullptr);
+
 }  // namespace platform

@@ -2,12 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QHelpEvent>
-#include <QLockFile>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -436,39 +432,6 @@ QString userName() {
 
 QString computerName() {
     return QSysInfo::machineHostName();
-}
-
-struct SingleInstanceLock::Private {
-    explicit Private(const QString& path) : lock(path) {}
-    QLockFile lock;
-    bool held = false;
-};
-
-SingleInstanceLock::SingleInstanceLock(const QString& programPath) {
-    const QFileInfo program(programPath);
-    const QString full =
-        program.exists() ? program.canonicalFilePath() : program.absoluteFilePath();
-    const QByteArray hash = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1);
-    const QString file = QStringLiteral("lumbrel-%1.lock").arg(QString::fromLatin1(hash.toHex()));
-    d_ = new Private(QDir(QDir::tempPath()).filePath(file));
-    // Only a lock whose process is gone is stale: a copy that has run for
-    // hours still holds its lock, and one that crashed never blocks the next.
-    d_->lock.setStaleLockTime(0);
-}
-
-SingleInstanceLock::~SingleInstanceLock() {
-    delete d_;
-}
-
-bool SingleInstanceLock::tryLock() {
-    if (!d_->held) {
-        d_->held = d_->lock.tryLock(0);
-    }
-    return d_->held;
-}
-
-QString SingleInstanceLock::path() const {
-    return d_->lock.fileName();
 }
 
 }  // namespace platform

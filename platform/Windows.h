@@ -122,23 +122,4 @@ QSize screenSize();
 QString userName();
 QString computerName();
 
-// Keeps a second copy of the same program file from running.  The lock is
-// keyed by the program's full path and released when the process ends, even
-// by a crash: a stale lock never blocks the next start.
-class SingleInstanceLock {
-public:
-    explicit SingleInstanceLock(const QString& programPath);
-    ~SingleInstanceLock();
-    SingleInstanceLock(const SingleInstanceLock&) = delete;
-    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
-    // True when this process now holds the lock (no other copy runs).
-    bool tryLock();
-    // The lock file, in the temporary folder.
-    QString path() const;
-
-private:
-    struct Private;
-    Private* d_;
-};
-
 }  // namespace platform

@@ -148,12 +148,20 @@ QString PrivateCups::start() {
         return QStringLiteral("cupsd does not start: ") + cupsd_->errorString();
     }
 
-    // Everything in this process and its children asks this scheduler only.
-    hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
-    savedServer_ = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QFile::encodeName(server()));
-    qunsetenv("PRINTER");
-    qunsetenv("LPDEST");
+    // Everything in this process and its children asks this scheduler only,
+    // with none of the user's or the system's client settings (a default
+    // printer of their own, another server).
+    for (const char* sub : {"home", "client"}) {
+        root.mkpath(QLatin1String(sub));
+    }
+    environment_ = std::make_unique<ScopedEnvironment>();
+    environment_->set("CUPS_SERVER", QFile::encodeName(server()));
+    environment_->set("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+    environment_->set("CUPS_SERVERROOT",
+                      QFile::encodeName(root.filePath(QStringLiteral("client"))));
+    for (const char* name : {"PRINTER", "LPDEST", "CUPS_USER", "CUPS_ENCRYPTION", "IPP_PORT"}) {
+        environment_->unset(name);
+    }
     cupsSetServer(QFile::encodeName(server()).constData());
 
     const QDateTime deadline = QDateTime::currentDateTime().addSecs(20);
@@ -196,11 +204,9 @@ void PrivateCups::stop() {
             cupsd_->waitForFinished(5000);
         }
         cupsd_.reset();
-        if (hadServer_) {
-            qputenv("CUPS_SERVER", savedServer_);
-        } else {
-            qunsetenv("CUPS_SERVER");
-        }
+    }
+    if (environment_) {
+        environment_.reset();
         cupsSetServer(nullptr);
     }
     if (!backendConfig_.isEmpty()) {

@@ -4,7 +4,11 @@
 // (configuration, spool, cache, logs) listening on a socket there, with one
 // cups-pdf queue that is the default and writes each job as a PDF file into
 // the same folder.  While it runs, CUPS_SERVER names its socket, so libcups,
-// Qt's printer list and the lp tools see this scheduler and no other.
+// Qt's printer list and the lp tools see this scheduler and no other; and
+// what else CUPS clients read from the user's environment is the
+// scheduler's own too: HOME (~/.cups/lpoptions, ~/.cups/client.conf) and
+// CUPS_SERVERROOT (the system's lpoptions and client.conf) name empty
+// folders, PRINTER and LPDEST are unset.  All of it is restored by stop().
 //
 //     PrivateCups cups;
 //     const QString error = cups.start();
@@ -22,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include "tests/ScopedEnvironment.h"
 
 class PrivateCups {
 public:
@@ -58,6 +64,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> cupsd_;
     QString backendConfig_;  // the cups-pdf settings file in /etc/cups
-    QByteArray savedServer_;
-    bool hadServer_ = false;
+    std::unique_ptr<ScopedEnvironment> environment_;
 };

@@ -125,6 +125,21 @@ TEST_F(CallbacksTest, TheDependenceIsCountedByTheMusicCodeColumn) {
     EXPECT_EQ(COUNT_DEPENDENCE("Music", "Artist_Code=8"), 0);
 }
 
+TEST_F(CallbacksTest, TheDependenceCountReadsLikeEveryOtherNumber) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (9, 'Nina')");
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1234) "
+        "INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+        "FileType, Quality, Path_Code, Filename, Date_Registration) "
+        "SELECT 'Song', 9, 1, 0, 0, 1, 1, 0, 'n' || i || '.mp3', '2015-03-07' FROM n");
+    VORA_Table* artist = loaded("Artist", 9);
+    EXPECT_FALSE(artist->_bBeforeDelete_(artist));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text,
+              "There are 1.234 Records in Table of Musics using this "
+              "Table of Artists");
+}
+
 TEST_F(CallbacksTest, AKeyValueFromOutsideStaysALiteral) {
     VORA_Table* artist = server->Get_oTable("Artist");
     artist->Field("Artist_Code")->_xValue_ = Value("1 OR 1=1");

@@ -2,7 +2,9 @@
 // stand-in form windows that hold the controls the forms name, the folder
 // and file dialogs answered from a script, and the real lookup browse.
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,6 +26,20 @@
 namespace {
 
 const QByteArray kPhoto("\xFF\xD8\xFF\xE0 not quite a jpeg \x00\x01", 24);
+
+// A picture of that size in that format, as a file of it holds it.
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+QByteArray smallPng() {
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return encoded(image, "PNG");
+}
 
 class FormCallbacksTest : public ::testing::Test {
 protected:
@@ -163,11 +179,13 @@ TEST_F(FormCallbacksTest, APhotoChosenFromAFileReplacesTheShownOneUntilSaved) {
     EXPECT_EQ(photo->_xValue_.toText(), pictureToText(kPhoto));
     EXPECT_EQ(contents(temporary), kPhoto);
 
-    const QByteArray png("\x89PNG\r\n\x1a\nrest", 12);
+    const QByteArray png = smallPng();
     dialogs.answerNext(writeFile("new.png", png));
     IMAGE_GETFILE("Artist", "Artist_Photo");
+    EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(photo->_cPicture_, temporary);  // the same file, still named .jpg
-    EXPECT_EQ(photo->_xValue_.toText(), "89504E470D0A1A0A72657374");
+    EXPECT_TRUE(photo->_xValue_.toText().startsWith("89504E470D0A1A0A"));
+    EXPECT_EQ(photo->_xValue_.toText(), pictureToText(png));
     EXPECT_EQ(photo->_Cargo_.toList()[1].toBytes(), png);
     EXPECT_EQ(contents(temporary), png);
     EXPECT_EQ(prop(artist, "Artist_Photo", "Picture").toText(), temporary);
@@ -202,11 +220,29 @@ TEST_F(FormCallbacksTest, AFileThatIsNoPictureOrTooLargeIsRefusedAndThePhotoStay
         QString file;
         QString says;
     };
+    // Headers that promise a picture whose pixels cannot be had: a JPEG
+    // whose data after its first segments is lost, a PNG cut in half, and a
+    // real PNG of 20000 x 20000 pixels (1.6 GB once decoded).
+    QImage photoImage(64, 48, QImage::Format_RGB32);
+    photoImage.fill(Qt::darkRed);
+    QByteArray corruptJpeg = encoded(photoImage, "JPG");
+    ASSERT_GT(corruptJpeg.size(), 40);
+    corruptJpeg.replace(20, corruptJpeg.size() - 20, QByteArray(corruptJpeg.size() - 20, 'x'));
+    const QByteArray png = encoded(photoImage, "PNG");
+    QImage vast(20000, 20000, QImage::Format_Mono);
+    vast.fill(0);
+    const QByteArray vastPng = encoded(vast, "PNG");
+    vast = QImage();
+    ASSERT_LT(vastPng.size(), 60000) << "small enough in bytes to be stored";
+
     const Case cases[] = {
         {files.filePath("missing.png"), "cannot be read"},
         {writeFile("notes.jpg", "just some text\n"), "is not a picture that can be shown"},
         {writeFile("empty.png", QByteArray()), "is not a picture that can be shown"},
         {writeFile("huge.png", large), "is too large"},
+        {writeFile("corrupt.jpg", corruptJpeg), "is not a picture that can be shown"},
+        {writeFile("cut.png", png.left(png.size() / 2)), "is not a picture that can be shown"},
+        {writeFile("vast.png", vastPng), "is too large to be shown: 20000 x 20000 pixels"},
     };
     for (const Case& c : cases) {
         boxes.clear();
@@ -221,8 +257,10 @@ TEST_F(FormCallbacksTest, AFileThatIsNoPictureOrTooLargeIsRefusedAndThePhotoStay
         EXPECT_EQ(photo->_cPicture_, temporary);
         EXPECT_EQ(contents(temporary), kPhoto);
     }
-    // Just under the limit is taken.
+    // Just under the limit is taken (a picture followed by bytes that no
+    // reader looks at).
     large.chop(64 * 1024 + 8);
+    large.replace(0, png.size(), png);
     dialogs.answerNext(writeFile("fits.png", large));
     boxes.clear();
     IMAGE_GETFILE("Artist", "Artist_Photo");
@@ -233,36 +271,49 @@ TEST_F(FormCallbacksTest, AFileThatIsNoPictureOrTooLargeIsRefusedAndThePhotoStay
 
 TEST_F(FormCallbacksTest, ALookupShowsTheNameAndPhotoOfTheCodeAndRefusesAMissingOne) {
     insertArtists();
+    exec(QStringLiteral("INSERT INTO Album (Album_Code, Album_Name, Album_Photo) VALUES "
+                        "(1, 'Blonde on Blonde', '%1'), (2, 'Pastel Blues', '')")
+             .arg(pictureToText(kPhoto)));
     bindFormCallbacks(server);
-    openForm(music, {"Artist_Photo"}, {"Artist_Code", "Artist_Name"});
+    openForm(music, {"Artist_Photo", "Album_Photo"},
+             {"Artist_Code", "Artist_Name", "Album_Code", "Album_Name"});
     ASSERT_TRUE(DB_OPERATION("Start", music));
-    VORA_Field* code = music->Field("Artist_Code");
-    VORA_Field* photo = music->Field("Artist_Photo");
-    platform::setProperty(music->_Form_Window, "Artist_Name", "Value", "stale");
 
     struct Case {
         int code;
         bool found;
-        QString name;
-        QString picture;  // "" for the temporary file
+        QString name;   // of artist or album: "1" Bob Dylan / Blonde..., "2" the other
+        bool hasPhoto;  // the stored photo, else the built-in "Form_NoPhoto"
     };
-    const Case cases[] = {{0, true, "", "Form_NoPhoto"},
-                          {1, true, "Bob Dylan", ""},
-                          {2, true, "Nina Simone", "Form_NoPhoto"},
-                          {9, false, "", "unchanged"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        code->_xValue_ = Value(c.code);
-        const QString before = photo->_cPicture_;
-        EXPECT_EQ(code->_bValid_(Value(c.code)), c.found);
-        EXPECT_EQ(prop(music, "Artist_Name", "Value").toText(), c.name);
-        if (c.picture == "unchanged") {
-            EXPECT_EQ(photo->_cPicture_, before);
-        } else if (c.picture.isEmpty()) {
-            EXPECT_EQ(contents(photo->_cPicture_), kPhoto);
-            EXPECT_EQ(prop(music, "Artist_Photo", "Picture").toText(), photo->_cPicture_);
-        } else {
-            EXPECT_EQ(photo->_cPicture_, c.picture);
+    // Each code after one with a photo: a code without a partner row (0, or
+    // 9 whose row is gone) must not keep showing the photo before it.
+    const Case cases[] = {{0, true, "", false}, {1, true, "1", true},  {0, true, "", false},
+                          {1, true, "1", true}, {9, false, "", false}, {1, true, "1", true},
+                          {2, true, "2", false}};
+    const struct {
+        const char* lookup;
+        QString first;
+        QString second;
+    } lookups[] = {{"Artist", "Bob Dylan", "Nina Simone"},
+                   {"Album", "Blonde on Blonde", "Pastel Blues"}};
+    for (const auto& l : lookups) {
+        const QString lookup = QLatin1String(l.lookup);
+        VORA_Field* code = music->Field(lookup + "_Code");
+        VORA_Field* photo = music->Field(lookup + "_Photo");
+        platform::setProperty(music->_Form_Window, lookup + "_Name", "Value", "stale");
+        for (const Case& c : cases) {
+            SCOPED_TRACE((lookup + " " + QString::number(c.code)).toStdString());
+            code->_xValue_ = Value(c.code);
+            EXPECT_EQ(code->_bValid_(Value(c.code)), c.found);
+            const QString name = c.name == "1" ? l.first : c.name == "2" ? l.second : "";
+            EXPECT_EQ(prop(music, lookup + "_Name", "Value").toText(), name);
+            if (c.hasPhoto) {
+                EXPECT_EQ(contents(photo->_cPicture_), kPhoto);
+            } else {
+                EXPECT_EQ(photo->_cPicture_, "Form_NoPhoto");
+                EXPECT_TRUE(photo->_xValue_.isEmpty());
+            }
+            EXPECT_EQ(prop(music, lookup + "_Photo", "Picture").toText(), photo->_cPicture_);
         }
     }
     EXPECT_EQ(boxes.count(), 0);

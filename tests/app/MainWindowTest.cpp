@@ -2,14 +2,20 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/Controls.h"
 #include "platform/Pictures.h"
+#include "platform/SingleInstanceLock.h"
 #include "support/DateFormat.h"
 #include "support/WindowGuard.h"
+#include "tests/ScopedEnvironment.h"
 #include "tests/app/ProgramFixture.h"
 
 namespace {
@@ -112,6 +118,33 @@ TEST_F(ProgramTest, ASecondCopyIsRefused) {
     EXPECT_EQ(boxes.last().text, "Program Already Running");
     EXPECT_TRUE(ends.ended());
     EXPECT_EQ(VORA_SERVER(), nullptr);
+}
+
+TEST_F(ProgramTest, AStartRemovesThePhotoCopiesOfARunThatCrashed) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnvironment env;
+    env.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // A run that has ended without its clean-up: its process id names nobody now.
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString leftover =
+        QDir(runtime.path()).filePath(QStringLiteral("lumbrel-%1-Ab12Cd.jpg").arg(deadPid));
+    QFile file(leftover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("photo bytes");
+    file.close();
+
+    ASSERT_TRUE(startProgram());
+    EXPECT_FALSE(QFile::exists(leftover));
+    // The lock it took is the user's own, in the same folder.
+    platform::SingleInstanceLock second(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(QFileInfo(second.path()).absolutePath(), runtime.path());
+    EXPECT_FALSE(second.tryLock());
+    stopProgram();
 }
 
 TEST_F(ProgramTest, AboutShowsTheServersStringsAndDimsTheMainWindow) {

@@ -72,6 +72,32 @@ protected:
         ASSERT_NE(button, nullptr) << control;
         button->click();
     }
+    // Prints the titles from the open Music browse through its Print button
+    // (on a printer that is not there) and returns the listing's statements.
+    QStringList printTitles() {
+        QStringList statements;
+        bool inDialog = false;
+        QTimer::singleShot(0, [&] {
+            inDialog = platform::isWindowDefined("Win_Print");
+            EXPECT_EQ(platform::windowOpacity(kMusicWin), 180);
+            const QString win = "Win_Print";
+            platform::setProperty(win, "Lst_Fields", "Value", Value(ValueList{2}));
+            platform::setProperty(win, "Lst_Printer", "Items", Value(QStringList{"Nowhere"}));
+            platform::setProperty(win, "Lst_Printer", "Value", 1);
+            ADDFIELD();
+            Statements seen;
+            click("Btn_Printing", win);
+            statements = seen.seen;
+            if (platform::isWindowDefined(win)) {
+                ADD_FAILURE() << "the print dialog stayed open";
+                platform::releaseWindow(win);
+            }
+        });
+        click("BTN_Print");
+        EXPECT_TRUE(inDialog);
+        EXPECT_EQ(platform::windowOpacity(kMusicWin), 255);
+        return statements;
+    }
     void insertSongs(int count) {
         for (int i = 1; i <= count; ++i) {
             insertSong({.code = i, .title = QStringLiteral("Song %1").arg(i, 4, 10, QChar('0'))});
@@ -355,30 +381,12 @@ TEST_F(BrowseWindowTest, PrintListsUnderTheSearchAndOrderOnShow) {
     insertCatalogue();
     QStringList statements;
     inBrowse(music, musicDecl(), [&] {
-        // The search controls describe "Artist starts by Bob".
+        // The search "Artist starts by Bob", applied.
         const int artistPos = int(music->_Grid_aSearchField.indexOf("Artist_Name")) + 1;
         platform::setProperty(kMusicWin, "Combo_Search_Field", "Value", artistPos);
         platform::setProperty(kMusicWin, "TextBox_Grid_Search_For", "Value", QString("Bob"));
-        bool inDialog = false;
-        QTimer::singleShot(0, [&] {
-            inDialog = platform::isWindowDefined("Win_Print");
-            EXPECT_EQ(platform::windowOpacity(kMusicWin), 180);
-            const QString win = "Win_Print";
-            platform::setProperty(win, "Lst_Fields", "Value", Value(ValueList{2}));
-            platform::setProperty(win, "Lst_Printer", "Items", Value(QStringList{"Nowhere"}));
-            platform::setProperty(win, "Lst_Printer", "Value", 1);
-            ADDFIELD();
-            Statements seen;
-            click("Btn_Printing", win);
-            statements = seen.seen;
-            if (platform::isWindowDefined(win)) {
-                ADD_FAILURE() << "the print dialog stayed open";
-                platform::releaseWindow(win);
-            }
-        });
-        click("BTN_Print");
-        EXPECT_TRUE(inDialog);
-        EXPECT_EQ(platform::windowOpacity(kMusicWin), 255);
+        click("Btn_Search");
+        statements = printTitles();
     });
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements.first(),
@@ -387,6 +395,49 @@ TEST_F(BrowseWindowTest, PrintListsUnderTheSearchAndOrderOnShow) {
               "Music.Artist_Code = Artist.Artist_Code ORDER BY Music_Title;");
     ASSERT_FALSE(boxes.entries().isEmpty());
     EXPECT_EQ(boxes.last().text, "Not connected to Printer Nowhere");
+}
+
+TEST_F(BrowseWindowTest, PrintListsWhatTheGridShowsNotASearchLeftUnapplied) {
+    insertCatalogue();
+    const QString all = "SELECT Music.Music_Title FROM Music ORDER BY Music_Title;";
+    const QString bob =
+        "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code = "
+        "Artist.Artist_Code WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and "
+        "Music.Artist_Code = Artist.Artist_Code ORDER BY Music_Title;";
+    struct Case {
+        const char* name;
+        bool applyBob;           // "Artist starts by Bob" refreshed first
+        bool chooseStereoAfter;  // then "Stereo" chosen (its list shows "Yes"), not refreshed
+        QString expected;
+    };
+    const Case cases[] = {
+        {"stereo chosen, never refreshed", false, true, all},
+        {"bob applied, then stereo chosen", true, true, bob},
+        {"bob typed, never refreshed", false, false, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList statements;
+        int rowsOnShow = -1;
+        inBrowse(music, musicDecl(), [&] {
+            const int artistPos = int(music->_Grid_aSearchField.indexOf("Artist_Name")) + 1;
+            platform::setProperty(kMusicWin, "Combo_Search_Field", "Value", artistPos);
+            platform::setProperty(kMusicWin, "TextBox_Grid_Search_For", "Value", QString("Bob"));
+            if (c.applyBob) {
+                click("Btn_Search");
+            }
+            if (c.chooseStereoAfter) {
+                const int stereoPos = int(music->_Grid_aSearchField.indexOf("Stereo")) + 1;
+                platform::setProperty(kMusicWin, "Combo_Search_Field", "Value", stereoPos);
+                ASSERT_EQ(prop("Combo_Grid_Search_For", "Value"), Value(1));  // "Yes"
+            }
+            rowsOnShow = int(prop("Table_Grid", "ItemCount").toInt());
+            statements = printTitles();
+        });
+        EXPECT_EQ(rowsOnShow, c.applyBob ? 4 : 6);
+        ASSERT_EQ(statements.size(), 1);
+        EXPECT_EQ(statements.first(), c.expected);
+    }
 }
 
 TEST(RowColours, SchemesOutsideTheRangeAreSchemeOne) {

@@ -2,13 +2,17 @@
 // queue, the printer list Qt reads from it, and jobs that reach the queue
 // or, dropped, never do.
 
+#include <QDir>
+#include <QFile>
 #include <QRectF>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/PrintDevice.h"
 #include "tests/PdfProbe.h"
 #include "tests/PrivateCups.h"
+#include "tests/ScopedEnvironment.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -41,6 +45,34 @@ protected:
 
     PrivateCups cups_;
 };
+
+// A user whose own settings name another default printer (an instance of
+// the queue, which Qt lists as a printer of its own): the tests still see
+// only their scheduler's queue, and the settings are the user's again after.
+TEST(CupsFixture, TheUsersOwnPrinterSettingsDoNotReachTheTests) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath(".cups"));
+    QFile options(QDir(home.path()).filePath(".cups/lpoptions"));
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+    options.write("Dest LumbrelPDF/mine\nDefault LumbrelPDF/mine\n");
+    options.close();
+    const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    ScopedEnvironment user;
+    user.set("HOME", QFile::encodeName(home.path()));
+    user.set("PRINTER", "Elsewhere");
+    {
+        PrivateCups cups;
+        const QString error = cups.start();
+        ASSERT_TRUE(error.isEmpty()) << error;
+        EXPECT_EQ(installedPrinters(), QStringList{cups.queue()});
+        EXPECT_EQ(defaultPrinter(), cups.queue());
+        EXPECT_NE(qgetenv("HOME"), QFile::encodeName(home.path()));
+    }
+    EXPECT_EQ(qgetenv("HOME"), QFile::encodeName(home.path()));
+    EXPECT_EQ(qgetenv("PRINTER"), "Elsewhere");
+    EXPECT_EQ(qEnvironmentVariableIsSet("CUPS_SERVER"), hadServer);
+}
 
 TEST_F(CupsPrintTest, AJobOnTheDefaultPrinterBecomesItsSheets) {
     EXPECT_EQ(installedPrinters(), QStringList{cups_.queue()});

@@ -1,6 +1,7 @@
 // The open-file and folder dialogs through their scripted stand-in, and the
 // private temporary files pictures are shown from.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TemporaryFile.h"
+#include "tests/ScopedEnvironment.h"
 
 namespace platform {
 namespace {
@@ -64,7 +67,10 @@ TEST(TemporaryFileTest, IsUniquePrivateAndGoneWhenItsOwnerEnds) {
         second = b.name();
         EXPECT_NE(first, second);
         EXPECT_TRUE(first.endsWith(".jpg"));
-        EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        ASSERT_FALSE(privateFolder().isEmpty());
+        EXPECT_EQ(QFileInfo(first).absolutePath(), privateFolder());
+        EXPECT_TRUE(QFileInfo(first).fileName().startsWith(
+            QStringLiteral("lumbrel-%1-").arg(QCoreApplication::applicationPid())));
         EXPECT_EQ(QFileInfo(first).size(), 0);
         EXPECT_EQ(QFile::permissions(first),
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
@@ -86,15 +92,11 @@ TEST(TemporaryFileTest, IsUniquePrivateAndGoneWhenItsOwnerEnds) {
 }
 
 TEST(TemporaryFileTest, AFolderThatCannotHoldItGivesAnEmptyName) {
-    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", "/nonexistent-folder-for-lumbrel");
+    ScopedEnvironment env;
+    env.unset("XDG_RUNTIME_DIR");
+    env.set("TMPDIR", "/nonexistent-folder-for-lumbrel");
     TemporaryFile file(".jpg");
-    if (wasSet) {
-        qputenv("TMPDIR", saved);
-    } else {
-        qunsetenv("TMPDIR");
-    }
+    env.restore();
     EXPECT_FALSE(file.isValid());
     EXPECT_EQ(file.name(), "");
     EXPECT_FALSE(file.write("x"));

@@ -50,6 +50,29 @@ TEST(ProgramEnd, IsObservedWithoutEndingTheTests) {
     EXPECT_EQ(ends.exitCode(), 0);
 }
 
+TEST(ProgramEnd, NestedRecordersPutBackTheHandlerBeforeThem) {
+    int before = 0;
+    platform::ProgramEndHandler saved = platform::setProgramEndHandler([&](int) { ++before; });
+    {
+        platform::ProgramEndRecorder outer;
+        {
+            platform::ProgramEndRecorder inner;
+            platform::endProgram(3);
+            EXPECT_EQ(inner.exitCode(), 3);
+            EXPECT_FALSE(outer.ended());
+        }
+        platform::endProgram(4);
+        EXPECT_EQ(outer.endCount(), 1);
+        EXPECT_EQ(outer.exitCode(), 4);
+    }
+    // Taken out without ending anything: a lost handler would be the default
+    // one, which exits the test process as if it had passed.
+    const platform::ProgramEndHandler current = platform::setProgramEndHandler(std::move(saved));
+    ASSERT_TRUE(current);
+    current(0);
+    EXPECT_EQ(before, 1);
+}
+
 // Closes the next message box with the given button and reports what it showed.
 struct BoxSpy {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

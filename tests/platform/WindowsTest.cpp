@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Controls.h"
+#include "platform/SingleInstanceLock.h"
 #include "platform/Windows.h"
 #include "tests/TestSupport.h"
 
