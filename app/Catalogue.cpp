@@ -10,6 +10,12 @@ namespace {
 
 const QString kDatabaseFile = QStringLiteral("Lumbrel.SQLite");
 
+// Codes and track numbers have no bound of their own: ten digits hold every
+// INT of MariaDB, every code SQLite numbers before ten thousand million, and
+// every track number TagLib reads (an unsigned 32-bit number).  A wider value
+// still shows whole in its box.
+const QString kWholeNumberMask = QStringLiteral("9999999999");
+
 // A lookup row stays while music records refer to it by its code.
 TableHook dependenceCheck(const QString& keyField, const QString& dependentTable) {
     return [keyField, dependentTable](VORA_Table* table) {
@@ -24,7 +30,7 @@ bool zeroOrBetween(const Value& value, qint64 low, qint64 high) {
 }
 
 // The code every lookup table starts with: its key, numbered by the engine.
-FieldDecl codeField(const QString& name, const QString& mask) {
+FieldDecl codeField(const QString& name) {
     return {.name = name,
             .type = QStringLiteral("INTEGER"),
             .notNull = true,
@@ -32,7 +38,7 @@ FieldDecl codeField(const QString& name, const QString& mask) {
             .primaryKey = true,
             .noShow = true,
             .header = QStringLiteral("Code"),
-            .inputMask = mask,
+            .inputMask = kWholeNumberMask,
             .readOnly = true,
             .grid = true};
 }
@@ -81,7 +87,7 @@ void declarePictureTable(VORA* server, const QString& table, const QString& desc
          .pageHeader = {table + QStringLiteral(" Registration")},
          .beforeDelete = dependenceCheck(table + QStringLiteral("_Code"), dependentTable)});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field(codeField(table + QStringLiteral("_Code"), QStringLiteral("99999")));
+    t->Add_Field(codeField(table + QStringLiteral("_Code")));
     t->Add_Field({.name = table + QStringLiteral("_Name"),
                   .type = QStringLiteral("CHAR"),
                   .len = 60,
@@ -104,7 +110,7 @@ void declareGenre(VORA* server) {
          .pageHeader = {QStringLiteral("Genres Registration")},
          .beforeDelete = dependenceCheck(QStringLiteral("Genre_Code"), QStringLiteral("music"))});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field(codeField(QStringLiteral("Genre_Code"), QStringLiteral("9999")));
+    t->Add_Field(codeField(QStringLiteral("Genre_Code")));
     t->Add_Field({.name = QStringLiteral("Genre_Name"),
                   .type = QStringLiteral("CHAR"),
                   .len = 30,
@@ -124,7 +130,7 @@ void declarePath(VORA* server) {
          .pageHeader = {QStringLiteral("Path Registration")},
          .beforeDelete = dependenceCheck(QStringLiteral("Path_Code"), QStringLiteral("Music"))});
     VORA_Table* t = server->GetLast_oTable();
-    t->Add_Field(codeField(QStringLiteral("Path_Code"), QStringLiteral("999999")));
+    t->Add_Field(codeField(QStringLiteral("Path_Code")));
     // Filled only through the folder dialog of the button beside it.
     t->Add_Field({.name = QStringLiteral("Path_Name"),
                   .type = QStringLiteral("CHAR"),
@@ -186,7 +192,7 @@ void declareMusic(VORA* server) {
                   .primaryKey = true,
                   .noShow = true,
                   .header = QStringLiteral("Music Code"),
-                  .inputMask = QStringLiteral("999999"),
+                  .inputMask = kWholeNumberMask,
                   .readOnly = true,
                   .grid = true});
     t->Add_Field({.name = QStringLiteral("Artist_Photo"),
@@ -206,7 +212,7 @@ void declareMusic(VORA* server) {
                   .type = QStringLiteral("INTEGER"),
                   .notNull = true,
                   .header = QStringLiteral("Artist Code"),
-                  .inputMask = QStringLiteral("99999"),
+                  .inputMask = kWholeNumberMask,
                   .readOnly = true});
     t->Add_Field({.name = QStringLiteral("Artist_Name"),
                   .type = QStringLiteral("CHAR"),
@@ -237,7 +243,7 @@ void declareMusic(VORA* server) {
                   .type = QStringLiteral("INTEGER"),
                   .notNull = true,
                   .header = QStringLiteral("Genre Code"),
-                  .inputMask = QStringLiteral("9999"),
+                  .inputMask = kWholeNumberMask,
                   .readOnly = true});
     t->Add_Field({.name = QStringLiteral("Genre_Name"),
                   .type = QStringLiteral("CHAR"),
@@ -267,7 +273,7 @@ void declareMusic(VORA* server) {
                   .type = QStringLiteral("INTEGER"),
                   .notNull = true,
                   .header = QStringLiteral("Album Code"),
-                  .inputMask = QStringLiteral("99999"),
+                  .inputMask = kWholeNumberMask,
                   .readOnly = true});
     t->Add_Field({.name = QStringLiteral("Album_Name"),
                   .type = QStringLiteral("CHAR"),
@@ -286,7 +292,7 @@ void declareMusic(VORA* server) {
     t->Add_Field({.name = QStringLiteral("Album_Track"),
                   .type = QStringLiteral("INTEGER"),
                   .header = QStringLiteral("Track"),
-                  .inputMask = QStringLiteral("99"),
+                  .inputMask = kWholeNumberMask,
                   .grid = true});
     t->Add_Field(photoSpacer(QStringLiteral("Space_Photo_3")));
     t->Add_Field({.name = QStringLiteral("Year"),
@@ -340,7 +346,7 @@ void declareMusic(VORA* server) {
                   .type = QStringLiteral("INTEGER"),
                   .notNull = true,
                   .header = QStringLiteral("Path Code"),
-                  .inputMask = QStringLiteral("999999"),
+                  .inputMask = kWholeNumberMask,
                   .readOnly = true});
     t->Add_Field({.name = QStringLiteral("Path_Name"),
                   .type = QStringLiteral("CHAR"),

@@ -42,6 +42,19 @@ QString escapeUndecorated(const QString& pattern, const SearchCondition& conditi
            (trailing ? QStringLiteral("%") : QString());
 }
 
+// No literal can carry a NUL to every engine: a search for one is refused
+// before its statement is built, naming the box and the column searched.
+bool refusedNul(const VORA_Table* table, int searchFieldPos, const Value& searchValue) {
+    if (!searchValue.isText() || !searchValue.toText().contains(QChar(0))) {
+        return false;
+    }
+    platform::MsgExclamation(QStringLiteral("The expression Filter for '") +
+                                 table->_Grid_aSearchHeader.value(searchFieldPos - 1) +
+                                 QStringLiteral("' Is Invalid!\nNUL Character Not Allowed!"),
+                             QStringLiteral("Search"));
+    return true;
+}
+
 }  // namespace
 
 bool SearchCondition::isPattern() const {
@@ -84,6 +97,9 @@ QString composeFilter(VORA_Table* table, int searchFieldPos, int conditionPos,
         return QString();
     }
     const SearchCondition& condition = conditions.at(conditionPos - 1);
+    if (refusedNul(table, searchFieldPos, searchValue)) {
+        return QString();
+    }
 
     QString text;
     if (searchValue.isNumber()) {
@@ -136,6 +152,9 @@ SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPo
                           const Value& searchValue) {
     SearchOutcome outcome;
     outcome.filter = composeFilter(table, searchFieldPos, conditionPos, searchValue);
+    // A refused search text goes from the box with its message.
+    outcome.clearSearchText =
+        outcome.filter.isEmpty() && searchValue.toText().contains(QChar(0));
     // The count that decides whether anything matched is the one the page
     // shows: counting again would double the cost of every search.
     std::optional<qint64> matched;

@@ -32,12 +32,14 @@ QStringList searchConditionCaptions();
 // comparisons the value's own "%", "_" and "\" match themselves; only the
 // condition's decoration is a wildcard.  The column's before-seek hook sees
 // the value as typed, decorated; what it returns is escaped the same way.
+// A search text holding a NUL character is refused with a message ("Search")
+// and gives no filter.
 QString composeFilter(VORA_Table* table, int searchFieldPos, int conditionPos,
                       const Value& searchValue);
 
 struct SearchOutcome {
     QString filter;                // the filter in force ("" : none)
-    bool clearSearchText = false;  // nothing matched: empty the search box
+    bool clearSearchText = false;  // nothing matched, or the text was refused: empty the box
     BrowsePage page;               // page 1 as loaded
 };
 

@@ -108,10 +108,16 @@ int itemIndex(const Value& value) {
     return value.isNumber() ? int(value.toInt()) : 0;
 }
 
+// What a text box takes: the column's length, which a narrower display
+// width (a grid size) must not cut.
+int textLimit(const VORA_Field* field) {
+    return field->_nLen_.value_or(0) > 0 ? *field->_nLen_ : fieldSize(field);
+}
+
 void mountTextBox(VORA_Field* field, const QString& window, const QString& base) {
     const FormOn on = FORM_ON(field);
     const QString tip = base + QStringLiteral("Enter the text with a maximum length of ") +
-                        QString::number(fieldSize(field));
+                        QString::number(textLimit(field));
     if (!field->_cInputMask_.isEmpty()) {
         defineTextMaskBox(window, field->_cName_,
                           {.at = placeOf(field),
@@ -137,7 +143,7 @@ void mountTextBox(VORA_Field* field, const QString& window, const QString& base)
                    .fontColor = kTextColour,
                    .backColor = backColour(field),
                    .toolTip = tip,
-                   .maxLength = fieldSize(field),
+                   .maxLength = textLimit(field),
                    .readOnly = on.readOnly,
                    .password = field->_lPassword_,
                    .letterCase = letterCase,

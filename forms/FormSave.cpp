@@ -16,6 +16,7 @@ namespace {
 const QString kValue = QStringLiteral("Value");
 const QString kTitle = QStringLiteral("Validation");
 const QString kExists = QStringLiteral("\nKey Field Already Exists!");
+const QString kNulCharacter = QStringLiteral("\nNUL Character Not Allowed!");
 
 bool isType(const VORA_Field* field, std::initializer_list<const char*> types) {
     for (const char* type : types) {
@@ -91,7 +92,13 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
         if (changed) {
             changedOnPage.insert(field->_cName_.toUpper(), page);
         }
-        if (field->_bValid_) {
+        // No literal can carry a NUL to every engine: such a text is refused
+        // here, before any statement is built from it.
+        if (value.isText() && value.toText().contains(QChar(0))) {
+            invalid = true;
+            message += kNulCharacter;
+        }
+        if (!invalid && field->_bValid_) {
             invalid = !field->_bValid_(value);
         }
         if (!invalid && field->_lPrimaryKey_ && changed) {

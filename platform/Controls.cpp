@@ -11,12 +11,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
 
 #include "platform/ControlHelpers.h"
+#include "platform/EntryLimits.h"
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
 #include "platform/VirtualGrid.h"
@@ -108,20 +108,6 @@ QLabel* makeLabel(QWidget* host, const QString& caption, const Font& font, const
     label->setToolTip(tipText(toolTip));
     return label;
 }
-
-// A case-converting entry: the text is changed as it is typed.
-class CaseValidator final : public QValidator {
-public:
-    CaseValidator(LetterCase letterCase, QObject* parent)
-        : QValidator(parent), upper_(letterCase == LetterCase::Upper) {}
-    State validate(QString& input, int&) const override {
-        input = upper_ ? input.toUpper() : input.toLower();
-        return Acceptable;
-    }
-
-private:
-    bool upper_;
-};
 
 QWidget* splitBoxOf(QWidget* host) {
     return host->findChild<QWidget*>(kSplitBox, Qt::FindDirectChildrenOnly);
@@ -270,20 +256,19 @@ bool defineTextBox(const QString& window, const QString& name, const TextBoxDef&
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setAlignment(alignment(desc.align) | Qt::AlignVCenter);
-    if (desc.maxLength > 0) {
-        edit->setMaxLength(desc.maxLength);
-    }
     edit->setReadOnly(desc.readOnly);
     if (desc.password) {
         edit->setEchoMode(QLineEdit::Password);
     }
     if (desc.numeric) {
         edit->setProperty(kNumeric, true);
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[0-9]*[.,]?[0-9]*")), edit));
-    } else if (desc.letterCase != LetterCase::AsTyped) {
-        edit->setValidator(new CaseValidator(desc.letterCase, edit));
     }
+    // Not the widget's own length limit: that one cuts what the program puts
+    // in, and counts an emoji as two.
+    auto* rules = new helpers::TextEntryValidator(
+        desc.maxLength, desc.numeric ? LetterCase::AsTyped : desc.letterCase, desc.numeric, edit);
+    edit->setValidator(rules);
+    helpers::cueRefusals(edit, [rules] { return rules->refusal(); });
     edit->setToolTip(tipText(desc.toolTip));
     place(edit, name, desc.at);
     if (!desc.value.isNull()) {

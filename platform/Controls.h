@@ -135,7 +135,9 @@ struct TextBoxDef {
     QColor fontColor{};
     QColor backColor{};
     QString toolTip{};
-    int maxLength = 0;     // 0: no limit
+    // Characters the user may type (an emoji is one); 0: no limit.  A longer
+    // text the program puts in is shown whole, and typing may keep its length.
+    int maxLength = 0;
     bool numeric = false;  // digits, a sign and a decimal point; "Value" is a number
     bool readOnly = false;
     bool password = false;

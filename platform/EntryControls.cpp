@@ -5,15 +5,19 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/ControlHelpers.h"
 #include "platform/Controls.h"
+#include "platform/EntryLimits.h"
 #include "platform/Pictures.h"
 #include "platform/Windows.h"
 #include "support/NumberMask.h"
@@ -32,8 +36,6 @@ constexpr const char* kEntry = "entryControl";
 constexpr const char* kNumberMask = "numberMask";
 constexpr const char* kTextMask = "textMask";
 constexpr const char* kCheckButton = "checkButton";
-// Where the number box keeps its mask.
-constexpr const char* kMaskText = "maskText";
 
 bool is(const QString& property, const char* name) {
     return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -118,17 +120,15 @@ NumberMask readNumberMask(const QString& mask, const QString& format) {
     return m;
 }
 
-NumberMask numberMaskOf(const QWidget* w) {
-    const QStringList parts = w->property(kMaskText).toStringList();
-    return readNumberMask(parts.value(0), parts.value(1));
-}
-
 // Takes what the mask allows, as it is typed: a sign, digits, thousands
-// separators in the integer part, one decimal separator.
-class NumberMaskValidator final : public QValidator {
+// separators in the integer part, one decimal separator.  It also keeps
+// what the box knows beyond its text: a value wider than the mask that the
+// program put in, handed back as it came until the user types, and whether
+// the text is still as the program or the mask wrote it.
+class NumberBox final : public QValidator {
 public:
-    NumberMaskValidator(const NumberMask& mask, QObject* parent)
-        : QValidator(parent), mask_(mask) {}
+    NumberBox(const NumberMask& mask, QObject* parent) : QValidator(parent), mask_(mask) {}
+
     State validate(QString& input, int&) const override {
         int digits = 0;
         int decimals = 0;
@@ -143,20 +143,61 @@ public:
             } else if (c == mask_.point() && mask_.decimals != 0 && !inDecimals) {
                 inDecimals = true;
             } else if (c != mask_.group() || inDecimals) {
+                refusal_ = QStringLiteral("Only digits");
                 return Invalid;
             }
         }
         // A sign takes a digit position of its own.
-        const bool tooLong = mask_.digits > 0 && digits + (negative ? 1 : 0) > mask_.digits;
-        if (tooLong || (mask_.decimals >= 0 && decimals > mask_.decimals)) {
+        const int wholeRoom = std::max(mask_.digits, shownDigits_);
+        const int decimalRoom = mask_.decimals < 0 ? -1 : std::max(mask_.decimals, shownDecimals_);
+        const bool tooLong = mask_.digits > 0 && digits + (negative ? 1 : 0) > wholeRoom;
+        if (tooLong || (decimalRoom >= 0 && decimals > decimalRoom)) {
+            refusal_ = QStringLiteral("No more than %1 digits").arg(wholeRoom) +
+                       (decimalRoom > 0 ? QStringLiteral(" and %1 decimals").arg(decimalRoom)
+                                        : QString());
             return Invalid;
         }
         return Acceptable;
     }
 
+    const NumberMask& mask() const { return mask_; }
+    QString refusal() const { return refusal_; }
+
+    // The text the program or the mask shows; `held` is the value to hand
+    // back for it when the mask cannot show that value.
+    void shown(const QString& text, std::optional<Value> held) {
+        held_ = std::move(held);
+        written_ = true;
+        shownDigits_ = 0;
+        shownDecimals_ = 0;
+        const auto point = text.indexOf(mask_.point());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).isDigit() || text.at(i) == QLatin1Char('-')) {
+                ++(point >= 0 && i > point ? shownDecimals_ : shownDigits_);
+            }
+        }
+    }
+    // The user typed: the text is theirs now.
+    void typed() {
+        held_.reset();
+        written_ = false;
+    }
+    const std::optional<Value>& held() const { return held_; }
+    bool written() const { return written_; }
+
 private:
     NumberMask mask_;
+    std::optional<Value> held_;
+    bool written_ = true;
+    int shownDigits_ = 0;
+    int shownDecimals_ = 0;
+    mutable QString refusal_;
 };
+
+NumberBox* numberBoxOf(QWidget* w) {
+    auto* edit = static_cast<QLineEdit*>(w);
+    return const_cast<NumberBox*>(dynamic_cast<const NumberBox*>(edit->validator()));
+}
 
 Value numberOfMasked(const QString& text, const NumberMask& mask) {
     QString plain;
@@ -178,13 +219,83 @@ Value numberOfMasked(const QString& text, const NumberMask& mask) {
     return Value(std::round(number * scale) / scale);
 }
 
-QString maskedText(const Value& value, const NumberMask& mask) {
-    Value number = value;
-    if (value.isText()) {
-        number = Value(value.toText().trimmed().toDouble());
+// A number given as text reads as the number it spells, whole when it is.
+Value numberOf(const Value& value) {
+    if (!value.isText()) {
+        return value;
     }
-    return support::formatNumber(number, mask.pattern).trimmed();
+    const QString text = value.toText().trimmed();
+    bool whole = false;
+    const qlonglong integer = text.toLongLong(&whole);
+    return whole ? Value(integer) : Value(text.toDouble());
 }
+
+struct ShownNumber {
+    QString text;
+    bool wide = false;  // the mask has no room for it: shown in plain digits
+};
+
+ShownNumber shownNumber(const Value& value, const NumberMask& mask) {
+    const Value number = numberOf(value);
+    const QString text = support::formatNumber(number, mask.pattern).trimmed();
+    const bool stars = !text.isEmpty() && text.count(QLatin1Char('*')) == text.size();
+    const bool finite = number.isInteger() || std::isfinite(number.toDouble());
+    if (!stars || !finite) {
+        return {text, false};
+    }
+    QString whole = number.isInteger()
+                        ? QString::number(number.toInt())
+                        : QString::number(number.toDouble(), 'f', QLocale::FloatingPointShortest);
+    whole.replace(QLatin1Char('.'), mask.point());
+    return {whole, true};
+}
+
+// Puts a value into a number box as the program does.
+void showNumber(QLineEdit* edit, const Value& value) {
+    NumberBox* box = numberBoxOf(edit);
+    const ShownNumber shown = shownNumber(value, box->mask());
+    box->shown(shown.text, shown.wide ? std::optional<Value>(numberOf(value)) : std::nullopt);
+    edit->setText(shown.text);
+}
+
+Value numberInBox(QWidget* w) {
+    const NumberBox* box = numberBoxOf(w);
+    if (box->held()) {
+        return *box->held();
+    }
+    return numberOfMasked(static_cast<QLineEdit*>(w)->text(), box->mask());
+}
+
+// A zero the box shows is a placeholder: the first key typed over it
+// replaces it, wherever the click put the cursor.
+class ZeroPlaceholder final : public QObject {
+public:
+    explicit ZeroPlaceholder(QLineEdit* edit) : QObject(edit), edit_(edit) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || edit_->isReadOnly() ||
+            edit_->hasSelectedText()) {
+            return false;
+        }
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        const NumberBox* box = numberBoxOf(edit_);
+        const NumberMask& mask = box->mask();
+        const bool startsANumber =
+            typed.size() == 1 && (typed.at(0).isDigit() || typed.at(0) == QLatin1Char('-') ||
+                                  typed.at(0) == mask.point());
+        if (startsANumber && box->written() && !box->held() &&
+            numberOfMasked(edit_->text(), mask).toDouble() == 0) {
+            edit_->selectAll();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+};
 
 // ---- Character masks -------------------------------------------------------
 
@@ -236,26 +347,31 @@ bool defineNumberMaskBox(const QString& window, const QString& name, const Numbe
     }
     auto* edit = new QLineEdit(host);
     edit->setProperty(kEntry, QLatin1String(kNumberMask));
-    edit->setProperty(kMaskText, QStringList{desc.mask, desc.format});
-    const NumberMask mask = readNumberMask(desc.mask, desc.format);
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setAlignment((desc.align == Align::Right    ? Qt::AlignRight
                         : desc.align == Align::Centre ? Qt::AlignHCenter
                                                       : Qt::AlignLeft) |
                        Qt::AlignVCenter);
-    edit->setValidator(new NumberMaskValidator(mask, edit));
+    auto* box = new NumberBox(readNumberMask(desc.mask, desc.format), edit);
+    edit->setValidator(box);
     edit->setReadOnly(desc.readOnly);
     edit->setToolTip(tipText(desc.toolTip));
     place(edit, name, desc.at);
     if (!desc.value.isNull()) {
-        edit->setText(maskedText(desc.value, mask));
+        showNumber(edit, desc.value);
     }
+    new ZeroPlaceholder(edit);
+    helpers::cueRefusals(edit, [box] { return box->refusal(); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [box] { box->typed(); });
     // What was typed is shown as the mask formats it once the box is left;
-    // that is no change of the value.
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, mask] {
-        const QSignalBlocker quiet(edit);
-        edit->setText(maskedText(numberOfMasked(edit->text(), mask), mask));
+    // that is no change of the value.  A value the program put in stays as
+    // it is shown.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, box] {
+        if (!box->held()) {
+            const QSignalBlocker quiet(edit);
+            showNumber(edit, numberOfMasked(edit->text(), box->mask()));
+        }
     });
     if (const Action change = desc.onChange) {
         QObject::connect(edit, &QLineEdit::textChanged, edit, [change] { change(); });
@@ -376,7 +492,7 @@ bool getEntryProperty(QWidget* w, const QString& property, const Value& index, V
         return false;
     }
     if (isEntry(w, kNumberMask)) {
-        result = numberOfMasked(static_cast<QLineEdit*>(w)->text(), numberMaskOf(w));
+        result = numberInBox(w);
     } else if (isEntry(w, kTextMask)) {
         QString text = static_cast<QLineEdit*>(w)->displayText();
         while (text.endsWith(QLatin1Char(' '))) {
@@ -410,7 +526,7 @@ bool setEntryProperty(QWidget* w, const QString& property, const Value& value) {
         return false;
     }
     if (isEntry(w, kNumberMask)) {
-        static_cast<QLineEdit*>(w)->setText(maskedText(value, numberMaskOf(w)));
+        showNumber(static_cast<QLineEdit*>(w), value);
     } else if (isEntry(w, kTextMask)) {
         static_cast<QLineEdit*>(w)->setText(textOf(value));
     } else if (isEntry(w, kCheckButton)) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "platform/ControlHelpers.h"
+#include "platform/EntryLimits.h"
 #include "platform/Pictures.h"
 #include "platform/VirtualGrid.h"
 #include "platform/Windows.h"
@@ -338,7 +339,7 @@ bool setKindProperty(QWidget* w, const QString& property, const Value& value) {
         }
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (is(property, "Value")) {
-            edit->setText(textOf(value));
+            helpers::setBoxText(edit, textOf(value));
             return true;
         }
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {

@@ -6,50 +6,22 @@
 // chosen in their select-mode browses, a listing on paper, and what the
 // database holds afterwards.
 
-#include <QAbstractButton>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
-#include <functional>
-
-#include <gtest/gtest.h>
-
-#include "app/Catalogue.h"
 #include "app/CatalogueCallbacks.h"
-#include "app/FormCallbacks.h"
-#include "browse/BrowseWindow.h"
-#include "framework/EngineChoice.h"
 #include "framework/SqlValue.h"
-#include "framework/Vora.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/MessageRecorder.h"
 #include "platform/PrintDevice.h"
-#include "platform/Windows.h"
 #include "print/PrintLayout.h"
 #include "print/ReportRun.h"
-#include "support/WindowGuard.h"
 #include "tests/PdfProbe.h"
-#include "tests/PrivateMariaDb.h"
-#include "tests/TempWorkingFolder.h"
-#include "tests/TestSupport.h"
-#include "tests/WindowSteps.h"
+#include "tests/app/CatalogueWindows.h"
 
 namespace {
 
 using platform::BoxIcon;
-
-QString gridOf(const QString& table) {
-    return "Win_Grid_" + table;
-}
-QString formOf(const QString& table) {
-    return "Win_Form_" + table;
-}
 
 // A small but real picture.
 QByteArray pngPicture(QRgb colour) {
@@ -62,38 +34,8 @@ QByteArray pngPicture(QRgb colour) {
     return bytes;
 }
 
-class RecordCycleTest : public ::testing::TestWithParam<const char*> {
+class RecordCycleTest : public CatalogueWindowsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        if (mariaDb()) {
-            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-            const QString error = mariadb.start();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(
-                EngineChoice{.engine = "MYSQL",
-                             .host = mariadb.host(),
-                             .port = mariadb.port(),
-                             .user = mariadb.user(),
-                             .database = PrivateMariaDb::uniqueDatabaseName("catalogue"),
-                             .password = mariadb.password()});
-        }
-        server = MYDATABASE();
-        ASSERT_NE(server, nullptr);
-        bindFormCallbacks(server);
-        platform::createWindow("Main_Win", {.kind = platform::WindowKind::Main,
-                                            .caption = "Lumbrel 1.0",
-                                            .at = {.width = 1024, .height = 718}});
-        platform::activateMain("Main_Win");
-    }
-    void TearDown() override {
-        windows.finish();
-        platform::releaseAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vora::setEngineChoice(std::nullopt);
-    }
-
-    bool mariaDb() const { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
     // The expressions joined by "|" into one text, in the engine's words.
     QString joined(const QStringList& expressions) const {
         return mariaDb() ? "CONCAT(" + expressions.join(", '|', ") + ")"
@@ -111,67 +53,6 @@ protected:
                                .arg(name, event, tableName);
     }
 
-    VORA_Table* table(const QString& name) const { return server->Get_oTable(name); }
-
-    // Opens the table's browse from the main window, runs the steps inside
-    // it and closes it.
-    void inBrowse(const QString& name, const QString& orderField,
-                  const std::function<void()>& steps) {
-        VORA_Table* t = table(name);
-        bool ran = false;
-        windows.whenShown(gridOf(name), [&] {
-            ran = true;
-            steps();
-            if (!t->_Grid_Window.isEmpty()) {
-                GRID_DESTROY(t);
-            }
-        });
-        EVAL_MYWINPROCESS([&] { VORA_GRID(t, {.orderField = orderField, .colourScheme = 1}); });
-        EXPECT_TRUE(ran);
-    }
-
-    // Clicks a button (or a clickable picture) of a window; when it opens a
-    // modal window, the call returns after that window has closed.
-    static void click(const QString& window, const QString& control) {
-        QWidget* w = platform::findControl(window, control);
-        ASSERT_NE(w, nullptr) << control.toStdString();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            button->click();
-        } else {
-            QTest::mouseClick(w, Qt::LeftButton);
-        }
-    }
-    static Value value(const QString& window, const QString& control) {
-        return platform::getProperty(window, control, "Value");
-    }
-    static void set(const QString& window, const QString& control, const Value& v) {
-        ASSERT_TRUE(platform::setProperty(window, control, "Value", v)) << control.toStdString();
-    }
-    static QStringList gridRow(const QString& window, int row) {
-        const Value cells = platform::getProperty(window, "Table_Grid", "Item", row);
-        QStringList texts;
-        for (const Value& cell : cells.toList()) {
-            texts.append(cell.toText().trimmed());
-        }
-        return texts;
-    }
-    static int gridRows(const QString& window) {
-        return int(platform::getProperty(window, "Table_Grid", "ItemCount").toInt());
-    }
-
-    // Opens a form from the browse's toolbar, runs the steps in it; returns
-    // when the form has closed.
-    void onForm(const QString& name, const QString& button, const std::function<void()>& steps) {
-        windows.whenShown(formOf(name), steps);
-        click(gridOf(name), button);
-        EXPECT_FALSE(platform::isWindowDefined(formOf(name))) << "the form stayed open";
-    }
-
-    void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool())
-            << statement.toStdString() << "\n"
-            << boxTexts().join("\n").toStdString();
-    }
     QStringList column(const QString& statement) {
         QStringList texts;
         const Value rows = server->QueryExecute(statement);
@@ -189,21 +70,8 @@ protected:
         file.write(bytes);
         return fileName;
     }
-    QStringList boxTexts() const {
-        QStringList texts;
-        for (const auto& entry : boxes.entries()) {
-            texts.append(entry.title + ": " + entry.text);
-        }
-        return texts;
-    }
 
-    TempWorkingFolder dir;
     QTemporaryDir files;
-    platform::MessageRecorder boxes;
-    platform::ProgramEndRecorder ends;
-    platform::DialogRecorder dialogs;
-    VORA* server = nullptr;
-    WindowSteps windows;
 };
 
 // Insert, Edit, Delete refused by a No, and Delete, on every lookup table,
@@ -652,9 +520,6 @@ TEST_P(RecordCycleTest, AListingOfTheCatalogueOnPaper) {
     EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RecordCycleTest, ::testing::Values("SQLite", "MariaDB"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             return std::string(param.param);
-                         });
+CATALOGUE_ON_BOTH_ENGINES(RecordCycleTest);
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(BrowseColumnsTest, MusicAndArtistColumns) {
     EXPECT_EQ(lookup.groupBy, "");
     ASSERT_EQ(music->_Grid_aGridFields.size(), 14);
     EXPECT_EQ(music->_Grid_aGridFields.at(0).name, "Music_Code");
-    EXPECT_EQ(music->_Grid_aGridFields.at(0).inputMask, "999999");
+    EXPECT_EQ(music->_Grid_aGridFields.at(0).inputMask, "9999999999");
     EXPECT_EQ(music->_Grid_aGridFields.at(10).items, QStringList({"Yes", "No"}));
 
     ASSERT_TRUE(setUpBrowseColumns(artist));
@@ -95,7 +95,7 @@ TEST_F(BrowseColumnsTest, ColumnWidths) {
     const std::pair<QString, int> cases[] = {
         {"Music_Title", 420},  // its length, 60
         {"Artist_Name", 280},  // its grid size, 40
-        {"Music_Code", 70},    // no length: 10, wider than its mask
+        {"Music_Code", 70},    // no length: 10, as wide as its mask
         {"My_Rating", 91},     // its longest item, "Not Evaluated"
         {"Stereo", 70},        //
         {"Bitrate", 98},       // its caption, "Bitrate (kbps)"

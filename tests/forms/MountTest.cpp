@@ -118,9 +118,15 @@ TEST_F(MountTest, ArtistInsertFormIsTheWorkedExample) {
     }
     EXPECT_EQ(getProperty(page, "Artist_Name_LBL", "Caption"), Value("Name"));
     EXPECT_EQ(getProperty(page, "Artist_Name", "Value"), Value("Bob Dylan"));
-    EXPECT_EQ(qobject_cast<QLineEdit*>(findControl(page, "Artist_Name"))->maxLength(), 60);
     EXPECT_EQ(getProperty(page, "Artist_Name", "ToolTip").toText(),
               "Name - Enter the text with a maximum length of 60");
+    // It takes 60 characters typed, however many bytes each is.
+    auto* name = qobject_cast<QLineEdit*>(findControl(page, "Artist_Name"));
+    name->clear();
+    for (int i = 0; i < 61; ++i) {
+        name->insert(QString::fromUtf8("龍"));
+    }
+    EXPECT_EQ(getProperty(page, "Artist_Name", "Value"), Value(QString(60, QChar(0x9F8D))));
     EXPECT_EQ(getProperty(page, "Artist_Photo", "Height"), Value(120));
     EXPECT_EQ(getProperty(page, "Artist_Photo", "ToolTip").toText(),
               "Artist Photo - Click on the image to change it");
@@ -240,6 +246,37 @@ TEST_F(MountTest, DeleteFormIsReadOnlyWithoutFocus) {
     // Pickers and combo boxes stay editable; their values are not read back.
     EXPECT_TRUE(getProperty(kWindow, "My_Rating", "Enabled").toBool());
     EXPECT_EQ(findWindow(kWindow)->focusWidget(), nullptr);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A text box takes its column's length, whatever width it is shown in, and
+// shows whole what the program puts in: a folder of 150 characters in the
+// 60-character box of the Path form, the names beside the Music form's codes.
+TEST_F(MountTest, TextBoxesTakeTheColumnsLengthNotTheirWidth) {
+    VORA_Table* path = table("Path");
+    ASSERT_TRUE(DB_OPERATION("Start", path));
+    const QString folder = "/" + QString(149, QLatin1Char('f'));
+    path->Field("Path_Name")->_xValue_ = Value(folder);
+    mount(path, "Edit");
+    EXPECT_EQ(getProperty(kWindow, "Path_Name", "Width"), Value(480));
+    EXPECT_EQ(getProperty(kWindow, "Path_Name", "Value"), Value(folder));
+    EXPECT_EQ(getProperty(kWindow, "Path_Name", "ToolTip").toText(),
+              "Description of Path - Enter the text with a maximum length of 150");
+    releaseAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    createWindow(kWindow, {.caption = "Form", .at = {0, 0, kFormWidth, kFormHeight}});
+    VORA_Table* music = table("Music");
+    ASSERT_TRUE(DB_OPERATION("Start", music));
+    mount(music, "Edit");
+    const std::pair<const char*, int> names[] = {
+        {"Artist_Name", 60}, {"Album_Name", 60}, {"Genre_Name", 30}, {"Path_Name", 150}};
+    for (const auto& [name, length] : names) {
+        SCOPED_TRACE(name);
+        const QString whole = QString(length - 1, QChar(0x00E9)) + QString::fromUtf8("😀");
+        ASSERT_TRUE(setProperty(kWindow, name, "Value", whole));
+        EXPECT_EQ(getProperty(kWindow, name, "Value"), Value(whole));
+    }
     EXPECT_EQ(boxes.count(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,146 @@ TEST_F(EntryControlsTest, TextBoxReadOnlyEnabledAndFocus) {
     EXPECT_EQ(lost, 1);
     ASSERT_TRUE(setProperty(kWindow, "Dtp_Day", "ReadOnly", true));
     EXPECT_EQ(getProperty(kWindow, "Dtp_Day", "ReadOnly"), Value(true));
+}
+
+// A value the mask has no room for shows whole, in plain digits, and comes
+// back as it was given; once the user types, the box holds what was typed.
+TEST_F(EntryControlsTest, NumberMaskShowsAWiderValueWholeAndGivesItBack) {
+    struct Case {
+        QString mask;
+        QString format;
+        Value set;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"99", "", Value(150), "150"},
+        {"99999", "", Value(123456), "123456"},
+        {"99999", "", Value(100001), "100001"},
+        {"99999", "", Value("123456"), "123456"},
+        {"9999999999", "", Value(9223372036854775807LL), "9223372036854775807"},
+        {"9999999999", "", Value(-9223372036854775807LL - 1), "-9223372036854775808"},
+        {"99", "", Value(-5), "-5"},
+        {"999.99", "E", Value(12345.678), "12345,678"},
+    };
+    show();
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("Txb_%1").arg(++n);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(defineNumberMaskBox(kWindow, name,
+                                        {.value = c.set, .mask = c.mask, .format = c.format}));
+        auto* edit = widget<QLineEdit>(name);
+        EXPECT_EQ(edit->text(), c.shown);
+        const Value given = c.set.isText() ? Value(c.set.toText().toLongLong()) : c.set;
+        EXPECT_EQ(value(name), given);
+        // Through the property too, and past leaving the box untouched.
+        ASSERT_TRUE(set(name, c.set));
+        setFocus(kWindow, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(value(name), given);
+    }
+    // Typing in it makes the value what is typed, within the width shown.
+    auto* edit = widget<QLineEdit>("Txb_2");
+    setFocus(kWindow, "Txb_2");
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(value("Txb_2"), Value(12345));
+    QTest::keyClicks(edit, "78");
+    EXPECT_EQ(value("Txb_2"), Value(123457));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->text(), "123457");
+}
+
+// A zero the box shows is replaced by what is typed over it, wherever the
+// click put the cursor; a zero the user typed is kept.
+TEST_F(EntryControlsTest, TypingOverAShownZeroReplacesIt) {
+    struct Case {
+        QString mask;
+        QString format;
+        QString typed;
+        Value read;
+    };
+    const Case cases[] = {
+        {"99", "", "7", Value(7)},
+        {"9999", "", "1997", Value(1997)},
+        {"9,999.99", "E", "5", Value(5.0)},
+        {"9,999.99", "E", "0,5", Value(0.5)},
+        {"9999", "", "-12", Value(-12)},
+    };
+    show();
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("Txb_%1").arg(++n);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(defineNumberMaskBox(
+            kWindow, name,
+            {.at = {10, 10 + 30 * n, 120, 0}, .value = 0, .mask = c.mask, .format = c.format}));
+        auto* edit = widget<QLineEdit>(name);
+        // Clicked at its left edge, far from the right-aligned zero.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        ASSERT_FALSE(edit->hasSelectedText());
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(value(name), c.read);
+    }
+}
+
+// A keystroke the box cannot take is refused where the user sees it: a tip
+// at the box says why.
+TEST_F(EntryControlsTest, AKeystrokeBeyondTheLimitIsRefusedVisibly) {
+    ASSERT_TRUE(defineNumberMaskBox(kWindow, "Txb_Track", {.at = {10, 10, 80, 0}, .mask = "99"}));
+    ASSERT_TRUE(defineTextBox(kWindow, "Txb_Name", {.at = {10, 50, 200, 0}, .maxLength = 5}));
+    show();
+    struct Case {
+        QString control;
+        QString typed;
+        Value read;
+        QString why;
+    };
+    const Case cases[] = {
+        {"Txb_Track", "123", Value(12), "No more than 2 digits"},
+        {"Txb_Name", "abcdef", Value("abcde"), "No more than 5 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control.toStdString());
+        QToolTip::hideText();
+        setFocus(kWindow, c.control);
+        QTest::keyClicks(widget<QLineEdit>(c.control), c.typed.chopped(1));
+        EXPECT_FALSE(QToolTip::isVisible());
+        QTest::keyClicks(widget<QLineEdit>(c.control), c.typed.right(1));
+        EXPECT_EQ(value(c.control), c.read);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), c.why);
+    }
+    QToolTip::hideText();
+}
+
+// The limit counts characters as the user does, and binds typing only: a
+// longer text the program puts in shows whole and comes back whole.
+TEST_F(EntryControlsTest, TextBoxLimitCountsCharactersAndNeverCutsTheProgramsText) {
+    ASSERT_TRUE(defineTextBox(kWindow, "Txb_Name",
+                              {.at = {10, 10, 200, 0}, .value = "abcdefgh", .maxLength = 5}));
+    EXPECT_EQ(value("Txb_Name"), Value("abcdefgh"));
+    const QString emoji = QString::fromUtf8("😀😀😀😀😀");
+    ASSERT_TRUE(set("Txb_Name", emoji + emoji));
+    EXPECT_EQ(value("Txb_Name"), Value(emoji + emoji));
+    ASSERT_TRUE(defineTextBox(kWindow, "Txb_Upper", {.at = {10, 50, 200, 0},
+                                                     .maxLength = 3,
+                                                     .letterCase = LetterCase::Upper}));
+    show();
+    // Typed one character at a time, as a paste or an input method gives it.
+    auto* name = widget<QLineEdit>("Txb_Name");
+    setFocus(kWindow, "Txb_Name");
+    ASSERT_TRUE(set("Txb_Name", ""));
+    for (int i = 0; i < 6; ++i) {
+        name->insert(QString::fromUtf8("😀"));
+    }
+    EXPECT_EQ(value("Txb_Name"), Value(emoji));
+    auto* upper = widget<QLineEdit>("Txb_Upper");
+    setFocus(kWindow, "Txb_Upper");
+    QTest::keyClicks(upper, "abcd");
+    EXPECT_EQ(value("Txb_Upper"), Value("ABC"));
 }
 
 }  // namespace

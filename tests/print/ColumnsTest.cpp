@@ -38,16 +38,16 @@ TEST_F(PrintColumnsTest, CatalogueColumnsAndWidths) {
                           {"Artist Code", 11}, {"Artist", 40},  // grid size of a lookup
                           {"My Rating", 13},   {"Genre Code", 10},
                           {"Genre", 20},       {"Album Code", 10},
-                          {"Album", 30},       {"Track", 5},
+                          {"Album", 30},       {"Track", 10},
                           {"(Year)", 6},       {"Bitrate (kbps)", 14},
                           {"File Type", 9},    {"Stereo", 6},
                           {"Quality", 10},     {"Composer Name", 60},
-                          {"Path Code", 9},    {"Path", 60},
+                          {"Path Code", 10},    {"Path", 60},
                           {"Filename", 100},   {"Date of Registration", 20},
                           {"Comment", 72}});
     // The count reads no sample row (an aggregate yields one row only): the
     // larger of header and mask, 11.
-    expectColumns(artist, {{"Code", 5}, {"Name", 60}, {"Music Count", 11}});
+    expectColumns(artist, {{"Code", 10}, {"Name", 60}, {"Music Count", 11}});
     EXPECT_EQ(boxes.count(), 0);
 }
 

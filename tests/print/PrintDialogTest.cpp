@@ -211,12 +211,12 @@ TEST_F(PrintDialogTest, AddAllAndRepeatedHeaders) {
 
 TEST_F(PrintDialogTest, OverflowWarnsAndOrientationBringsItBack) {
     inDialog(artist, [&] {
-        click("Btn_Add_All");  // 5 + 1 + 60 + 1 + 11 = 78
-        EXPECT_EQ(counts(), std::tuple(109, 78, true));
+        click("Btn_Add_All");  // 10 + 1 + 60 + 1 + 11 = 83
+        EXPECT_EQ(counts(), std::tuple(109, 83, true));
         EXPECT_EQ(boxes.count(), 0);
 
         set("Lst_FontSize", "Value", 5);  // 12 points: 72 fit
-        EXPECT_EQ(counts(), std::tuple(72, 78, false));
+        EXPECT_EQ(counts(), std::tuple(72, 83, false));
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
         EXPECT_EQ(boxes.last().title, "");
@@ -230,7 +230,7 @@ TEST_F(PrintDialogTest, OverflowWarnsAndOrientationBringsItBack) {
 
         // Landscape holds 106 at 12 points: Print again, without a word.
         set("Rad_Orientation", "Value", 2);
-        EXPECT_EQ(counts(), std::tuple(106, 78, true));
+        EXPECT_EQ(counts(), std::tuple(106, 83, true));
         EXPECT_EQ(boxes.count(), 2);
 
         // Exactly at the limit fits; one more does not.
