@@ -8,6 +8,10 @@ option(LUMBREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 if(LUMBREL_SANITIZE)
     set(LUMBREL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
     add_compile_options(${LUMBREL_SANITIZER_FLAGS} -fno-omit-frame-pointer)
+    # g++ 12 with -fsanitize=address reports moves of QString and QByteArray
+    # inside std::variant as maybe-uninitialised (a false alarm of the
+    # instrumented code, absent from the normal build, which keeps the check).
+    add_compile_options(-Wno-maybe-uninitialized)
     add_link_options(${LUMBREL_SANITIZER_FLAGS})
 endif()
 
