@@ -8,11 +8,10 @@
 
 extern "C" {
 
-// Leak checking stays off: Qt's platform plugins, fontconfig and the
-// graphics stack keep caches until exit that LeakSanitizer reports as lost,
-// and a suppressions list wide enough for them would hide ours too.
+// Leak checking is on: the whole suite ends without a leak report, so a
+// new one is ours to fix, not to suppress.
 LUMBREL_SANITIZER_SETTING const char* __asan_default_options() {
-    return "detect_leaks=0:"
+    return "detect_leaks=1:"
            "detect_stack_use_after_return=1:"
            "check_initialization_order=1:"
            "strict_string_checks=1:"
