@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (program, tests, benchmarks)
-# and runs every test.
+# and runs every test; then builds the program and the tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan) and runs
+# every test once more there.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 
-build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build"
+# build_and_test <build folder> [cmake options...]
+build_and_test() {
+    local build="$1"
+    shift
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$build"
+    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 --timeout 600)
+}
 
-export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure --parallel 2 --timeout 600
+build_and_test "$root/build"
+build_and_test "$root/build-asan" -DLUMBREL_SANITIZE=ON -DLUMBREL_BENCH=OFF

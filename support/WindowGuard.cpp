@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 namespace support {
 
@@ -30,9 +31,20 @@ void idleFor(double seconds) {
     }
 }
 
-void stop(QProcess* process) {
-    process->kill();
-    process->waitForFinished(5000);
+void stop(QProcess& process) {
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+// A program left running belongs to the application, which deletes the
+// process object once the program ends (or, at the latest, on quitting).
+void leaveRunning(std::unique_ptr<QProcess> process) {
+    if (process->state() == QProcess::NotRunning) {
+        return;  // it ended meanwhile: nothing to wait for
+    }
+    QProcess* running = process.release();
+    running->setParent(QCoreApplication::instance());
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
 }
 
 }  // namespace
@@ -45,12 +57,10 @@ Value RUN_MYPROCESS(const QString& commandLine, bool wait, const ProcessTickHook
         return Value();
     }
     const QString program = arguments.takeFirst();
-    // Owned by the application: a program left running must outlive this call.
-    auto* process = new QProcess(QCoreApplication::instance());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // Ours while we poll it: nothing may delete it under the loop.
+    auto process = std::make_unique<QProcess>();
     process->start(program, arguments);
     if (!process->waitForStarted()) {
-        delete process;
         return Value();
     }
 
@@ -65,18 +75,19 @@ Value RUN_MYPROCESS(const QString& commandLine, bool wait, const ProcessTickHook
         }
         QCoreApplication::processEvents();
         if (!wait) {
-            break;  // it runs on; the answer is -1
+            leaveRunning(std::move(process));  // it runs on; the answer is -1
+            break;
         }
         ++ticks;
         if (tick && !tick(ticks)) {
-            stop(process);
+            stop(*process);
             break;
         }
         if (secondsPerTick > 0) {
             idleFor(secondsPerTick);
         }
         if (ticks == maxTicks) {
-            stop(process);
+            stop(*process);
             break;
         }
     }

@@ -1,5 +1,10 @@
 // The window guard, external programs and window size bounds.
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -85,6 +90,31 @@ TEST_F(WindowGuardTest, ATickHookThatSaysStopEndsTheProgram) {
 
     // And a limit of ticks stops it too.
     EXPECT_EQ(RUN_MYPROCESS("sleep 30", true, {}, 0.01, 3), Value(-1));
+}
+
+// A program left running is not waited for, but its process object must not
+// outlive it: the application holds it only until the program ends.
+TEST_F(WindowGuardTest, AProgramLeftRunningIsReleasedOnceItEnds) {
+    const auto processes = [] {
+        return qApp->findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
+    };
+    const QList<QProcess*> before = processes();
+    ASSERT_EQ(RUN_MYPROCESS("sleep 0.3", false), Value(-1));
+    QPointer<QProcess> leftRunning;
+    for (QProcess* process : processes()) {
+        if (!before.contains(process)) {
+            leftRunning = process;
+        }
+    }
+    ASSERT_TRUE(leftRunning) << "the running program has no process object";
+
+    QDeadlineTimer patience(30000);
+    while (leftRunning && !patience.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(leftRunning) << "the process object outlived its program";
 }
 
 TEST(IdealSize, BoundedByTheScreenButNeverBelow1024x768) {
