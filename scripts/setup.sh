@@ -8,7 +8,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libcups2-dev
     libsqlite3-dev sqlite3
     libgtest-dev libbenchmark-dev

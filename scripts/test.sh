@@ -8,6 +8,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 
+# A compiler cache makes a rebuild of unchanged sources cheap, also from
+# another clone: paths are taken relative to the clone, and the build
+# folder does not enter the key.
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+fi
+
 # build_and_test <build folder> [cmake options...]
 build_and_test() {
     local build="$1"

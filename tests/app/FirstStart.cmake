@@ -1,9 +1,9 @@
-# Starts the program in an empty folder for a few seconds, then checks that
-# it created Lumbrel.SQLite with the catalogue's five tables and their indexes.
+# Starts the program in an empty folder for a few seconds (time enough under
+# the sanitizers on a busy machine), then checks that it created Lumbrel.SQLite with the catalogue's five tables and their indexes.
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 set(ENV{QT_QPA_PLATFORM} "offscreen:configfile=${SCREEN}")
-execute_process(COMMAND timeout 4 "${PROGRAM}"
+execute_process(COMMAND timeout 8 "${PROGRAM}"
     WORKING_DIRECTORY "${WORKDIR}"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 124)
