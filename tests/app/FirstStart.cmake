@@ -1,5 +1,6 @@
 # Starts the program in an empty folder for a few seconds (time enough under
-# the sanitizers on a busy machine), then checks that it created Lumbrel.SQLite with the catalogue's five tables and their indexes.
+# the sanitizers on a busy machine), then checks that it created
+# Lumbrel.SQLite with the catalogue's five tables and their indexes.
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 set(ENV{QT_QPA_PLATFORM} "offscreen:configfile=${SCREEN}")
