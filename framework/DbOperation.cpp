@@ -31,8 +31,7 @@ Value defaultFor(const VORA_Field& field) {
 }
 
 QString literalOf(const VORA_Field& field) {
-    return C2SQL(field._xValue_,
-                 field._cType_ == QLatin1String("IMAGE") ? QStringLiteral("B") : QString());
+    return C2SQL(field._xValue_, field.sqlLetter());
 }
 
 }  // namespace
