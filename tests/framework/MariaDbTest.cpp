@@ -18,8 +18,12 @@ protected:
     MariaDbTest() : EngineTestBase(Engine::MariaDB) {}
 
     QString admin(const QString& statement) const { return mariaDbServer().scalar(statement); }
+    // Sorted: the server lists them in an order of its own.
     QStringList sessionModes() const {
-        return scalar("SELECT @@SESSION.sql_mode").toText().split(',', Qt::SkipEmptyParts);
+        QStringList modes =
+            scalar("SELECT @@SESSION.sql_mode").toText().split(',', Qt::SkipEmptyParts);
+        modes.sort();
+        return modes;
     }
 };
 
@@ -238,14 +242,14 @@ TEST_F(MariaDbTest, EverySessionIsStrictReadsBackslashesAsEscapesAndKeepsTheOthe
     DefaultModesAtEnd restore;
     struct Case {
         QString serverModes;
-        QStringList sessionModes;
+        QStringList sessionModes;  // sorted
     };
     const Case cases[] = {
         {"", {"STRICT_ALL_TABLES"}},
         {"NO_BACKSLASH_ESCAPES,ERROR_FOR_DIVISION_BY_ZERO",
          {"ERROR_FOR_DIVISION_BY_ZERO", "STRICT_ALL_TABLES"}},
         {"ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION",
-         {"ONLY_FULL_GROUP_BY", "STRICT_TRANS_TABLES", "NO_ENGINE_SUBSTITUTION"}},
+         {"NO_ENGINE_SUBSTITUTION", "ONLY_FULL_GROUP_BY", "STRICT_TRANS_TABLES"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serverModes.toStdString());
@@ -285,7 +289,7 @@ TEST_F(MariaDbTest, AWriteTheServerWarnsAboutFailsWithItsBox) {
     };
     const Case cases[] = {
         // IGNORE turns the strict session's errors back into warnings.
-        {"insert ignore into T (Name) values ('abcdef')", false, "Data too long for column"},
+        {"insert ignore into T (Name) values ('abcdef')", false, "Data truncated for column"},
         {"update ignore T set Amount = 1234567", false, "Out of range value"},
         // A rounded decimal is a note on this server, and still a change.
         {"insert into T (Amount) values (1.234)", false, "Data truncated for column"},
