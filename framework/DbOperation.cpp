@@ -45,8 +45,7 @@ QString storedColumns(const VORA_Table& table) {
 }
 
 QString literalOf(const VORA_Field& field) {
-    return C2SQL(field._xValue_,
-                 field._cType_ == QLatin1String("IMAGE") ? QStringLiteral("B") : QString());
+    return C2SQL(field._xValue_, field.sqlLetter());
 }
 
 }  // namespace

@@ -42,11 +42,23 @@ QByteArray identifier(const QString& name) {
     return (QLatin1Char('`') + quoted + QLatin1Char('`')).toUtf8();
 }
 
-// Sets the session up and reads the longest statement the server takes.
-// Strict mode refuses the empty string literal in date and number columns,
-// and the framework writes every empty value that way (as the other engine
-// takes it): only this session is relaxed, and every other mode the server
-// runs in, NO_BACKSLASH_ESCAPES included, is kept.
+// The session's modes: the server's own, but always strict (a value that
+// does not fit is refused, never cut) and always reading backslashes in
+// literals as escapes, the one form the literal writer (sqlStringLiteral)
+// writes.  Every session of every connection, reconnections included, runs
+// the same way, so a statement means the same whichever runs it.
+QString sessionMode(const QString& serverMode) {
+    QStringList modes = serverMode.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    modes.removeAll(QStringLiteral("NO_BACKSLASH_ESCAPES"));
+    if (!modes.contains(QLatin1String("STRICT_TRANS_TABLES")) &&
+        !modes.contains(QLatin1String("STRICT_ALL_TABLES"))) {
+        modes.append(QStringLiteral("STRICT_ALL_TABLES"));
+    }
+    return modes.join(QLatin1Char(','));
+}
+
+// Sets the session's modes up and reads the longest statement the server
+// takes.
 bool setUpSession(MYSQL* db, qint64* maxPacket) {
     if (mysql_query(db, "SELECT @@SESSION.sql_mode, @@SESSION.max_allowed_packet") != 0) {
         return false;
@@ -57,18 +69,25 @@ bool setUpSession(MYSQL* db, qint64* maxPacket) {
         return false;
     }
     *maxPacket = row[1] ? QByteArray(row[1]).toLongLong() : 0;
-    QStringList modes = QString::fromUtf8(row[0] ? row[0] : "").split(QLatin1Char(','));
-    const qsizetype before = modes.size();
-    modes.removeIf([](const QString& mode) {
-        return mode == QLatin1String("STRICT_TRANS_TABLES") ||
-               mode == QLatin1String("STRICT_ALL_TABLES");
-    });
-    if (modes.size() == before) {
+    const QString current = QString::fromUtf8(row[0] ? row[0] : "");
+    const QString wanted = sessionMode(current);
+    if (wanted == current) {
         return true;
     }
-    const QByteArray set = "SET SESSION sql_mode = '" + modes.join(QLatin1Char(',')).toUtf8() + "'";
+    // Mode names are plain words: nothing here needs escaping.
+    const QByteArray set = "SET SESSION sql_mode = '" + wanted.toLatin1() + "'";
     return mysql_query(db, set.constData()) == 0;
 }
+
+// Whether the session reads backslashes as plain characters now: a
+// statement may have set that mode since the connection was opened.
+bool backslashesArePlain(MYSQL* db) {
+    unsigned status = 0;
+    return mariadb_get_infov(db, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0 &&
+           (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+}
+
+constexpr unsigned kDataTruncated = 1265;  // WARN_DATA_TRUNCATED, a note on some servers
 
 // Character columns as stored, the same text SQLite gives back.  (Padding
 // them with blanks to their length would fill every text box of a form to
@@ -235,9 +254,8 @@ void MysqlConnection::fail() {
     }
 }
 
-// Connects again after a lost connection, with the same options, and
-// selects the database that was selected.  The old handle stays until a new
-// one is open, so escaping always has a connection to follow.
+// Connects again after a lost connection, with the same options (and so
+// the same session modes), and selects the database that was selected.
 bool MysqlConnection::ready() {
     if (!lost_) {
         return true;
@@ -324,7 +342,43 @@ bool MysqlConnection::execute(const QString& statement) {
             return false;
         }
     }
-    return true;
+    const bool warned = mysql_warning_count(db_.get()) > 0 && refusedByWarnings();
+    keepSessionMode();
+    return !warned;
+}
+
+// A value the server adjusted to fit (cut, rounded, turned into a zero or a
+// default) was not stored as given: the statement failed, with the server's
+// first such warning as its error.  Plain notes ("already exists") pass.
+bool MysqlConnection::refusedByWarnings() {
+    if (mysql_query(db_.get(), "SHOW WARNINGS") != 0) {
+        fail();
+        return true;
+    }
+    ResultPtr result(mysql_store_result(db_.get()));
+    if (!result) {
+        fail();
+        return true;
+    }
+    while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+        const QByteArray level = row[0] ? QByteArray(row[0]) : QByteArray();
+        const unsigned code = row[1] ? QByteArray(row[1]).toUInt() : 0u;
+        if (level.compare("Note", Qt::CaseInsensitive) != 0 || code == kDataTruncated) {
+            errorNumber_ = code ? code : CR_UNKNOWN_ERROR;
+            errorText_ = QString::fromUtf8(row[2] ? row[2] : "");
+            return true;
+        }
+    }
+    return false;
+}
+
+// A statement that switched the session to plain backslashes would change
+// what every later literal means: the session's own modes come back at
+// once, or the session is dropped and the next call opens one that has them.
+void MysqlConnection::keepSessionMode() {
+    if (backslashesArePlain(db_.get()) && !setUpSession(db_.get(), &maxPacket_)) {
+        lost_ = true;
+    }
 }
 
 std::optional<MysqlConnection::Rows> MysqlConnection::select(const QString& statement) {
@@ -361,15 +415,6 @@ std::optional<MysqlConnection::Rows> MysqlConnection::select(const QString& stat
 
 qint64 MysqlConnection::maxStatementLength() const {
     return maxPacket_ > 0 ? maxPacket_ : kDefaultMaxStatement;
-}
-
-QString MysqlConnection::escape(const QString& text) const {
-    const QByteArray from = text.toUtf8();
-    QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long size = mysql_real_escape_string(db_.get(), to.data(), from.constData(),
-                                                        static_cast<unsigned long>(from.size()));
-    to.truncate(qsizetype(size));
-    return QString::fromUtf8(to);
 }
 
 Value mysqlSelect(MysqlConnection* connection, const QString& statement) {

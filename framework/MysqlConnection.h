@@ -5,7 +5,8 @@
 // databases, lists tables, runs statements and reads their rows as typed
 // cells, and keeps the error state of its last call.
 //
-// Text travels as utf8mb4 both ways.  A connection the server dropped
+// Text travels as utf8mb4 both ways.  Every session is strict and reads
+// backslashes in literals as escapes, whatever the server's own modes.  A connection the server dropped
 // ("gone away", lost during a query, killed by a shutdown) is noticed when a
 // statement fails: that statement stays failed, since it may have run, and
 // the next call connects again and selects the same database.
@@ -61,15 +62,12 @@ public:
     // The database selected last (selected again after a reconnection).
     QString database() const { return database_; }
 
-    // Runs any statement; a result set it yields is read and let go.
+    // Runs any statement; a result set it yields is read and let go.  A
+    // statement the server ran with a warning (a value cut or adjusted to
+    // fit) counts as failed, with that warning as its error.
     bool execute(const QString& statement);
     // Runs a statement and reads its rows; null after an error.
     std::optional<Rows> select(const QString& statement);
-
-    // The body of a string literal for the text, escaped by the server's
-    // rules as this connection knows them (its character set, and whether
-    // the server is in NO_BACKSLASH_ESCAPES mode).
-    QString escape(const QString& text) const;
 
     // The error of the last call: number 0 and empty text when it succeeded.
     unsigned errorNumber() const { return errorNumber_; }
@@ -91,6 +89,8 @@ private:
                        qint64* maxPacket);
     bool ready();
     bool run(const QString& statement);
+    bool refusedByWarnings();
+    void keepSessionMode();
     void succeed();
     void fail();
 

@@ -3,13 +3,25 @@
 
 #include "framework/Vora.h"
 
+#include "framework/LongColumns.h"
 #include "framework/MysqlConnection.h"
 #include "framework/SqliteConnection.h"
 #include "platform/Progress.h"
 
 namespace {
 
-QString typeKeyword(const QString& type) {
+bool isSqlite(const QString& engine) {
+    return engine == QLatin1String("SQLITE");
+}
+
+QString typeKeyword(const QString& type, const QString& engine) {
+    // A MySQL "blob" or "text" holds 64 KB: a picture (written as two hex
+    // digits a byte) or a comment longer than that would not fit.
+    if (!isSqlite(engine)) {
+        if (const QString keyword = mysqlLongKeyword(type); !keyword.isEmpty()) {
+            return keyword;
+        }
+    }
     static const QHash<QString, QString> keywords = {
         {QStringLiteral("CHAR"), QStringLiteral("char")},
         {QStringLiteral("VARCHAR"), QStringLiteral("varchar")},
@@ -27,10 +39,6 @@ QString typeKeyword(const QString& type) {
         {QStringLiteral("BLOB"), QStringLiteral("blob")},
     };
     return keywords.value(type);
-}
-
-bool isSqlite(const QString& engine) {
-    return engine == QLatin1String("SQLITE");
 }
 
 // Engine steps between two pulses: a few milliseconds of work.
@@ -108,7 +116,7 @@ QString createTableStatement(const VORA_Table& table, const QString& engine,
         } else {
             statement += QStringLiteral(", ");
         }
-        statement += field->_cName_ + QLatin1Char(' ') + typeKeyword(field->_cType_);
+        statement += field->_cName_ + QLatin1Char(' ') + typeKeyword(field->_cType_, engine);
         if (field->_nLen_.value_or(0) != 0) {
             statement += QLatin1Char('(') + QString::number(*field->_nLen_);
             if (field->_nDec_.value_or(0) != 0) {
@@ -171,6 +179,14 @@ void VORA::Create_Table() {
         const std::optional<QStringList> tables =
             connection ? connection->tables() : std::optional<QStringList>();
         run = !tables || !tables->contains(table->_cTableName_, Qt::CaseInsensitive);
+        // A table created before its pictures and long texts had long
+        // columns is widened, once; its rows stay as they are.
+        if (!run && connection) {
+            if (const QString widen = widenLongColumnsStatement(*connection, *table);
+                !widen.isEmpty()) {
+                QueryExecute(widen);
+            }
+        }
     }
     if (!run) {
         return;

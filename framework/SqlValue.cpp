@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "framework/MysqlConnection.h"
 #include "framework/Vora.h"
 #include "support/DateFormat.h"
 #include "support/NumberMask.h"
@@ -13,11 +12,6 @@ namespace {
 bool serverIsMySql() {
     const VORA* server = VORA_SERVER();
     return server && server->_cMotor_ == QLatin1String("MYSQL");
-}
-
-MysqlConnection* mysqlConnection() {
-    const VORA* server = VORA_SERVER();
-    return server ? dynamic_cast<MysqlConnection*>(server->_oDbConnection_.get()) : nullptr;
 }
 
 // Plain decimal notation: no exponent, no grouping, "." before decimals, and
@@ -90,18 +84,29 @@ Value toNumber(const Value& value) {
 }  // namespace
 
 QString sqlStringLiteral(const QString& text) {
-    // The server's own escaping follows its NO_BACKSLASH_ESCAPES mode and
-    // the connection's character set; doubling by hand would corrupt text
-    // on a server in that mode.
-    if (MysqlConnection* connection = mysqlConnection()) {
-        return QLatin1Char('\'') + connection->escape(text) + QLatin1Char('\'');
+    // Written from the text alone, never from a connection's state: a
+    // statement composed before a reconnection runs on the new session, and
+    // every MySQL session runs with backslash escapes (MysqlConnection pins
+    // that mode), so one form of literal means the same text on each.  The
+    // connection's character set is always utf8mb4, where neither a quote
+    // nor a backslash byte occurs inside another character.
+    const bool backslashEscapes = serverIsMySql();
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped.append(QLatin1Char('\''));
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\'')) {
+            escaped.append(QStringLiteral("''"));
+        } else if (backslashEscapes && c == QLatin1Char('\\')) {
+            escaped.append(QStringLiteral("\\\\"));
+        } else if (backslashEscapes && c == QChar(0)) {
+            escaped.append(QStringLiteral("\\0"));
+        } else {
+            escaped.append(c);
+        }
     }
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
-    if (serverIsMySql()) {
-        escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    }
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    escaped.append(QLatin1Char('\''));
+    return escaped;
 }
 
 QString C2SQL(const Value& value, const QString& typeLetter) {
@@ -115,8 +120,12 @@ QString C2SQL(const Value& value, const QString& typeLetter) {
     }
     if (type == QLatin1String("D")) {
         const QDate date = value.isDate() ? value.toDate() : SQL2VALUE(value, type).toDate();
-        return date.isValid() ? sqlStringLiteral(date.toString(QStringLiteral("yyyy-MM-dd")))
-                              : empty;
+        if (date.isValid()) {
+            return sqlStringLiteral(date.toString(QStringLiteral("yyyy-MM-dd")));
+        }
+        // A strict MySQL session refuses '' in a date column; the zero date
+        // is what it stores for "no date" and reads back as the empty date.
+        return serverIsMySql() ? QStringLiteral("'0000-00-00'") : empty;
     }
     if (type == QLatin1String("C") || type == QLatin1String("M")) {
         // Quotes of either kind are kept as typed: the literal doubles the

@@ -12,8 +12,9 @@
 // The SQL literal of a value.  An empty type letter means the value's own.
 // Every text that comes from outside reaches a statement through here.
 QString C2SQL(const Value& value, const QString& typeLetter = QString());
-// The quoted string literal of a text: single quotes doubled; on MySQL
-// escaped by the open connection, as its server reads literals.
+// The quoted string literal of a text: single quotes doubled, and on MySQL
+// backslashes doubled too.  It depends on the engine's name only, never on a
+// connection, so it means the same text on every session.
 QString sqlStringLiteral(const QString& text);
 // Display text of a value, with an optional display mask and item list.
 QString SQL2STRING(const Value& value, const QString& mask = QString(),

@@ -158,3 +158,16 @@ bool VORA_Field::isNumericType() const {
     }
     return false;
 }
+
+QString VORA_Field::sqlLetter() const {
+    if (_cType_ == QLatin1String("IMAGE")) {
+        return QStringLiteral("B");
+    }
+    if (isNumericType()) {
+        return QStringLiteral("N");
+    }
+    if (_cType_ == QLatin1String("DATE") || _cType_ == QLatin1String("DATETIME")) {
+        return QStringLiteral("D");
+    }
+    return QString();
+}

@@ -128,6 +128,11 @@ public:
 
     // True for the numeric types and any shorter piece of their names ("INT").
     bool isNumericType() const;
+    // The type letter a value of this column is written as: "B" for
+    // pictures, "N" for numbers and "D" for dates, whatever the value holds
+    // (an engine in strict mode takes no text there); empty for the value's
+    // own letter.
+    QString sqlLetter() const;
 };
 
 // A lookup expression that counts another table's rows ("COUNT(...)" in any

@@ -172,6 +172,7 @@ QString PrivateMariaDb::launch() {
     if (::geteuid() == 0) {
         arguments << QStringLiteral("--user=root");  // mariadbd refuses root otherwise
     }
+    arguments << options_;
     std::vector<QByteArray> storage;
     storage.push_back(QFile::encodeName(mariadbd));
     for (const QString& argument : arguments) {
@@ -243,24 +244,37 @@ void PrivateMariaDb::kill() {
     }
 }
 
-void PrivateMariaDb::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
-        for (;;) {
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = 0;
-                break;
-            }
-            if (QDateTime::currentDateTime() > deadline) {
-                kill();
-                break;
-            }
-            QThread::msleep(50);
-        }
+// Ends the server as a clean shutdown does; false when it had to be killed.
+bool PrivateMariaDb::shutDown() {
+    if (pid_ <= 0) {
+        return true;
     }
+    ::kill(pid_, SIGTERM);
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
+    for (;;) {
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = 0;
+            return true;
+        }
+        if (QDateTime::currentDateTime() > deadline) {
+            kill();
+            return false;
+        }
+        QThread::msleep(50);
+    }
+}
+
+void PrivateMariaDb::stop() {
+    shutDown();
     dir_.reset();
     prepared_ = false;
+    options_.clear();
+}
+
+QString PrivateMariaDb::restart(const QStringList& options) {
+    shutDown();
+    options_ = options;
+    return start();
 }
 
 QList<QStringList> PrivateMariaDb::query(const QString& statement, QString* error) const {

@@ -45,6 +45,11 @@ public:
     // brings it back on the same data, socket and port.
     void kill();
     bool running() const { return pid_ > 0; }
+    // Stops the server cleanly and starts it again on the same data, socket
+    // and port with these server options added (say "--sql-mode=..."); they
+    // stay until the next restart, which an empty list ends.  Empty when it
+    // answers again, else why not.
+    QString restart(const QStringList& options);
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return port_; }
@@ -67,9 +72,11 @@ private:
     QString prepare();
     QString launch();
     QString tail() const;
+    bool shutDown();
 
     std::unique_ptr<QTemporaryDir> dir_;
     pid_t pid_ = 0;
     int port_ = 0;
     bool prepared_ = false;
+    QStringList options_;
 };

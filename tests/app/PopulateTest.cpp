@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -332,6 +334,59 @@ TEST_P(PopulateTest, ACancelledRunKeepsAConsistentCatalogue) {
     EXPECT_EQ(count("Artist"), 3);
     expectConsistent();
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// A picture of noise, which PNG cannot make small: a few hundred KB.
+QByteArray largePicture() {
+    QImage image(300, 300, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, state >> 8);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A cover of a few hundred KB and a comment of more than 64 KB of UTF-8 are
+// stored whole, or the run reports that it could not store them.
+TEST_P(PopulateTest, ALargeCoverAndALongCommentAreStoredWhole) {
+    const QByteArray cover = largePicture();
+    ASSERT_GT(cover.size(), 200 * 1024);
+    QString comment;
+    while (comment.size() < 60000) {
+        comment += QString::fromUtf8("Ünïcödé 音楽 it's a \\ long note; ");
+    }
+    comment = comment.trimmed();
+    ASSERT_GT(comment.toUtf8().size(), 64 * 1024);
+    QString error;
+    ASSERT_TRUE(writeTone("flac", at("Big/big.flac"), &error)) << error.toStdString();
+    ASSERT_TRUE(writeTags(at("Big/big.flac"), {.title = "Big",
+                                               .artist = "Large",
+                                               .album = "Covers",
+                                               .comment = comment,
+                                               .cover = cover}));
+
+    const PopulateSummary summary = POPULATE_FOLDER(at("Big"));
+    EXPECT_FALSE(summary.failed) << populateSummaryText(summary).toStdString();
+    EXPECT_EQ(summary.added, 1);
+    EXPECT_EQ(boxes.count(), 0);
+
+    const ValueList photo = server->QueryExecute("SELECT Album_Photo FROM Album").toList();
+    ASSERT_EQ(photo.size(), 1);
+    const Value stored = photo.first().toList().value(0);
+    const QString text = stored.isBlob() ? QString::fromLatin1(stored.toBytes()) : stored.toText();
+    EXPECT_EQ(text.size(), cover.size() * 2);
+    EXPECT_TRUE(pictureFromText(text) == cover);
+    const ValueList comments = server->QueryExecute("SELECT Comment FROM Music").toList();
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_EQ(comments.first().toList().value(0).toText().size(), comment.size());
+    EXPECT_TRUE(comments.first().toList().value(0).toText() == comment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PopulateTest, ::testing::Values("SQLite", "MariaDB"),

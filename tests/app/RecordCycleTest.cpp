@@ -487,6 +487,88 @@ TEST_P(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
     EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
 }
 
+// A picture of noise, which PNG cannot make small: a few hundred KB.
+QByteArray largePicture() {
+    QImage image(300, 300, QImage::Format_RGB32);
+    quint32 state = 977;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, state >> 8);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// What the forms save is stored whole: a photo of a few hundred KB with the
+// longest name, and a comment of more than 64 KB; saved again unchanged,
+// every column stays as it was.
+TEST_P(RecordCycleTest, ALargePhotoAndALongCommentAreSavedWhole) {
+    const QByteArray photo = largePicture();
+    ASSERT_GT(photo.size(), 200 * 1024);
+    const QString name = QString(59, QChar(0x00C9)) + "'";
+    const QString form = formOf("Artist");
+    inBrowse("Artist", "Artist_Name", [&] {
+        onForm("Artist", "BTN_Insert", [&] {
+            set(form, "Artist_Name", name);
+            dialogs.answerNext(writeFile("large.png", photo));
+            click(form, "Artist_Photo");
+            click(form, "Btn_Save");
+        });
+    });
+    const QString hex = pictureToText(photo);
+    const QStringList stored = column("SELECT Artist_Photo FROM Artist");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().size(), hex.size());
+    EXPECT_TRUE(stored.first() == hex);
+    EXPECT_EQ(column("SELECT Artist_Name FROM Artist"), QStringList({name}));
+
+    exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
+    exec("INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (1, 'Folk')");
+    exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Songs')");
+    exec("INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+         "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
+         "Date_Registration, Comment) VALUES ('Long', 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, '', 1, "
+         "'long.mp3', '2016-02-29', 'short')");
+    QString comment;
+    while (comment.size() < 60000) {
+        comment += QString::fromUtf8("Ünïcödé 音楽 it's a \\ long note; ");
+    }
+    ASSERT_GT(comment.toUtf8().size(), 64 * 1024);
+    const QString music = formOf("Music");
+    const QString everything =
+        "SELECT " +
+        joined({"Music_Title", "Artist_Code", "My_Rating", "Genre_Code", "Album_Code",
+                "Album_Track", "Year", "Bitrate", "FileType", "Stereo", "Quality", "Composer",
+                "Path_Code", "Filename", "Date_Registration", "Comment"}) +
+        " FROM Music";
+    // Saves; a form the save leaves open fails the test and is cancelled.
+    const auto save = [&] {
+        click(music, "Btn_Save");
+        if (platform::isWindowDefined(music)) {
+            ADD_FAILURE() << "not saved: " << boxTexts().join("\n").left(2000).toStdString();
+            click(music, "Btn_Cancel");
+        }
+    };
+    QStringList before;
+    inBrowse("Music", "Music_Title", [&] {
+        onForm("Music", "BTN_Update", [&] {
+            set(music, "Comment", Value::memo(comment));
+            save();
+        });
+        before = column(everything);
+        onForm("Music", "BTN_Update", save);
+    });
+    EXPECT_TRUE(column("SELECT Comment FROM Music") == QStringList({comment}));
+    EXPECT_TRUE(column(everything) == before);
+    EXPECT_EQ(column("SELECT Artist_Photo FROM Artist"), stored);
+    EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").left(2000).toStdString();
+}
+
 // The Music listing on paper, with the names its lookups join in.
 TEST_P(RecordCycleTest, AListingOfTheCatalogueOnPaper) {
     exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Bob Dylan'), (2, 'Odetta')");

@@ -163,8 +163,8 @@ TEST_P(EngineTest, HostileTextRoundTripsByteForByte) {
         QStringLiteral("  keeps trailing  "),
         QString(60000, QLatin1Char('m')) + QStringLiteral("ü'\"\\"),
     };
-    // The server reads backslashes as escapes unless it runs in
-    // NO_BACKSLASH_ESCAPES; the literals follow whichever it does.
+    // Every session reads backslashes as escapes, whatever the server's mode
+    // or a statement asks: the literals are written for that one mode.
     enum class Mode { Default, SessionWithoutEscapes, ServerWithoutEscapes };
     const QList<Mode> modes =
         pick(QList<Mode>{Mode::Default},
@@ -178,6 +178,8 @@ TEST_P(EngineTest, HostileTextRoundTripsByteForByte) {
             ASSERT_TRUE(run("SET SESSION sql_mode = "
                             "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')")
                             .toBool());
+            EXPECT_FALSE(
+                scalar("SELECT @@SESSION.sql_mode").toText().contains("NO_BACKSLASH_ESCAPES"));
         } else if (mode == Mode::ServerWithoutEscapes) {
             // A server configured so: the connection knows it from the start.
             ASSERT_EQ(mariaDbServer().scalar("SET GLOBAL sql_mode = "
@@ -186,11 +188,10 @@ TEST_P(EngineTest, HostileTextRoundTripsByteForByte) {
             vora::resetServer();
             ASSERT_NE(start(), nullptr);
             mariaDbServer().query("SET GLOBAL sql_mode = DEFAULT");
-            EXPECT_TRUE(
+            EXPECT_FALSE(
                 scalar("SELECT @@SESSION.sql_mode").toText().contains("NO_BACKSLASH_ESCAPES"));
         }
-        EXPECT_EQ(C2SQL(Value("a\\b")),
-                  mode == Mode::Default && mariaDb() ? QString("'a\\\\b'") : QString("'a\\b'"));
+        EXPECT_EQ(C2SQL(Value("a\\b")), mariaDb() ? QString("'a\\\\b'") : QString("'a\\b'"));
         for (const QString& text : texts) {
             const std::string shown = text.left(40).toStdString();
             ASSERT_TRUE(run("delete from H").toBool());
@@ -209,6 +210,90 @@ TEST_P(EngineTest, HostileTextRoundTripsByteForByte) {
         }
     }
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// Limit values through the record operations: the longest name in several
+// scripts, a photo of a few hundred KB, a comment over 64 KB, an empty date
+// and number; read back exactly, and an unchanged Edit stores the same bytes.
+TEST_P(EngineTest, LimitValuesRoundTripThroughTheRecordOperations) {
+    VORA* server = VORA_SERVER();
+    server->Add_Table({.tableName = "Song"});
+    VORA_Table* t = server->GetLast_oTable();
+    t->Add_Field({.name = "Song_Code",
+                  .type = "INTEGER",
+                  .notNull = true,
+                  .autoIncrement = true,
+                  .primaryKey = true});
+    t->Add_Field({.name = "Title", .type = "CHAR", .len = 60, .notNull = true});
+    t->Add_Field({.name = "Photo", .type = "IMAGE"});
+    t->Add_Field({.name = "Comment", .type = "TEXT"});
+    t->Add_Field({.name = "Registered", .type = "DATE", .notNull = true});
+    t->Add_Field({.name = "Born", .type = "DATE"});
+    t->Add_Field({.name = "Track", .type = "INTEGER"});
+    server->Create_Table();
+
+    QByteArray pictureBytes(320 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < pictureBytes.size(); ++i) {
+        pictureBytes[i] = char((i * 7919) >> 3);
+    }
+    const QString photo = QString::fromLatin1(pictureBytes.toHex().toUpper());
+    // 70,000 characters, most of them two or three bytes of UTF-8.
+    QString comment;
+    while (comment.size() < 70000) {
+        comment += QString::fromUtf8("ä音 it's \\ \"q\" \n");
+    }
+    struct Case {
+        QString title;
+        Value photo, comment, registered, born, track;
+    };
+    const Case cases[] = {
+        {QString(60, QChar(0x00E9)), Value(photo), Value::memo(comment), Value(QDate(2024, 2, 29)),
+         Value(QDate(1000, 1, 1)), Value(qint64(2147483647))},
+        {QString(30, QChar(0x97F3)) + QString(30, QChar('\\')), Value(""), Value(""),
+         Value::emptyDate(), Value::emptyDate(), Value(0)},
+        {QString(59, QChar('\'')) + "x", Value(QString("00")), Value::memo("  keeps its blanks  "),
+         Value(QDate(9999, 12, 31)), Value(QDate(2015, 3, 7)), Value(QString(""))},
+    };
+    const auto stored = [&](qint64 code) {
+        return run(QStringLiteral("SELECT Title, Photo, Comment, Registered, Born, Track FROM "
+                                  "Song WHERE Song_Code = %1")
+                       .arg(code))
+            .toList()
+            .value(0)
+            .toList();
+    };
+    qint64 code = 0;
+    for (const Case& c : cases) {
+        ++code;
+        SCOPED_TRACE(c.title.left(10).toStdString());
+        ASSERT_TRUE(DB_OPERATION("Start", t));
+        t->Field("Title")->_xValue_ = Value(c.title);
+        t->Field("Photo")->_xValue_ = c.photo;
+        t->Field("Comment")->_xValue_ = c.comment;
+        t->Field("Registered")->_xValue_ = c.registered;
+        t->Field("Born")->_xValue_ = c.born;
+        t->Field("Track")->_xValue_ = c.track;
+        ASSERT_TRUE(DB_OPERATION("Insert", t)) << (boxes.count() ? boxes.last().text.left(300)
+                                                                 : QString());
+
+        ASSERT_TRUE(DB_OPERATION("Read", t, QStringLiteral("Song_Code = %1").arg(code)));
+        EXPECT_EQ(t->Field("Title")->_xValue_.toText(), c.title);
+        // A blob comes back as bytes on MariaDB and as text on SQLite.
+        EXPECT_EQ(t->Field("Photo")->_xValue_.toText().size(), c.photo.toText().size());
+        EXPECT_TRUE(t->Field("Photo")->_xValue_.toText() == c.photo.toText());
+        EXPECT_EQ(t->Field("Comment")->_xValue_.toText().size(), c.comment.toText().size());
+        EXPECT_TRUE(t->Field("Comment")->_xValue_.toText() == c.comment.toText());
+        EXPECT_EQ(t->Field("Registered")->_xValue_.toDate(), c.registered.toDate());
+        EXPECT_EQ(t->Field("Born")->_xValue_.toDate(), c.born.toDate());
+        EXPECT_EQ(SQL2VALUE(t->Field("Track")->_xValue_, "N").toInt(),
+                  SQL2VALUE(c.track, "N").toInt());
+
+        // Saved again unchanged, the row is what it was.
+        const ValueList before = stored(code);
+        ASSERT_TRUE(DB_OPERATION("Edit", t, t->Where_Mount()));
+        EXPECT_TRUE(stored(code) == before);
+    }
+    EXPECT_EQ(boxes.count(), 0) << boxes.last().text.left(300);
 }
 
 TEST_P(EngineTest, ErrorsAreShownInTheEnginesBoxesAndLeaveTheConnectionUsable) {

@@ -1,6 +1,7 @@
 // The MySQL engine on a real MariaDB server: finding, creating and selecting
 // the database, the failures that end the program, a password from the
-// option file, and a connection the server drops.
+// option file, a connection the server drops, the session's modes, writes
+// the server refuses or adjusts, and old tables widened at start.
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,19 @@ protected:
     MariaDbTest() : EngineTestBase(Engine::MariaDB) {}
 
     QString admin(const QString& statement) const { return mariaDbServer().scalar(statement); }
+    // Sorted: the server lists them in an order of its own.
+    QStringList sessionModes() const {
+        QStringList modes =
+            scalar("SELECT @@SESSION.sql_mode").toText().split(',', Qt::SkipEmptyParts);
+        modes.sort();
+        return modes;
+    }
+};
+
+// Lets the server run with its compiled-in modes again after a case that
+// restarted it with others.
+struct DefaultModesAtEnd {
+    ~DefaultModesAtEnd() { PrivateMariaDb::shared().restart({}); }
 };
 
 TEST_F(MariaDbTest, TheDatabaseIsFoundByItsWholeNameIgnoringCaseAndStoresUtf8mb4) {
@@ -222,6 +236,165 @@ TEST_F(MariaDbTest, ADroppedConnectionFailsItsStatementOnceAndTheNextOneReconnec
         EXPECT_EQ(scalar("SELECT DATABASE()").toText().trimmed(), database);
         EXPECT_EQ(boxes.count(), 1);
     }
+}
+
+TEST_F(MariaDbTest, EverySessionIsStrictReadsBackslashesAsEscapesAndKeepsTheOtherModes) {
+    DefaultModesAtEnd restore;
+    struct Case {
+        QString serverModes;
+        QStringList sessionModes;  // sorted
+    };
+    const Case cases[] = {
+        {"", {"STRICT_ALL_TABLES"}},
+        {"NO_BACKSLASH_ESCAPES,ERROR_FOR_DIVISION_BY_ZERO",
+         {"ERROR_FOR_DIVISION_BY_ZERO", "STRICT_ALL_TABLES"}},
+        {"ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION",
+         {"NO_ENGINE_SUBSTITUTION", "ONLY_FULL_GROUP_BY", "STRICT_TRANS_TABLES"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serverModes.toStdString());
+        vora::resetServer();
+        const QString error = mariaDbServer().restart({"--sql-mode=" + c.serverModes});
+        ASSERT_TRUE(error.isEmpty()) << error;
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(sessionModes(), c.sessionModes);
+        // The session a reconnection opens has the same modes.
+        const qint64 id = SQL2VALUE(scalar("SELECT CONNECTION_ID()"), "N").toInt();
+        ASSERT_EQ(admin(QStringLiteral("KILL CONNECTION %1").arg(id)), "");
+        run("SELECT 1");
+        EXPECT_EQ(sessionModes(), c.sessionModes);
+        // A statement that makes backslashes plain is undone at once.
+        ASSERT_TRUE(run("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, "
+                        "',NO_BACKSLASH_ESCAPES')")
+                        .toBool());
+        EXPECT_EQ(sessionModes(), c.sessionModes);
+
+        // A text longer than its column is refused, not cut.
+        boxes.clear();
+        ASSERT_TRUE(run("create table if not exists T (Name char(5))").toBool());
+        EXPECT_EQ(run("insert into T values ('abcdef')"), Value(false));
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_EQ(admin("SELECT COUNT(*) FROM `" + database + "`.T"), "0");
+        admin("DROP DATABASE `" + database + "`");
+    }
+}
+
+TEST_F(MariaDbTest, AWriteTheServerWarnsAboutFailsWithItsBox) {
+    ASSERT_NE(start(), nullptr);
+    ASSERT_TRUE(run("create table T (Name char(5), Amount decimal(5,2))").toBool());
+    struct Case {
+        QString statement;
+        bool written;
+        QString warning;  // the box's text after "Error In Database Connection!\n"
+    };
+    const Case cases[] = {
+        // IGNORE turns the strict session's errors back into warnings.
+        {"insert ignore into T (Name) values ('abcdef')", false, "Data truncated for column"},
+        {"update ignore T set Amount = 1234567", false, "Out of range value"},
+        // A rounded decimal is a note on this server, and still a change.
+        {"insert into T (Amount) values (1.234)", false, "Data truncated for column"},
+        // A mere note passes.
+        {"create table if not exists T (Name char(5))", true, ""},
+        {"insert into T (Name, Amount) values ('abcde', 1.23)", true, ""},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        EXPECT_EQ(run(c.statement), Value(c.written)) << c.statement;
+        if (c.written) {
+            EXPECT_EQ(boxes.count(), 0) << c.statement;
+            continue;
+        }
+        ASSERT_EQ(boxes.count(), 1) << c.statement;
+        EXPECT_EQ(boxes.last().title, "QueryExecute");
+        EXPECT_TRUE(boxes.last().text.startsWith("Error In Database Connection!\n" + c.warning))
+            << boxes.last().text;
+    }
+    // The connection stays usable and free of the warnings.
+    EXPECT_EQ(run("insert into T (Name) values ('ok')"), Value(true));
+}
+
+TEST_F(MariaDbTest, AValueTooLongForItsColumnIsAFailedWriteAndNothingIsStored) {
+    ASSERT_NE(start(), nullptr);
+    VORA* server = VORA_SERVER();
+    server->Add_Table({.tableName = "Artist"});
+    VORA_Table* t = server->GetLast_oTable();
+    t->Add_Field({.name = "Artist_Code",
+                  .type = "INTEGER",
+                  .notNull = true,
+                  .autoIncrement = true,
+                  .primaryKey = true});
+    t->Add_Field({.name = "Artist_Name", .type = "CHAR", .len = 60, .notNull = true});
+    server->Create_Table();
+    for (const QString& name : {QString(61, 'x'), QString(60, QChar(0x97F3)) + "!"}) {
+        boxes.clear();
+        ASSERT_TRUE(DB_OPERATION("Start", t));
+        t->Field("Artist_Name")->_xValue_ = Value(name);
+        EXPECT_FALSE(DB_OPERATION("Insert", t));
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.last().text.startsWith("Failure Write Record:\nTable Artist\n"));
+    }
+    EXPECT_EQ(t->Count(), 0);
+}
+
+TEST_F(MariaDbTest, PictureAndTextColumnsOfAnOldTableAreWidenedAtStartWithTheirContents) {
+    ASSERT_NE(start(), nullptr);
+    // The table as the program created it before: 64 KB columns, filled.
+    ASSERT_TRUE(run("create table Artist (Artist_Code integer primary key auto_increment not "
+                    "null, Artist_Name char(60) not null, Artist_Photo blob, Notes text "
+                    "CHARACTER SET utf8mb4 COLLATE utf8mb4_bin not null, Small tinytext)")
+                    .toBool());
+    const QString photo = QString::fromLatin1(QByteArray(30000, '\xA5').toHex().toUpper());
+    const QString notes = QString(20000, QChar(0x97F3)) + "'\\";  // 60 KB of UTF-8
+    ASSERT_TRUE(run("insert into Artist (Artist_Name, Artist_Photo, Notes, Small) values ('Old', " +
+                    C2SQL(Value(photo), "B") + ", " + C2SQL(Value::memo(notes)) + ", 'small')")
+                    .toBool());
+    const QString digest = "SELECT MD5(CONCAT(Artist_Photo, Notes, Small)) FROM `" + database +
+                           "`.Artist";
+    const QString before = admin(digest);
+
+    const auto declare = [&] {
+        VORA* server = VORA_SERVER();
+        server->Add_Table({.tableName = "artist"});
+        VORA_Table* t = server->GetLast_oTable();
+        t->Add_Field({.name = "Artist_Code",
+                      .type = "INTEGER",
+                      .notNull = true,
+                      .autoIncrement = true,
+                      .primaryKey = true});
+        t->Add_Field({.name = "Artist_Name", .type = "CHAR", .len = 60, .notNull = true});
+        t->Add_Field({.name = "Artist_Photo", .type = "IMAGE"});
+        t->Add_Field({.name = "Notes", .type = "TEXT", .notNull = true});
+        t->Add_Field({.name = "Small", .type = "TEXT"});
+        server->Create_Table();
+        return t;
+    };
+    QStringList seen;
+    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    vora::resetServer();
+    ASSERT_NE(start(), nullptr);
+    declare();
+    EXPECT_EQ(seen.size(), 1) << seen.join("\n");
+    const QString columns = "SELECT GROUP_CONCAT(CONCAT_WS(' ', COLUMN_NAME, COLUMN_TYPE, "
+                            "IFNULL(COLLATION_NAME, '-'), IS_NULLABLE) ORDER BY ORDINAL_POSITION "
+                            "SEPARATOR ', ') FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
+                            database + "' AND TABLE_NAME = 'Artist'";
+    EXPECT_EQ(admin(columns),
+              "Artist_Code int(11) - NO, Artist_Name char(60) utf8mb4_unicode_520_ci NO, "
+              "Artist_Photo longblob - YES, Notes longtext utf8mb4_bin NO, "
+              "Small longtext utf8mb4_unicode_520_ci YES");
+    EXPECT_EQ(admin(digest), before);
+    EXPECT_EQ(boxes.count(), 0);
+
+    // Now a photo of a few hundred KB fits; the next start changes nothing.
+    const QString large = QString::fromLatin1(QByteArray(300000, '\x5A').toHex().toUpper());
+    ASSERT_TRUE(run("update Artist set Artist_Photo = " + C2SQL(Value(large), "B")).toBool());
+    EXPECT_EQ(admin("SELECT LENGTH(Artist_Photo) FROM `" + database + "`.Artist"), "600000");
+    seen.clear();
+    vora::resetServer();
+    ASSERT_NE(start(), nullptr);
+    declare();
+    vora::setStatementObserver(previous);
+    EXPECT_EQ(seen, QStringList());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(SchemaTest, ColumnTypesSizesAndConstraints) {
               "Amount decimal(10,2), Count integer, Ratio , Pic blob, Flag bit);");
     EXPECT_EQ(createTableStatement(*t, "MYSQL"),
               "create table Prices (Id integer primary key auto_increment not null, "
-              "Amount decimal(10,2), Count integer, Ratio , Pic blob, Flag bit);");
+              "Amount decimal(10,2), Count integer, Ratio , Pic longblob, Flag bit);");
     server->Create_Table();
     EXPECT_EQ(t->_aPrimaryKey_, QStringList{"Id"});
     EXPECT_EQ(boxes.count(), 0);
