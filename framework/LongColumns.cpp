@@ -24,12 +24,6 @@ const Family* familyOf(const QString& type) {
     return nullptr;
 }
 
-QString backquoted(const QString& name) {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return QLatin1Char('`') + quoted + QLatin1Char('`');
-}
-
 }  // namespace
 
 QString mysqlLongKeyword(const QString& type) {
@@ -65,7 +59,7 @@ QString widenLongColumnsStatement(MysqlConnection& connection, const VORA_Table&
             continue;
         }
         tableName = row.value(0).toText();
-        QString change = QStringLiteral("MODIFY ") + backquoted(column) + QLatin1Char(' ') +
+        QString change = QStringLiteral("MODIFY ") + mysqlIdentifier(column) + QLatin1Char(' ') +
                          QLatin1String(family->longType);
         const QString charset = row.value(3).toText();
         const QString collation = row.value(4).toText();
@@ -83,6 +77,6 @@ QString widenLongColumnsStatement(MysqlConnection& connection, const VORA_Table&
     if (changes.isEmpty()) {
         return QString();
     }
-    return QStringLiteral("ALTER TABLE ") + backquoted(tableName) + QLatin1Char(' ') +
+    return QStringLiteral("ALTER TABLE ") + mysqlIdentifier(tableName) + QLatin1Char(' ') +
            changes.join(QStringLiteral(", "));
 }

@@ -34,13 +34,6 @@ const char* orNull(const QByteArray& bytes) {
     return bytes.isNull() ? nullptr : bytes.constData();
 }
 
-// A backquoted identifier: database names come from the declaration and
-// from the command line.
-QByteArray identifier(const QString& name) {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return (QLatin1Char('`') + quoted + QLatin1Char('`')).toUtf8();
-}
 
 // The session's modes: the server's own, but always strict (a value that
 // does not fit is refused, never cut) and always reading backslashes in
@@ -170,6 +163,12 @@ Value cellOf(const MYSQL_FIELD& field, const char* data, unsigned long size) {
 }
 
 }  // namespace
+
+QString mysqlIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + quoted + QLatin1Char('`');
+}
 
 void MysqlConnection::Closer::operator()(st_mysql* db) const {
     mysql_close(db);
@@ -314,8 +313,8 @@ std::optional<QStringList> MysqlConnection::tables() {
 bool MysqlConnection::createDatabase(const QString& name) {
     // unicode_520 tells every character apart, emoji included, and ignores
     // letter case as MySQL users expect.
-    return execute(QString::fromUtf8("CREATE DATABASE " + identifier(name) +
-                                     " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci"));
+    return execute(QStringLiteral("CREATE DATABASE ") + mysqlIdentifier(name) +
+                   QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci"));
 }
 
 bool MysqlConnection::selectDatabase(const QString& name) {

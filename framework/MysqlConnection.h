@@ -103,6 +103,10 @@ private:
     qint64 maxPacket_ = 0;
 };
 
+// A backquoted identifier: database, table and column names from the
+// declaration, the command line and the server's own lists.
+QString mysqlIdentifier(const QString& name);
+
 // The two runners of the query layer on this engine; both show their own
 // box when the statement fails.
 //

@@ -140,6 +140,22 @@ QByteArray pngPicture(unsigned colour) {
     return bytes;
 }
 
+QByteArray noisePngPicture(quint32 seed) {
+    QImage image(300, 300, QImage::Format_RGB32);
+    quint32 state = seed;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, state >> 8);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 bool writeBytes(const QString& fileName, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     QFile file(fileName);

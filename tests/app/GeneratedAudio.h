@@ -31,6 +31,9 @@ bool writeTags(const QString& fileName, const TestTags& tags);
 
 // A small PNG picture of one colour.
 QByteArray pngPicture(unsigned colour);
+// A 300 x 300 PNG picture of noise, which PNG cannot make small: a few
+// hundred KB, different for each seed.
+QByteArray noisePngPicture(quint32 seed);
 
 // Writes the bytes to the file, creating its folders.
 bool writeBytes(const QString& fileName, const QByteArray& bytes);

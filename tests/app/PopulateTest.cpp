@@ -8,9 +8,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -336,27 +334,10 @@ TEST_P(PopulateTest, ACancelledRunKeepsAConsistentCatalogue) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
-// A picture of noise, which PNG cannot make small: a few hundred KB.
-QByteArray largePicture() {
-    QImage image(300, 300, QImage::Format_RGB32);
-    quint32 state = 12345;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            image.setPixel(x, y, state >> 8);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A cover of a few hundred KB and a comment of more than 64 KB of UTF-8 are
 // stored whole, or the run reports that it could not store them.
 TEST_P(PopulateTest, ALargeCoverAndALongCommentAreStoredWhole) {
-    const QByteArray cover = largePicture();
+    const QByteArray cover = noisePngPicture(12345);
     ASSERT_GT(cover.size(), 200 * 1024);
     QString comment;
     while (comment.size() < 60000) {

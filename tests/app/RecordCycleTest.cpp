@@ -18,6 +18,7 @@
 #include "print/ReportRun.h"
 #include "tests/PdfProbe.h"
 #include "tests/app/CatalogueWindows.h"
+#include "tests/app/GeneratedAudio.h"
 
 namespace {
 
@@ -487,28 +488,11 @@ TEST_P(RecordCycleTest, AMusicRecordPicksItsLookupsFromTheirBrowses) {
     EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
 }
 
-// A picture of noise, which PNG cannot make small: a few hundred KB.
-QByteArray largePicture() {
-    QImage image(300, 300, QImage::Format_RGB32);
-    quint32 state = 977;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            image.setPixel(x, y, state >> 8);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // What the forms save is stored whole: a photo of a few hundred KB with the
 // longest name, and a comment of more than 64 KB; saved again unchanged,
 // every column stays as it was.
 TEST_P(RecordCycleTest, ALargePhotoAndALongCommentAreSavedWhole) {
-    const QByteArray photo = largePicture();
+    const QByteArray photo = noisePngPicture(977);
     ASSERT_GT(photo.size(), 200 * 1024);
     const QString name = QString(59, QChar(0x00C9)) + "'";
     const QString form = formOf("Artist");
