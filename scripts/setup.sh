@@ -4,11 +4,12 @@
 # mariadb-server is there for the tests, which start a server of their own:
 # the system's service need not run.  ffmpeg encodes the audio files the
 # Populate and player tests make (Qt Multimedia plays through its FFmpeg
-# backend, which needs no sound device).
+# backend, which needs no sound device).  dpkg-dev and desktop-file-utils
+# build and check the Debian package.
 set -euo pipefail
 
 PACKAGES=(
-    g++ cmake ninja-build pkg-config ccache
+    g++ cmake ninja-build pkg-config ccache dpkg-dev desktop-file-utils
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libcups2-dev
     libsqlite3-dev sqlite3
     libgtest-dev libbenchmark-dev
