@@ -310,6 +310,22 @@ std::optional<QStringList> MysqlConnection::tables() {
     return names(QStringLiteral("SHOW TABLES"));
 }
 
+std::optional<QStringList> MysqlConnection::indexes(const QString& table) {
+    const std::optional<Rows> rows = select(QStringLiteral("SHOW INDEX FROM ") + mysqlIdentifier(table));
+    if (!rows) {
+        return std::nullopt;
+    }
+    // One row per column of an index; Key_name is the third column.
+    QStringList names;
+    for (const ValueList& row : rows->rows) {
+        const QString name = row.size() > 2 ? row.at(2).toText().trimmed() : QString();
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive)) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
 bool MysqlConnection::createDatabase(const QString& name) {
     // unicode_520 tells every character apart, emoji included, and ignores
     // letter case as MySQL users expect.

@@ -56,6 +56,8 @@ public:
     // Names as the server lists them; null after an error.
     std::optional<QStringList> databases();
     std::optional<QStringList> tables();
+    // The names of a table's indexes, each once; null after an error.
+    std::optional<QStringList> indexes(const QString& table);
     // Creates a database whose text is utf8mb4.
     bool createDatabase(const QString& name);
     bool selectDatabase(const QString& name);

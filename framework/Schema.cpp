@@ -75,6 +75,19 @@ private:
     SqliteConnection* sqlite_;
 };
 
+// Runs the index statements under one progress box, a step each.
+void createIndexes(VORA& server, DbConnection* connection, const QString& tableName,
+                   const QList<IndexEntry>& indexes) {
+    if (indexes.isEmpty()) {
+        return;
+    }
+    IndexProgress progress(connection, tableName, int(indexes.size()));
+    for (const IndexEntry& index : indexes) {
+        server.QueryExecute(index.statement);
+        progress.advance();
+    }
+}
+
 }  // namespace
 
 QString createIndexStatement(const QString& indexName, const QString& tableName,
@@ -168,37 +181,50 @@ void VORA::Create_Table() {
         table->_aPrimaryKey_ = keys;
     }
 
-    bool run = false;
     if (_cMotor_ == QLatin1String("SQLITE")) {
-        run = true;
-    } else if (_cMotor_ == QLatin1String("MYSQL")) {
-        // Created only when the server lists no table of that name, in any
-        // letter case; a list that cannot be read lets the statement run and
-        // report what is wrong.
-        auto* connection = dynamic_cast<MysqlConnection*>(_oDbConnection_.get());
-        const std::optional<QStringList> tables =
-            connection ? connection->tables() : std::optional<QStringList>();
-        run = !tables || !tables->contains(table->_cTableName_, Qt::CaseInsensitive);
-        // A table created before its pictures and long texts had long
-        // columns is widened, once; its rows stay as they are.
-        if (!run && connection) {
-            if (const QString widen = widenLongColumnsStatement(*connection, *table);
-                !widen.isEmpty()) {
-                QueryExecute(widen);
-            }
-        }
-    }
-    if (!run) {
+        // Both statements are no-ops for what exists already.
+        QueryExecute(statement);
+        createIndexes(*this, _oDbConnection_.get(), table->_cTableName_, table->_aIndexes_);
         return;
     }
-    QueryExecute(statement);
+    if (_cMotor_ != QLatin1String("MYSQL")) {
+        return;
+    }
+    // Created only when the server lists no table of that name, in any
+    // letter case; a list that cannot be read lets the statement run and
+    // report what is wrong.
+    auto* connection = dynamic_cast<MysqlConnection*>(_oDbConnection_.get());
+    const std::optional<QStringList> tables =
+        connection ? connection->tables() : std::optional<QStringList>();
+    if (!tables || !tables->contains(table->_cTableName_, Qt::CaseInsensitive)) {
+        QueryExecute(statement);
+        createIndexes(*this, _oDbConnection_.get(), table->_cTableName_, table->_aIndexes_);
+        return;
+    }
+    if (!connection) {
+        return;
+    }
+    // A table created before its pictures and long texts had long columns
+    // is widened, once; its rows stay as they are.
+    if (const QString widen = widenLongColumnsStatement(*connection, *table); !widen.isEmpty()) {
+        QueryExecute(widen);
+    }
+    // Indexes declared after the table was created (or dropped by hand) are
+    // built now: the server has no "if not exists" for them, so the ones it
+    // lists are left out.  A list that cannot be read builds nothing.
     if (table->_aIndexes_.isEmpty()) {
         return;
     }
-    IndexProgress progress(_oDbConnection_.get(), table->_cTableName_,
-                           int(table->_aIndexes_.size()));
-    for (const IndexEntry& index : table->_aIndexes_) {
-        QueryExecute(index.statement);
-        progress.advance();
+    const std::optional<QStringList> existing = connection->indexes(table->_cTableName_);
+    if (!existing) {
+        return;
     }
+    QList<IndexEntry> missing;
+    for (const IndexEntry& index : table->_aIndexes_) {
+        if (!existing->contains(index.name, Qt::CaseInsensitive)) {
+            missing.append(index);
+        }
+    }
+    createIndexes(*this, _oDbConnection_.get(), table->_cTableName_, missing);
 }
+

@@ -10,6 +10,7 @@
 #include "framework/MysqlConnection.h"
 #include "framework/SqlValue.h"
 #include "tests/framework/EngineFixture.h"
+#include "tests/framework/ProgressLog.h"
 
 namespace {
 
@@ -395,6 +396,50 @@ TEST_F(MariaDbTest, PictureAndTextColumnsOfAnOldTableAreWidenedAtStartWithTheirC
     declare();
     vora::setStatementObserver(previous);
     EXPECT_EQ(seen, QStringList());
+}
+
+TEST_F(MariaDbTest, IndexesMissingFromAnExistingTableAreBuiltAtStartUnderTheProgressBox) {
+    const auto declare = [&] {
+        VORA* server = VORA_SERVER();
+        server->Add_Table({.tableName = "Genre"});
+        VORA_Table* t = server->GetLast_oTable();
+        t->Add_Field({.name = "Genre_Code",
+                      .type = "INTEGER",
+                      .notNull = true,
+                      .autoIncrement = true,
+                      .primaryKey = true});
+        t->Add_Field({.name = "Genre_Name", .type = "CHAR", .len = 40, .notNull = true});
+        server->Add_Index_Table("I_Genre_Name", "Genre_Name", true);
+        server->Add_Index_Table("I_Genre_Both", QStringList{"Genre_Name", "Genre_Code"}, false);
+        server->Create_Table();
+    };
+    const QString listed = "SELECT GROUP_CONCAT(DISTINCT INDEX_NAME ORDER BY INDEX_NAME) FROM "
+                           "information_schema.STATISTICS WHERE TABLE_SCHEMA = '" +
+                           database + "' AND TABLE_NAME = 'Genre'";
+    ASSERT_NE(start(), nullptr);
+    declare();
+    ASSERT_EQ(admin(listed), "I_Genre_Both,I_Genre_Name,PRIMARY");
+
+    // A catalogue of an earlier build, or one whose index was dropped by hand.
+    admin("DROP INDEX I_Genre_Both ON `" + database + "`.Genre");
+    {
+        ProgressLog log;
+        vora::resetServer();
+        ASSERT_NE(start(), nullptr);
+        declare();
+        EXPECT_EQ(admin(listed), "I_Genre_Both,I_Genre_Name,PRIMARY");
+        ASSERT_EQ(log.tasks.size(), 1);
+        EXPECT_EQ(log.tasks.first().text, "Preparing the indexes of the table Genre...");
+        EXPECT_EQ(log.tasks.first().steps, 1);
+        EXPECT_TRUE(log.tasks.first().ended);
+    }
+    // With every index there, a start builds nothing and shows nothing.
+    ProgressLog log;
+    vora::resetServer();
+    ASSERT_NE(start(), nullptr);
+    declare();
+    EXPECT_TRUE(log.tasks.isEmpty());
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 }  // namespace
