@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -144,7 +145,18 @@ QIcon pictureIcon(const QString& name) {
     }
     // QIcon draws SVG files through Qt's SVG icon engine at whatever size and
     // pixel ratio a widget asks for; raster files are scaled from the image.
-    return QIcon(path);
+    // The engine keeps what it drew in the pixmap cache under its own serial
+    // number, so a compiled-in picture keeps one icon for the program's life:
+    // a new icon at every window would fill the cache with copies.
+    if (!path.startsWith(QLatin1Char(':'))) {
+        return QIcon(path);
+    }
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(path);
+    if (it == icons.end()) {
+        it = icons.insert(path, QIcon(path));
+    }
+    return *it;
 }
 
 bool hasPicture(const QString& name) {

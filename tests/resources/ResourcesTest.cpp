@@ -114,6 +114,16 @@ TEST(PicturesTest, PicturesKeepTheirProportions) {
     EXPECT_EQ(wallpaper.deviceIndependentSize().toSize(), QSize(180, 100));
 }
 
+// Every window asks for its toolbar's icons again; the drawings of the first
+// ask serve them all, instead of filling the pixmap cache with copies.
+TEST(PicturesTest, ACompiledInPictureKeepsOneIconDrawnOnce) {
+    const QIcon first = platform::pictureIcon("Grid_Print");
+    const QIcon again = platform::pictureIcon("Grid_Print");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.cacheKey(), again.cacheKey());
+    EXPECT_EQ(first.pixmap(24).cacheKey(), again.pixmap(24).cacheKey());
+}
+
 TEST(PicturesTest, UnknownNameGivesNothing) {
     const char* name = "No_Such_Picture";
     EXPECT_FALSE(platform::hasPicture(name));
