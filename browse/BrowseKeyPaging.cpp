@@ -139,7 +139,8 @@ QString joinsNamed(const VORA_Table* table, const Plan& plan, const QString& tex
 
 std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s) {
     VORA* server = VORA_SERVER();
-    if (!server || server->_cMotor_ != QLatin1String("SQLITE") ||
+    if (!server ||
+        (server->_cMotor_ != QLatin1String("SQLITE") && server->_cMotor_ != QLatin1String("MYSQL")) ||
         table->_aPrimaryKey_.size() != 1 || !storedField(table, table->_aPrimaryKey_.first())) {
         return std::nullopt;
     }
@@ -339,7 +340,8 @@ std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
         // Holes left by deleted rows.
         const std::optional<ValueList> gaps = run(
             QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
-                           "%1) AS previous FROM %2 WHERE %3) WHERE code > previous + 1 LIMIT %4")
+                           "%1) AS previous FROM %2 WHERE %3) AS codes WHERE code > previous + 1 "
+                           "LIMIT %4")
                 .arg(p.key, p.table, valued)
                 .arg(kMaxCodeGaps + 1));
         if (!gaps) {
@@ -416,8 +418,15 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
     if (plan.where.isEmpty()) {
-        partnered.from = QStringLiteral("%1 CROSS JOIN %2 ON %3")
-                             .arg(plan.partner->table, plan.table, plan.partner->condition);
+        // The partner's table leads the join, so its order index is walked.
+        // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
+        // STRAIGHT_JOIN.
+        VORA* server = VORA_SERVER();
+        const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
+                                    ? QStringLiteral("STRAIGHT_JOIN")
+                                    : QStringLiteral("CROSS JOIN");
+        partnered.from = QStringLiteral("%1 %2 %3 ON %4")
+                             .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
         partnered.where = valued;
     } else {
         partnered.from =

@@ -1,23 +1,42 @@
 #pragma once
 
-// The real catalogue (MYDATABASE) in a fresh temporary working folder, with a
-// small set of rows written through the query layer, every message box
-// recorded, and the browse state opened the way the window opens it.
+// The real catalogue (MYDATABASE) in a fresh temporary working folder, or in
+// a database of its own on the tests' private MariaDB server when a fixture
+// asks for that engine, with a small set of rows written through the query
+// layer, every message box recorded, and the browse state opened the way the
+// window opens it.
 
 #include <gtest/gtest.h>
 
 #include "app/Catalogue.h"
 #include "browse/BrowseColumns.h"
+#include "framework/EngineChoice.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/MessageRecorder.h"
+#include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 
 class BrowseTest : public ::testing::Test {
 protected:
+    // Fixtures that run on both engines answer from their parameter.
+    virtual bool onMariaDb() const { return false; }
+
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        if (onMariaDb()) {
+            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
+            const QString error = mariadb.start();
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            vora::setEngineChoice(EngineChoice{
+                .engine = "MYSQL",
+                .host = mariadb.host(),
+                .port = mariadb.port(),
+                .user = mariadb.user(),
+                .database = PrivateMariaDb::uniqueDatabaseName("browse"),
+                .password = mariadb.password()});
+        }
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         music = server->Get_oTable("Music");
@@ -26,7 +45,11 @@ protected:
         ASSERT_TRUE(music && artist && genre);
         ASSERT_EQ(boxes.count(), 0);
     }
-    void TearDown() override { vora::setStatementObserver(nullptr); }
+    void TearDown() override {
+        vora::setStatementObserver(nullptr);
+        vora::resetServer();
+        vora::setEngineChoice(std::nullopt);
+    }
 
     static void exec(const QString& statement) {
         EXPECT_TRUE(VORA_SERVER()->QueryExecute(statement).toBool()) << statement;

@@ -1,7 +1,8 @@
 // Pages read by keys hold exactly the rows of the composed page statement, in
 // its order, page by page: every browse of the catalogue, every order column,
 // filters on own and joined columns, on catalogues with code 0, missing
-// partners, holes in the lookup codes and many equal order keys.
+// partners, holes in the lookup codes and many equal order keys; on both
+// engines.
 
 #include <QRandomGenerator>
 
@@ -13,8 +14,10 @@
 
 namespace {
 
-class KeyPagingTest : public BrowseTest {
+class KeyPagingTest : public BrowseTest, public ::testing::WithParamInterface<const char*> {
 protected:
+    bool onMariaDb() const override { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
+
     // A made-up catalogue, the same for a seed.  Names come from small word
     // lists in several cases, so order keys repeat and searches ignore case;
     // codes include 0 and codes of partners that do not exist.
@@ -136,7 +139,7 @@ protected:
 
 // Search conditions by position: 1 starts by, 2 contains, 3 equal, 5 not
 // equal, 7 greater than, 10 less or equal.
-TEST_F(KeyPagingTest, EveryPageOfEveryBrowseOrderAndSearchIsTheComposedOne) {
+TEST_P(KeyPagingTest, EveryPageOfEveryBrowseOrderAndSearchIsTheComposedOne) {
     generate(20261215, 400);
     openBrowse(music, "Music_Title");
     music->_Grid_nRows_Per_Page = 37;
@@ -162,14 +165,15 @@ TEST_F(KeyPagingTest, EveryPageOfEveryBrowseOrderAndSearchIsTheComposedOne) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
+TEST_P(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
     generate(7, 150);
     // No genre is left: every row sorts by its key alone under the genre.
     exec("DELETE FROM Genre");
     // More holes among the album codes than are worth listing as ranges.
-    exec(
-        "INSERT INTO Album (Album_Code, Album_Name) WITH RECURSIVE n(i) AS (SELECT 100 UNION "
-        "ALL SELECT i + 2 FROM n WHERE i < 400) SELECT i, printf('Hole %d', i) FROM n");
+    exec(QStringLiteral("INSERT INTO Album (Album_Code, Album_Name) WITH RECURSIVE n(i) AS "
+                        "(SELECT 100 UNION ALL SELECT i + 2 FROM n WHERE i < 400) SELECT i, %1 "
+                        "FROM n")
+             .arg(onMariaDb() ? "CONCAT('Hole ', i)" : "'Hole ' || i"));
     exec(
         "UPDATE Music SET Album_Code = 100 + 2 * (Music_Code % 160) + (Music_Code % 3 = 0) "
         "WHERE Music_Code % 4 = 0");
@@ -184,7 +188,7 @@ TEST_F(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(KeyPagingTest, AnOrderThatIsNoPlainColumnRunsTheComposedStatement) {
+TEST_P(KeyPagingTest, AnOrderThatIsNoPlainColumnRunsTheComposedStatement) {
     generate(3, 30);
     openBrowse(music, "Music_Title DESC");
     music->_Grid_nRows_Per_Page = 10;
@@ -195,5 +199,8 @@ TEST_F(KeyPagingTest, AnOrderThatIsNoPlainColumnRunsTheComposedStatement) {
     EXPECT_EQ(seen.seen, QStringList{s.page + ";"});
     EXPECT_EQ(rows.toList().size(), 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeyPagingTest, ::testing::Values("SQLite", "MariaDB"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
