@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "app/Catalogue.h"
+#include "bench/MariaDbCopy.h"
+#include "bench/ReferenceEngine.h"
 
 namespace bench {
 
@@ -42,6 +44,12 @@ bool parseArguments(int argc, char** argv, Options* options) {
             options->rows = QString::fromLocal8Bit(argv[++i]).toLongLong();
         } else if (arg.startsWith(QLatin1String("--rows="))) {
             options->rows = arg.mid(7).toLongLong();
+        } else if (arg == QLatin1String("--engine") && i + 1 < argc) {
+            const QString engine = QString::fromLocal8Bit(argv[++i]);
+            if (engine != QLatin1String("sqlite") && engine != QLatin1String("mariadb")) {
+                return false;
+            }
+            options->mariaDb = engine == QLatin1String("mariadb");
         } else if (!arg.startsWith(QLatin1Char('-')) && !folderGiven) {
             options->folder = arg;
             folderGiven = true;
@@ -82,7 +90,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
     if (parseArguments(argc, argv, options)) {
         return true;
     }
-    std::fprintf(stderr, "usage: %s [data-folder] [--rows N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [data-folder] [--rows N] [--engine sqlite|mariadb]\n",
+                 argv[0]);
     return false;
 }
 
@@ -124,6 +133,9 @@ VORA* openFramework(const QString& folder) {
 
 }  // namespace
 
+Setup::Setup() = default;
+Setup::~Setup() = default;
+
 int setUp(int argc, char** argv, Setup* setup) {
     if (!parseOptions(argc, argv, &setup->options)) {
         return 2;
@@ -132,12 +144,43 @@ int setUp(int argc, char** argv, Setup* setup) {
     if (!prepareCatalogue(setup->options, setup->file)) {
         return 1;
     }
-    setup->server = openFramework(setup->options.folder);
     setup->raw.emplace(setup->file);
-    if (!setup->server || !setup->raw->isOpen()) {
+    if (!setup->raw->isOpen()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(setup->file));
         return 1;
     }
+    if (!setup->options.mariaDb) {
+        setup->server = openFramework(setup->options.folder);
+        setup->reference = sqliteReference(*setup->raw);
+        if (!setup->server) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(setup->file));
+            return 1;
+        }
+        return 0;
+    }
+    std::printf("  copying it into a private MariaDB server...\n");
+    std::fflush(stdout);
+    const auto start = Clock::now();
+    MariaDbAddress address;
+    QString error;
+    if (!startMariaDb(setup->options.rows, &address, &error)) {
+        std::fprintf(stderr, "the MariaDB server does not start: %s\n", qPrintable(error));
+        return 1;
+    }
+    // The program makes the database, its tables and indexes; the rows follow.
+    setup->server = openFramework(setup->options.folder);
+    if (!setup->server ||
+        !loadIntoMariaDb(setup->file, address, setup->options.folder, &error)) {
+        std::fprintf(stderr, "cannot copy the catalogue to MariaDB: %s\n", qPrintable(error));
+        return 1;
+    }
+    setup->reference = mariaDbReference(address);
+    if (!setup->reference) {
+        return 1;
+    }
+    std::printf("  loaded in %.1f s; the server and the reference run on MariaDB\n",
+                msSince(start) / 1000.0);
+    std::fflush(stdout);
     return 0;
 }
 

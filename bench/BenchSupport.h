@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -95,20 +96,30 @@ private:
 struct Options {
     QString folder;
     std::int64_t rows = GeneratorSize{}.music;
+    bool mariaDb = false;  // --engine mariadb: the catalogue copied to a private server
 };
+
+class ReferenceEngine;
 
 // A run's catalogue, open on both sides.
 struct Setup {
     Options options;
     QString file;
     VORA* server = nullptr;
-    std::optional<RawEngine> raw;
+    std::optional<RawEngine> raw;               // the SQLite file, on either engine
+    std::unique_ptr<ReferenceEngine> reference;  // the engine the server runs on
+    Setup();
+    ~Setup();
+    Setup(const Setup&) = delete;
+    Setup& operator=(const Setup&) = delete;
 };
 
-// Reads `[data-folder] [--rows N]` (without a folder, the build's data folder,
-// with a folder of its own for each size but the default one), describes the
-// catalogue and generates it unless the one there is current, then opens the
-// server and a raw connection on it.  Returns 0 when both are open, otherwise
+// Reads `[data-folder] [--rows N] [--engine sqlite|mariadb]` (without a
+// folder, the build's data folder, with a folder of its own for each size but
+// the default one), describes the catalogue and generates it unless the one
+// there is current, then opens the server and a raw connection on it.  With
+// MariaDB the generated rows are copied into a private server first, and the
+// server and the reference run there.  Returns 0 when both are open, otherwise
 // the program's exit code, the reason already printed.
 int setUp(int argc, char** argv, Setup* setup);
 

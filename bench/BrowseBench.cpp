@@ -264,9 +264,10 @@ bool runCatalogue(bench::Setup& setup, Tally* tally) {
     }
 
     const qint64 musicRows = scene.musicOpened.records.value_or(0);
-    std::printf("\n== %s music rows ==", qPrintable(grouped(musicRows)));
+    std::printf("\n== %s music rows, %s ==", qPrintable(grouped(musicRows)),
+                setup.options.mariaDb ? "MariaDB" : "SQLite");
     printHeader();
-    bench::BrowseTimer timer(*setup.raw);
+    bench::BrowseTimer timer(*setup.reference);
     for (const BrowseAction& action : actions) {
         printRow(action, timer.measure(action), tally);
     }
@@ -289,6 +290,7 @@ bool runCatalogue(bench::Setup& setup, Tally* tally) {
 struct Arguments {
     std::vector<std::string> main;  // what setUp reads for the main size
     QString folder;                 // given on the command line, or empty
+    std::string engine;             // given on the command line, or empty
     std::int64_t smallRows = kSmallRows;
     bool ok = true;
 };
@@ -308,6 +310,12 @@ Arguments readArguments(int argc, char** argv) {
             if (arg == "--rows" && i + 1 < argc) {
                 a.main.push_back(arg);
                 a.main.push_back(argv[++i]);
+                continue;
+            }
+            if (arg == "--engine" && i + 1 < argc) {
+                a.engine = argv[++i];
+                a.main.push_back(arg);
+                a.main.push_back(a.engine);
                 continue;
             }
             if (!arg.empty() && arg[0] != '-') {
@@ -344,7 +352,9 @@ int runSize(std::vector<std::string> args, Tally* tally) {
 int main(int argc, char** argv) {
     const Arguments args = readArguments(argc, argv);
     if (!args.ok) {
-        std::fprintf(stderr, "usage: %s [data-folder] [--rows N] [--small N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [data-folder] [--rows N] [--small N] [--engine sqlite|mariadb]\n",
+                     argv[0]);
         return 2;
     }
     const auto started = Clock::now();
@@ -364,6 +374,10 @@ int main(int argc, char** argv) {
         }
         smallArgs.push_back("--rows");
         smallArgs.push_back(std::to_string(args.smallRows));
+        if (!args.engine.empty()) {
+            smallArgs.push_back("--engine");
+            smallArgs.push_back(args.engine);
+        }
         std::printf("\n");
         if (const int failed = runSize(smallArgs, &small)) {
             return failed;

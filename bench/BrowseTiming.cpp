@@ -2,8 +2,6 @@
 
 #include <QDate>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -132,7 +130,7 @@ struct BrowseTimer::Reference {
     int keyColumn = 0;
 };
 
-BrowseTimer::BrowseTimer(RawEngine& raw) : raw_(raw) {
+BrowseTimer::BrowseTimer(ReferenceEngine& raw) : raw_(raw) {
     platform::setMessageSink(&watch);
     vora::setStatementObserver([](const QString&) { ++watch.statements; });
 }
@@ -185,31 +183,22 @@ BrowseTimer::Run BrowseTimer::runReference(const Reference& reference, bool keep
     RawRun count;
     RawRun page;
     const auto start = Clock::now();
-    raw_.run(
-        reference.count, count,
-        [&run](sqlite3_stmt* stmt, std::int64_t row) {
-            if (row == 0) {
-                run.records = sqlite3_column_int64(stmt, 0);
-            }
-        },
-        [] {});
+    raw_.run(reference.count, count, [&run](const RawRow& row, std::int64_t index) {
+        if (index == 0) {
+            run.records = row.integer(0);
+        }
+    });
     if (!reference.page.isEmpty()) {
-        raw_.run(
-            reference.page, page,
-            [&run, &reference, keepCells](sqlite3_stmt* stmt, std::int64_t) {
-                run.keys.push_back(sqlite3_column_int64(stmt, reference.keyColumn));
-                if (keepCells) {
-                    std::vector<RawCell>& cells = run.rawCells.emplace_back();
-                    for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
-                        const auto* text =
-                            reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                        cells.push_back(
-                            {text == nullptr, text ? QByteArray(text, sqlite3_column_bytes(stmt, c))
-                                                   : QByteArray()});
-                    }
-                }
-            },
-            [] {});
+        raw_.run(reference.page, page,
+                 [&run, &reference, keepCells](const RawRow& row, std::int64_t) {
+                     run.keys.push_back(row.integer(reference.keyColumn));
+                     if (keepCells) {
+                         std::vector<RawCell>& cells = run.rawCells.emplace_back();
+                         for (int c = 0, n = row.columns(); c < n; ++c) {
+                             cells.push_back({row.isNull(c), row.text(c)});
+                         }
+                     }
+                 });
     } else {
         page.ok = true;
     }

@@ -2,7 +2,7 @@
 
 // One browse action timed on both sides of the browse benchmark.  Ours is
 // the browse's own functions doing the action, then the text of every cell on
-// the page.  The reference is the raw C API stepping the count and page
+// the page.  The reference is the engine's raw C API stepping the count and page
 // statements the browse composes for the state the action leaves, every cell
 // read as text.  Both must find the same record count and the same page: the
 // same keys in the same order, and cells that hold the same values.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/ReferenceEngine.h"
 #include "support/Value.h"
 
 class VORA_Table;
@@ -55,10 +56,10 @@ struct ActionOutcome {
 };
 
 // Times actions on one catalogue: ours through the server already open on
-// the tables, the reference on the raw connection.
+// the tables, the reference on the raw connection to the same engine.
 class BrowseTimer {
 public:
-    explicit BrowseTimer(RawEngine& raw);
+    explicit BrowseTimer(ReferenceEngine& raw);
     ~BrowseTimer();
     BrowseTimer(const BrowseTimer&) = delete;
     BrowseTimer& operator=(const BrowseTimer&) = delete;
@@ -79,7 +80,7 @@ private:
     Run runReference(const Reference& reference, bool keepCells);
     void checkRun(const Run& run, const Run& first, const QString& side, QString* problem) const;
 
-    RawEngine& raw_;
+    ReferenceEngine& raw_;
     std::uint64_t cellChars_ = 0;
 };
 
