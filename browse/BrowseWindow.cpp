@@ -134,6 +134,22 @@ void reloadAfterWrite(VORA_Table* table, bool edited, int selected) {
     table->_Grid_lReGrid = false;
 }
 
+// Loads the record of the chosen row into the fields.  One that another user
+// deleted since the page was read is said so, and the page shown again.
+bool readRecord(VORA_Table* table, const QString& key, int selected) {
+    if (DB_OPERATION(QStringLiteral("Read"), table, key)) {
+        return true;
+    }
+    if (DB_STOREDRECORD(table, key) == StoredRecord::Gone) {
+        platform::MsgExclamation(
+            QStringLiteral("This record no longer exists: another user deleted it.\n"
+                           "The list is shown again as it is now."),
+            table->_cDescription_);
+        reloadAfterWrite(table, false, selected);
+    }
+    return false;
+}
+
 }  // namespace
 
 void MOUNTGRID(VORA_Table* table, const QString& filter) {
@@ -273,7 +289,7 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
             platform::MsgExclamation(QStringLiteral("Select a Record"));
             return QString();
         }
-        if (!DB_OPERATION(QStringLiteral("Read"), table, rowKeyCondition(table, selected))) {
+        if (!readRecord(table, rowKeyCondition(table, selected), selected)) {
             return QString();
         }
         if (operation == QLatin1String("Consult")) {
@@ -283,10 +299,19 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         }
     }
     if (isForm) {
-        const Value result = EVAL_MYWINPROCESS([&] {
-            return VORA_FORM(table, operation, table->_Grid_nScreenWidth,
-                             table->_Grid_nScreenHeight, table->_Grid_Icone_Option);
-        });
+        const QString key = operation == QLatin1String("Insert")
+                                ? QString()
+                                : rowKeyCondition(table, selected);
+        Value result;
+        do {
+            result = EVAL_MYWINPROCESS([&] {
+                return VORA_FORM(table, operation, table->_Grid_nScreenWidth,
+                                 table->_Grid_nScreenHeight, table->_Grid_Icone_Option);
+            });
+            // Asked to show another user's version of the record: the form
+            // opens again on it, as stored now.
+        } while (result.toText() == QLatin1String("Reload") && !table->_Grid_Window.isEmpty() &&
+                 readRecord(table, key, selected));
         // The form may have closed the browse's program down; only a browse
         // still open reloads.
         if (table->_Grid_lReGrid && !table->_Grid_Window.isEmpty()) {

@@ -17,6 +17,17 @@ const QString kValue = QStringLiteral("Value");
 const QString kTitle = QStringLiteral("Validation");
 const QString kExists = QStringLiteral("\nKey Field Already Exists!");
 const QString kNulCharacter = QStringLiteral("\nNUL Character Not Allowed!");
+const QString kChangedByOther = QStringLiteral(
+    "Another user changed this record after you opened it.\n"
+    "Overwrite: store your version over theirs.\n"
+    "Reload: show their version (what you typed here is dropped).\n"
+    "Keep Editing: go back to the form.");
+const QString kGoneBeforeSave = QStringLiteral(
+    "Another user deleted this record after you opened it.\n"
+    "Nothing was stored; what you typed is still on the form.");
+const QString kGoneBeforeDelete = QStringLiteral("Another user has already deleted this record.");
+const QString kChangedBeforeDelete = QStringLiteral(
+    "Another user changed this record after you opened it.\nDelete it all the same?");
 
 bool isType(const VORA_Field* field, std::initializer_list<const char*> types) {
     for (const char* type : types) {
@@ -45,6 +56,44 @@ Value formValue(const QString& window, const VORA_Field* field) {
         return field->_xValue_;
     }
     return platform::getProperty(window, field->_cName_, kValue);
+}
+
+QString titleOf(const VORA_Table* table, const QString& operation) {
+    return operation + QStringLiteral(" - ") + table->_cDescription_;
+}
+
+// What a save does about the record as another user may have left it.
+enum class SaveGoes { Ahead, BackToForm, Reload };
+
+// Never writes over a change someone else stored after the form was loaded
+// without asking, and never reports a record stored that is gone.
+SaveGoes checkOtherUsers(VORA_Table* table, const QString& operation, const QString& where) {
+    const StoredRecord stored = DB_STOREDRECORD(table, where);
+    if (stored == StoredRecord::Changed || stored == StoredRecord::Gone) {
+        // However the form ends, the browse shows the record as it is now.
+        table->_Grid_lReGrid = true;
+    }
+    switch (stored) {
+        case StoredRecord::AsLoaded:
+            return SaveGoes::Ahead;
+        case StoredRecord::Unknown:
+            return SaveGoes::BackToForm;  // the engine has said why
+        case StoredRecord::Gone:
+            platform::MsgExclamation(kGoneBeforeSave, titleOf(table, operation));
+            return SaveGoes::BackToForm;
+        case StoredRecord::Changed:
+            break;
+    }
+    switch (platform::MsgChoice(kChangedByOther, titleOf(table, operation),
+                                {QStringLiteral("Overwrite"), QStringLiteral("Reload"),
+                                 QStringLiteral("Keep Editing")})) {
+        case 0:
+            return SaveGoes::Ahead;
+        case 1:
+            return SaveGoes::Reload;
+        default:
+            return SaveGoes::BackToForm;
+    }
 }
 
 bool hasRow(const VORA_Table* table, const QString& columns, const QString& where) {
@@ -184,6 +233,18 @@ QString FORM_SAVEDATA(VORA_Table* table, const QString& operation, bool tabbed) 
     const QString where = isOperation(operation, "Edit") || isOperation(operation, "Delete")
                               ? table->Where_Mount()
                               : QString();
+    if (isOperation(operation, "Edit")) {
+        switch (checkOtherUsers(table, operation, where)) {
+            case SaveGoes::Ahead:
+                break;
+            case SaveGoes::BackToForm:
+                return QString();
+            case SaveGoes::Reload:
+                // The caller opens the form again on the record as stored now.
+                FORM_DESTROY(table);
+                return QStringLiteral("Reload");
+        }
+    }
     const QHash<VORA_Field*, Value> held = heldValues(table);
     if (fromControls) {
         const QString window = table->_Form_Window;
@@ -225,11 +286,22 @@ Value FORM_DELETERECORD(VORA_Table* table, const QString& operation) {
     if (!table) {
         return Value();
     }
-    const QString title = operation + QStringLiteral(" - ") + table->_cDescription_;
+    const QString title = titleOf(table, operation);
     const bool allowed = !table->_bBeforeDelete_ || table->_bBeforeDelete_(table);
     if (allowed &&
         platform::MsgYesNo(QStringLiteral("Do you really wish to DELETE record?"), title) &&
         platform::MsgYesNo(QStringLiteral("Last Warning!\nConfirm registry EXCLUSION?"), title)) {
+        // Asked last, so the answer holds for the record as it is now.
+        const StoredRecord stored = DB_STOREDRECORD(table, table->Where_Mount());
+        if (stored == StoredRecord::Gone) {
+            platform::MsgExclamation(kGoneBeforeDelete, title);
+            table->_Grid_lReGrid = true;
+        }
+        if (stored == StoredRecord::Gone || stored == StoredRecord::Unknown ||
+            (stored == StoredRecord::Changed && !platform::MsgYesNo(kChangedBeforeDelete, title))) {
+            FORM_DESTROY(table);
+            return Value();
+        }
         if (table->_bOnDeleteSave_) {
             table->_bOnDeleteSave_(operation);
         }

@@ -76,6 +76,7 @@ bool DB_OPERATION(const QString& operationIn, VORA_Table* table, const QString& 
             return false;
         }
         row = rows.toList().first().toList();
+        table->_Form_aLoaded = row;
     }
 
     QString statement;
@@ -136,4 +137,20 @@ bool DB_OPERATION(const QString& operationIn, VORA_Table* table, const QString& 
         return table->Write(statement);
     }
     return false;
+}
+
+StoredRecord DB_STOREDRECORD(const VORA_Table* table, const QString& where) {
+    if (!table || where.isEmpty()) {
+        return StoredRecord::Unknown;
+    }
+    const Value rows = table->Select(storedColumns(*table), where);
+    if (!rows.isList()) {
+        return StoredRecord::Unknown;
+    }
+    if (rows.toList().isEmpty()) {
+        return StoredRecord::Gone;
+    }
+    // Read the same way as the loaded row, so equal columns compare equal.
+    return rows.toList().first().toList() == table->_Form_aLoaded ? StoredRecord::AsLoaded
+                                                                   : StoredRecord::Changed;
 }

@@ -114,6 +114,9 @@ public:
     // Form state.
     QString _Form_Window;
     QString _Form_SplitChild;
+    // The stored columns as the last "Read" found them: a save or delete
+    // compares the record with them to notice another user's change.
+    ValueList _Form_aLoaded;
 
     // Adds (or replaces) the field named in the declaration and lists it.
     void Add_Field(const FieldDecl& decl);
@@ -148,3 +151,10 @@ private:
 bool DB_OPERATION(const QString& operation, VORA_Table* table, const QString& where = QString());
 bool DB_OPERATION(const QString& operation, const QString& tableName,
                   const QString& where = QString());
+
+// How the record under the condition stands against the one the last "Read"
+// loaded: another user (or another program on the file) may have changed or
+// deleted it since.  Unknown when the engine could not be asked (it has
+// said why).
+enum class StoredRecord { AsLoaded, Changed, Gone, Unknown };
+StoredRecord DB_STOREDRECORD(const VORA_Table* table, const QString& where);

@@ -20,6 +20,13 @@ bool MessageRecorder::askYesNo(const QString& title, const QString& text) {
     return yes;
 }
 
+int MessageRecorder::askChoice(const QString& title, const QString& text,
+                               const QStringList& buttons) {
+    const int choice = choices_.isEmpty() ? -1 : choices_.takeFirst();
+    entries_.append(Entry{true, BoxIcon::Information, title, text, false, buttons, choice});
+    return choice;
+}
+
 // Each recorder keeps the handler it replaced, so recorders nest and the
 // outermost one puts back what was there before it.
 ProgramEndRecorder::ProgramEndRecorder()

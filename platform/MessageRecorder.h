@@ -2,6 +2,7 @@
 
 // A message sink for tests: keeps every box and question in order and answers
 // questions from a script (Yes/No, first in first out; No once the script is
+// used up; choices among buttons from a script of their own, none once it is
 // used up).  Installing it is scoped: the previous sink returns on destruction.
 
 #include <QList>
@@ -20,6 +21,8 @@ public:
         QString title;
         QString text;
         bool answer = false;  // what the question was answered
+        QStringList buttons{};  // of a choice
+        int choice = -1;        // the position chosen
     };
 
     MessageRecorder();
@@ -29,8 +32,10 @@ public:
 
     void showBox(BoxIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
+    int askChoice(const QString& title, const QString& text, const QStringList& buttons) override;
 
     void answerNext(bool yes) { answers_.append(yes); }
+    void chooseNext(int position) { choices_.append(position); }
     const QList<Entry>& entries() const { return entries_; }
     int count() const { return int(entries_.size()); }
     const Entry& last() const { return entries_.last(); }
@@ -39,6 +44,7 @@ public:
 private:
     QList<Entry> entries_;
     QList<bool> answers_;
+    QList<int> choices_;
     MessageSink* previous_ = nullptr;
 };
 

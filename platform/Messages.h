@@ -6,6 +6,7 @@
 // recorder.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -17,6 +18,14 @@ public:
     virtual void showBox(BoxIcon icon, const QString& title, const QString& text) = 0;
     // true for Yes.
     virtual bool askYesNo(const QString& title, const QString& text) = 0;
+    // The position of the button chosen among several, or -1 when the box
+    // was closed without one.  A sink that cannot ask chooses nothing.
+    virtual int askChoice(const QString& title, const QString& text, const QStringList& buttons) {
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+        Q_UNUSED(buttons);
+        return -1;
+    }
 };
 
 // The sink in use.  Until one is installed, boxes go to standard error and
@@ -37,6 +46,9 @@ inline void MsgInfo(const QString& text, const QString& title = QString()) {
 }
 inline bool MsgYesNo(const QString& text, const QString& title = QString()) {
     return messages().askYesNo(title, text);
+}
+inline int MsgChoice(const QString& text, const QString& title, const QStringList& buttons) {
+    return messages().askChoice(title, text, buttons);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdlib>
 
@@ -38,6 +39,24 @@ bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int QtMessageSink::askChoice(const QString& title, const QString& text,
+                             const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) {
+        added.append(box.addButton(caption, QMessageBox::ActionRole));
+    }
+    // The last choice is the one that changes nothing: Escape takes it too.
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.last()));
+        box.setEscapeButton(added.last());
+    }
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
 }
 
 void installQtPlatform() {

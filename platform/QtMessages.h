@@ -12,6 +12,7 @@ class QtMessageSink final : public MessageSink {
 public:
     void showBox(BoxIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
+    int askChoice(const QString& title, const QString& text, const QStringList& buttons) override;
 };
 
 // Installs the Qt message and progress boxes and the real program ending

@@ -201,6 +201,6 @@ TEST_P(KeyPagingTest, AnOrderThatIsNoPlainColumnRunsTheComposedStatement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeyPagingTest, ::testing::Values("SQLite", "MariaDB"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace
