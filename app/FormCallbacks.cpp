@@ -245,7 +245,8 @@ void IMAGE_GETFILE(const QString& tableName, const QString& pictureField) {
         return;
     }
     const QString chosen = platform::openFileDialog(
-        QStringLiteral("Select an image"), {{QStringLiteral("JPG"), QStringLiteral("*.jpg")},
+        QStringLiteral("Select an image"), {platform::allPicturesFilter(),
+                                            {QStringLiteral("JPG"), QStringLiteral("*.jpg")},
                                             {QStringLiteral("BMP"), QStringLiteral("*.bmp")},
                                             {QStringLiteral("PNG"), QStringLiteral("*.png")}});
     if (chosen.isEmpty()) {

@@ -11,6 +11,7 @@
 #include "forms/FormWindow.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
+#include "framework/WriteAccess.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Windows.h"
@@ -264,6 +265,9 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
     }
     const bool isForm = operation == QLatin1String("Insert") ||
                         operation == QLatin1String("Edit") || operation == QLatin1String("Delete");
+    if (isForm && !VORA_CANWRITE(VORA_SERVER(), operation)) {
+        return QString();
+    }
     if (operation == QLatin1String("Insert")) {
         DB_OPERATION(QStringLiteral("Start"), table);
     }

@@ -256,7 +256,7 @@ bool defineTextBox(const QString& window, const QString& name, const TextBoxDef&
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setAlignment(alignment(desc.align) | Qt::AlignVCenter);
-    edit->setReadOnly(desc.readOnly);
+    helpers::setReadOnly(edit, desc.readOnly);
     if (desc.password) {
         edit->setEchoMode(QLineEdit::Password);
     }

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QImageReader>
 #include <QStringList>
 
 #include "platform/Windows.h"
@@ -28,6 +29,17 @@ QString DialogRecorder::answer(Entry entry) {
     entry.answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
     entries_.append(entry);
     return entry.answer;
+}
+
+FileFilter allPicturesFilter() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+        if (!patterns.contains(pattern)) {
+            patterns.append(pattern);
+        }
+    }
+    return {.caption = QStringLiteral("All images"), .pattern = patterns.join(QLatin1Char(' '))};
 }
 
 QString openFileDialog(const QString& title, const QList<FileFilter>& filters,

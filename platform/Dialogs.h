@@ -18,6 +18,10 @@ struct FileFilter {
     QString pattern;
 };
 
+// "All images": every picture type this program can read, in one line, to
+// stand before the lines of single types.
+FileFilter allPicturesFilter();
+
 // Lets the user choose an existing file, starting in startFolder (empty: the
 // dialog's own choice).
 QString openFileDialog(const QString& title, const QList<FileFilter>& filters,

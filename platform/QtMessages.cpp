@@ -24,17 +24,32 @@ QMessageBox::Icon qtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Boxes sit over the window the user works in; the active one, else the
+// top of the window stack (activation can lag behind a window just shown).
+QWidget* boxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    return findWindow(currentWindow());
+}
+
+// A box without a title of its own carries the program's name, not the
+// name of its executable file.
+QString boxTitle(const QString& title) {
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
 }  // namespace
 
 void QtMessageSink::showBox(BoxIcon icon, const QString& title, const QString& text) {
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), boxTitle(title), text, QMessageBox::Ok, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.exec();
 }
 
 bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, boxTitle(title), text,
+                    QMessageBox::Yes | QMessageBox::No, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
