@@ -385,14 +385,17 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
                        bool selectMode) {
     const QString& window = table->_Grid_Window;
     QList<int> widths;
+    QStringList samples;
     for (const QString& name : table->_Grid_aFieldName) {
         widths.append(gridColumnWidth(table->Field(name)));
+        samples.append(gridColumnSample(table->Field(name)));
     }
     platform::defineGrid(
         window, kGrid,
         {.at = {.col = 5, .row = 100, .width = w - 15, .height = h - 335},
          .headers = table->_Grid_aFieldHeader,
          .widths = widths,
+         .samples = samples,
          .font = {.name = QStringLiteral("Courier New"), .size = 10},
          .backColor = QColor(255, 255, 225),
          .evenRowColour = QColor::fromRgb(colours.evenRgb),

@@ -1,7 +1,9 @@
 #include "platform/QtMessages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <cstdlib>
 
@@ -39,11 +41,22 @@ QString boxTitle(const QString& title) {
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
+// A box is never narrower than its title: a short text would have the
+// window manager cut the title short.
+void fitTitle(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 }  // namespace
 
 void QtMessageSink::showBox(BoxIcon icon, const QString& title, const QString& text) {
     QMessageBox box(qtIcon(icon), boxTitle(title), text, QMessageBox::Ok, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
+    fitTitle(box);
     box.exec();
 }
 
@@ -52,6 +65,7 @@ bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
                     QMessageBox::Yes | QMessageBox::No, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(QMessageBox::No);
+    fitTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

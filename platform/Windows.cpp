@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScreen>
@@ -336,6 +337,15 @@ void onHotKey(const QString& window, const QKeySequence& keys, std::function<voi
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, shortcut, [action] { action(); });
     entry->hotKeys.append(HotKey{keys, std::move(action), shortcut});
+}
+
+int titleBarWidth(const QString& title) {
+    // An icon, three buttons and the bar's margins, as the common window
+    // managers draw them.
+    constexpr int kTitleBarRoom = 160;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoom;
 }
 
 void onShown(const QString& window, std::function<void()> action) {

@@ -3,6 +3,8 @@
 // about, the first focus and the Tab order of a record form.
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -102,6 +104,39 @@ TEST_P(FirstHourTest, TheMusicFormFocusesTheTitleAndTabSkipsReadOnlyBoxes) {
             }
             WindowSteps::key(form, Qt::Key_Escape);
         });
+    });
+}
+
+// Every column of the Music browse shows its whole caption and its cells
+// whole in the grid's own font ("Not Evaluated", a four-digit year); a
+// width the user dragged stays through a refresh.
+TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Odetta')");
+    exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
+    exec("INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (1, 'Folk')");
+    exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Songs')");
+    exec("INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+         "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
+         "Date_Registration, Comment) VALUES ('Song', 1, 1, 1, 1, 12, 1999, 320, 1, 1, 1, '', 1, "
+         "'song.mp3', '2016-02-29', '')");
+    const QString grid = gridOf("Music");
+    inBrowse("Music", "Music_Title", [&] {
+        auto* view = qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"));
+        ASSERT_NE(view, nullptr);
+        QHeaderView* header = view->horizontalHeader();
+        const QStringList cells = gridRow(grid, 1);
+        ASSERT_EQ(cells.size(), header->count());
+        EXPECT_TRUE(cells.contains("Not Evaluated")) << cells.join('|').toStdString();
+        for (int i = 0; i < header->count(); ++i) {
+            const QString caption = view->model()->headerData(i, Qt::Horizontal).toString();
+            SCOPED_TRACE(caption.toStdString());
+            EXPECT_GE(header->sectionSize(i), header->sectionSizeFromContents(i).width());
+            EXPECT_GT(header->sectionSize(i), view->fontMetrics().horizontalAdvance(cells.at(i)) + 4)
+                << cells.at(i).toStdString();
+        }
+        header->resizeSection(1, 333);
+        click(grid, "Btn_Search");
+        EXPECT_EQ(header->sectionSize(1), 333);
     });
 }
 
