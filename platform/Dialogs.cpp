@@ -42,6 +42,18 @@ FileFilter allPicturesFilter() {
     return {.caption = QStringLiteral("All images"), .pattern = patterns.join(QLatin1Char(' '))};
 }
 
+namespace {
+
+QString filterLines(const QList<FileFilter>& filters) {
+    QStringList lines;
+    for (const FileFilter& filter : filters) {
+        lines.append(filter.caption + QStringLiteral(" (") + filter.pattern + QLatin1Char(')'));
+    }
+    return lines.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
 QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
                        const QString& startFolder) {
     if (recorder) {
@@ -50,12 +62,18 @@ QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
                                  .filters = filters,
                                  .startFolder = startFolder});
     }
-    QStringList lines;
-    for (const FileFilter& filter : filters) {
-        lines.append(filter.caption + QStringLiteral(" (") + filter.pattern + QLatin1Char(')'));
+    return QFileDialog::getOpenFileName(dialogParent(), title, startFolder, filterLines(filters));
+}
+
+QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
+                       const QString& suggested) {
+    if (recorder) {
+        return recorder->answer({.kind = DialogRecorder::Kind::SaveFile,
+                                 .title = title,
+                                 .filters = filters,
+                                 .startFolder = suggested});
     }
-    return QFileDialog::getOpenFileName(dialogParent(), title, startFolder,
-                                        lines.join(QStringLiteral(";;")));
+    return QFileDialog::getSaveFileName(dialogParent(), title, suggested, filterLines(filters));
 }
 
 QString folderDialog(const QString& title, const QString& startFolder) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/PrintDevice.h"
 #include "print/PrintLayout.h"
@@ -38,6 +39,13 @@ enum class RunOutcome {
 // Makes the device a run draws on: a printer by name in an orientation.
 using DeviceFactory = std::function<std::unique_ptr<platform::PrintDevice>(
     const QString& printerName, platform::PageOrientation)>;
+
+// The sheets of the listing: the rows fetched with one query and laid out.
+// Empty (no sheets) when the query failed; the query layer has said why.
+std::optional<QList<ReportSheet>> reportSheets(VORA_Table* table,
+                                               const QList<ColumnDescriptor>& descriptors,
+                                               const ReportChoice& choice,
+                                               const QString& condition, const QString& order);
 
 // Lists the table's chosen columns under the condition and order (either
 // may be empty) on the chosen printer, through the factory (by default the
