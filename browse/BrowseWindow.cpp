@@ -5,6 +5,7 @@
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
+#include "browse/BrowseRemembered.h"
 #include "browse/BrowseQuery.h"
 #include "browse/BrowseRows.h"
 #include "browse/BrowseState.h"
@@ -305,6 +306,7 @@ void GRID_DESTROY(VORA_Table* table, bool chosen) {
         return;
     }
     const QString window = table->_Grid_Window;
+    rememberBrowseLayout(table);
     openedWith().remove(table);
     clearBrowseState(table, chosen);
     platform::releaseWindow(window);
@@ -606,13 +608,19 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
     const int w = *table->_Grid_nScreenWidth - 50;
     const int h = *table->_Grid_nScreenHeight - 50;
     // The order field is selected in the order and search combos (none when
-    // it is not a searchable column).
+    // it is not a searchable column); the order the user chose last time
+    // comes first.
     int orderPos = 0;
     for (int i = 0; i < table->_Grid_aSearchField.size(); ++i) {
         if (table->_Grid_aSearchField.at(i).compare(decl.orderField, Qt::CaseInsensitive) == 0) {
             orderPos = i + 1;
             break;
         }
+    }
+    const int chosenOrder = rememberedOrder(table);
+    if (chosenOrder > 0 && chosenOrder != orderPos) {
+        orderPos = chosenOrder;
+        orderByColumn(table, orderPos);
     }
 
     platform::createWindow(window, {.kind = platform::WindowKind::Modal,
@@ -625,6 +633,7 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
     defineTopBands(table, decl, w, decl.picture, decl.selectMode);
     defineGridControl(table, w, h, colours, decl.selectMode);
     defineBottomControls(table, w, h, orderPos);
+    restoreBrowseLayout(table);
     platform::onHotKey(window, QKeySequence(Qt::Key_Escape), [table] { GRID_DESTROY(table); });
     platform::onHotKey(window, QKeySequence(Qt::ALT | Qt::Key_F4),
                        [table] { GRID_DESTROY(table); });

@@ -2,6 +2,7 @@
 // real windows: the questions of a deletion asked over the record they are
 // about, the first focus and the Tab order of a record form.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
@@ -138,6 +139,53 @@ TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
         click(grid, "Btn_Search");
         EXPECT_EQ(header->sectionSize(1), 333);
     });
+}
+
+// How the user left the Music browse (rows per page, order, a column's
+// width) is how it opens after the program has ended and started again.
+TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
+    const QString grid = gridOf("Music");
+    struct Seen {
+        Value rows, order;
+        int width = 0;
+    };
+    const auto run = [&](const std::function<void()>& change) {
+        Seen seen;
+        EXPECT_TRUE(startProgram());
+        WindowSteps windows;
+        windows.whenShown(grid, [&] {
+            seen = {platform::getProperty(grid, "Grid_Spinner", "Value"),
+                    platform::getProperty(grid, "Combo_OrderByField", "Value"),
+                    qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"))
+                        ->horizontalHeader()
+                        ->sectionSize(2)};
+            change();
+            WindowSteps::key(grid, Qt::Key_Escape);
+        });
+        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Musics"))->click();
+        windows.finish();
+        stopProgram();
+        vora::resetServer();
+        return seen;
+    };
+    int yearPosition = 0;
+    const Seen first = run([&] {
+        yearPosition = int(VORA_SERVER()->Get_oTable("Music")->_Grid_aSearchField.indexOf("Year")) + 1;
+        ASSERT_GT(yearPosition, 0);
+        platform::setProperty(grid, "Grid_Spinner", "Value", 30);
+        platform::setProperty(grid, "Combo_OrderByField", "Value", yearPosition);
+        qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"))
+            ->horizontalHeader()
+            ->resizeSection(2, 222);
+    });
+    EXPECT_EQ(first.rows, Value(100));
+    EXPECT_NE(first.order, Value(yearPosition));
+    EXPECT_NE(first.width, 222);
+    const Seen second = run([] {});
+    EXPECT_EQ(second.rows, Value(30));
+    EXPECT_EQ(second.order, Value(yearPosition));
+    EXPECT_EQ(second.width, 222);
+    EXPECT_EQ(ends.endCount(), 0);
 }
 
 // A box whose title is empty carries the program's name, as the desktop
