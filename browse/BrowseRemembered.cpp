@@ -23,7 +23,9 @@ void rememberBrowseLayout(const VORA_Table* table) {
     if (window.isEmpty() || !platform::isWindowDefined(window)) {
         return;
     }
-    platform::rememberNumber(keyOf(table, "RowsPerPage"), table->_Grid_nRows_Per_Page);
+    platform::rememberNumber(
+        keyOf(table, "RowsPerPage"),
+        int(platform::getProperty(window, kSpinner, QStringLiteral("Value")).toInt()));
     const int order =
         int(platform::getProperty(window, kOrder, QStringLiteral("Value")).toInt());
     if (order >= 1 && order <= table->_Grid_aSearchField.size()) {

@@ -131,7 +131,7 @@ void VirtualGrid::setColumns(const QStringList& captions, const QList<int>& widt
     const int cellMargin =
         2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int i = 0; i < captions.size() && i < widths.size(); ++i) {
-        int width = std::max(widths.at(i), horizontalHeader()->sectionSizeFromContents(i).width());
+        int width = std::max(widths.at(i), horizontalHeader()->sectionSizeHint(i));
         if (i < samples.size() && !samples.at(i).isEmpty()) {
             width = std::max(width, fontMetrics().horizontalAdvance(samples.at(i)) + cellMargin);
         }

@@ -131,7 +131,7 @@ TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
         for (int i = 0; i < header->count(); ++i) {
             const QString caption = view->model()->headerData(i, Qt::Horizontal).toString();
             SCOPED_TRACE(caption.toStdString());
-            EXPECT_GE(header->sectionSize(i), header->sectionSizeFromContents(i).width());
+            EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i));
             EXPECT_GT(header->sectionSize(i), view->fontMetrics().horizontalAdvance(cells.at(i)) + 4)
                 << cells.at(i).toStdString();
         }
