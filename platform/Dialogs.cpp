@@ -1,7 +1,9 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QStringList>
 
 #include "platform/Windows.h"
@@ -62,7 +64,24 @@ QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
                                  .filters = filters,
                                  .startFolder = startFolder});
     }
-    return QFileDialog::getOpenFileName(dialogParent(), title, startFolder, filterLines(filters));
+    QFileDialog dialog(dialogParent(), title, startFolder, filterLines(filters));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Enter after a typed full path opens the file at once: the name box's
+    // completion list would otherwise take that Enter for itself.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        QObject::connect(name, &QLineEdit::returnPressed, &dialog, [&dialog, name] {
+            const QFileInfo typed(name->text());
+            if (dialog.isVisible() && typed.isAbsolute() && typed.isFile()) {
+                dialog.selectFile(typed.absoluteFilePath());
+                dialog.accept();
+            }
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
