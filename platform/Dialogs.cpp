@@ -74,7 +74,7 @@ QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
             const QFileInfo typed(name->text());
             if (dialog.isVisible() && typed.isAbsolute() && typed.isFile()) {
                 dialog.selectFile(typed.absoluteFilePath());
-                dialog.accept();
+                static_cast<QDialog&>(dialog).accept();  // the file dialog's own checks
             }
         });
     }
