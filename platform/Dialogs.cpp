@@ -1,8 +1,12 @@
 #include "platform/Dialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -46,6 +50,59 @@ FileFilter allPicturesFilter() {
 
 namespace {
 
+// Enter on the typed name of an existing file opens that file at once.  Qt's
+// dialog walks into each folder of a full path as it is typed, then takes
+// those folders for a choice of several files and opens the first folder
+// instead; its completion list may also keep that Enter for itself.  Caught
+// before either sees it, on the name box and on the completion list.
+class TypedFileCatcher final : public QObject {
+public:
+    explicit TypedFileCatcher(QFileDialog* dialog) : dialog_(dialog) {
+        name_ = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name_) {
+            return;  // the desktop's own dialog: it reads typed paths itself
+        }
+        name_->installEventFilter(this);
+        // What the user typed, before the dialog rewrites the box with the
+        // names it selected on the way.
+        connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text; });
+        if (name_->completer() && name_->completer()->popup()) {
+            name_->completer()->popup()->installEventFilter(this);
+        }
+    }
+    QString file() const { return file_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            return false;
+        }
+        for (const QString& text : {name_->text().trimmed(), typed_.trimmed()}) {
+            if (text.isEmpty()) {
+                continue;
+            }
+            const QFileInfo file(QDir::isAbsolutePath(text) ? text
+                                                             : dialog_->directory().filePath(text));
+            if (file.isFile()) {
+                file_ = file.absoluteFilePath();
+                static_cast<QDialog*>(dialog_)->done(QDialog::Accepted);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QFileDialog* dialog_;
+    QLineEdit* name_ = nullptr;
+    QString typed_;
+    QString file_;
+};
+
 QString filterLines(const QList<FileFilter>& filters) {
     QStringList lines;
     for (const FileFilter& filter : filters) {
@@ -67,21 +124,11 @@ QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
     QFileDialog dialog(dialogParent(), title, startFolder, filterLines(filters));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Enter after a typed full path opens the file at once: the name box's
-    // completion list would otherwise take that Enter for itself.
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        QObject::connect(name, &QLineEdit::returnPressed, &dialog, [&dialog, name] {
-            const QFileInfo typed(name->text());
-            if (dialog.isVisible() && typed.isAbsolute() && typed.isFile()) {
-                dialog.selectFile(typed.absoluteFilePath());
-                static_cast<QDialog&>(dialog).accept();  // the file dialog's own checks
-            }
-        });
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    TypedFileCatcher typed(&dialog);
+    if (dialog.exec() != QDialog::Accepted) {
         return QString();
     }
-    return dialog.selectedFiles().constFirst();
+    return typed.file().isEmpty() ? dialog.selectedFiles().value(0) : typed.file();
 }
 
 QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
