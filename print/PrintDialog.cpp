@@ -429,12 +429,13 @@ void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString&
         return;
     }
     const print::ReportChoice choice = currentChoice();
-    const std::optional<QList<print::ReportSheet>> sheets =
-        print::reportSheets(table, ctx->descriptors, choice, condition, order);
-    if (!sheets) {
+    const std::optional<ValueList> rows =
+        print::reportRows(table, ctx->descriptors, choice, condition, order);
+    if (!rows) {
         return;
     }
+    const QList<print::ReportSheet> sheets = print::reportSheets(ctx->descriptors, choice, *rows);
     platform::showPrintPreview(
         table->_cDescription_ + QStringLiteral(" - Preview"), orientationOf(choice),
-        [&sheets](platform::PrintDevice& device) { print::replaySheets(*sheets, device); });
+        [&sheets](platform::PrintDevice& device) { print::replaySheets(sheets, device); });
 }

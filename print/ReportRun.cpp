@@ -51,10 +51,9 @@ bool replaySheets(const QList<ReportSheet>& sheets, platform::PrintDevice& devic
     return device.endDoc();
 }
 
-std::optional<QList<ReportSheet>> reportSheets(VORA_Table* table,
-                                               const QList<ColumnDescriptor>& descriptors,
-                                               const ReportChoice& choice,
-                                               const QString& condition, const QString& order) {
+std::optional<ValueList> reportRows(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
+                                    const ReportChoice& choice, const QString& condition,
+                                    const QString& order) {
     const QList<ColumnDescriptor> columns = columnsToPrint(descriptors, choice.selection);
     VORA* server = VORA_SERVER();
     const Value rows =
@@ -63,9 +62,14 @@ std::optional<QList<ReportSheet>> reportSheets(VORA_Table* table,
     if (!rows.isList()) {
         return std::nullopt;
     }
+    return rows.toList();
+}
+
+QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
+                                const ReportChoice& choice, const ValueList& rows) {
     const PrintLayout layout =
         computePrintLayout(choice.portrait, choice.fontSize, descriptors, choice.selection);
-    return layoutReport(layout, columns, rows.toList(),
+    return layoutReport(layout, columnsToPrint(descriptors, choice.selection), rows,
                         reportTexts(choice.headline, choice.footer));
 }
 
@@ -80,9 +84,8 @@ RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descripto
         return RunOutcome::NoPrinterChosen;
     }
 
-    const std::optional<QList<ReportSheet>> sheets =
-        reportSheets(table, descriptors, choice, condition, order);
-    if (!sheets) {
+    const std::optional<ValueList> rows = reportRows(table, descriptors, choice, condition, order);
+    if (!rows) {
         return RunOutcome::QueryFailed;
     }
 
@@ -96,7 +99,7 @@ RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descripto
         return RunOutcome::NotConnected;
     }
 
-    if (!replaySheets(*sheets, *printer)) {
+    if (!replaySheets(reportSheets(descriptors, choice, *rows), *printer)) {
         platform::MsgStop(QStringLiteral("The listing was not printed: the printer ") +
                               choice.printerName +
                               QStringLiteral(" did not accept the job, or could not finish it."),

@@ -40,12 +40,14 @@ enum class RunOutcome {
 using DeviceFactory = std::function<std::unique_ptr<platform::PrintDevice>(
     const QString& printerName, platform::PageOrientation)>;
 
-// The sheets of the listing: the rows fetched with one query and laid out.
-// Empty (no sheets) when the query failed; the query layer has said why.
-std::optional<QList<ReportSheet>> reportSheets(VORA_Table* table,
-                                               const QList<ColumnDescriptor>& descriptors,
-                                               const ReportChoice& choice,
-                                               const QString& condition, const QString& order);
+// The rows of the listing, fetched with one query; none when the query
+// failed (the query layer has said why).
+std::optional<ValueList> reportRows(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
+                                    const ReportChoice& choice, const QString& condition,
+                                    const QString& order);
+// Those rows laid out as the sheets of the listing.
+QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
+                                const ReportChoice& choice, const ValueList& rows);
 
 // Lists the table's chosen columns under the condition and order (either
 // may be empty) on the chosen printer, through the factory (by default the

@@ -337,9 +337,9 @@ protected:
         const print::ReportChoice choice{.selection = items("Lst_Fields_Select"),
                                          .portrait = false,
                                          .fontSize = 8};
-        const auto sheets = print::reportSheets(
-            artist, print::printColumnDescriptors(artist), choice, QString(), QString());
-        return sheets ? int(sheets->size()) : -1;
+        const auto descriptors = print::printColumnDescriptors(artist);
+        const auto rows = print::reportRows(artist, descriptors, choice, QString(), QString());
+        return rows ? int(print::reportSheets(descriptors, choice, *rows).size()) : -1;
     }
     platform::DialogRecorder dialogs;
 };
