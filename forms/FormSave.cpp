@@ -118,8 +118,12 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
             invalid = true;
             message += kNulCharacter;
         }
+        QString help;
         if (!invalid && field->_bValid_) {
             invalid = !field->_bValid_(value);
+            if (invalid) {
+                help = helpFor(field);
+            }
         }
         if (!invalid && field->_lPrimaryKey_ && changed) {
             invalid =
@@ -130,7 +134,7 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
         }
         if (invalid) {
             platform::MsgExclamation(QStringLiteral("The Field  '") + field->_cHeader_ +
-                                         QStringLiteral("' ") + message + helpFor(field),
+                                         QStringLiteral("' ") + message + help,
                                      kTitle);
             break;
         }
