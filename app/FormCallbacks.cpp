@@ -248,12 +248,13 @@ void IMAGE_GETFILE(const QString& tableName, const QString& pictureField) {
     if (!field) {
         return;
     }
-    const QString chosen = platform::openFileDialog(
-        QStringLiteral("Select an image"), {platform::allPicturesFilter(),
-                                            {QStringLiteral("JPG"), QStringLiteral("*.jpg")},
-                                            {QStringLiteral("BMP"), QStringLiteral("*.bmp")},
-                                            {QStringLiteral("PNG"), QStringLiteral("*.png")}},
-        platform::recallText(kPictureFolder));
+    const QString chosen =
+        platform::openFileDialog(QStringLiteral("Select an image"),
+                                 {platform::allPicturesFilter(),
+                                  {QStringLiteral("JPG"), QStringLiteral("*.jpg")},
+                                  {QStringLiteral("BMP"), QStringLiteral("*.bmp")},
+                                  {QStringLiteral("PNG"), QStringLiteral("*.png")}},
+                                 platform::recallText(kPictureFolder));
     if (chosen.isEmpty()) {
         return;
     }

@@ -12,8 +12,7 @@ const QString kSpinner = QStringLiteral("Grid_Spinner");
 constexpr int kRowsPerPage = 100;
 
 QString keyOf(const VORA_Table* table, const char* what) {
-    return QStringLiteral("Browse/") + table->_cTableName_ + QLatin1Char('/') +
-           QLatin1String(what);
+    return QStringLiteral("Browse/") + table->_cTableName_ + QLatin1Char('/') + QLatin1String(what);
 }
 
 }  // namespace
@@ -26,8 +25,7 @@ void rememberBrowseLayout(const VORA_Table* table) {
     platform::rememberNumber(
         keyOf(table, "RowsPerPage"),
         int(platform::getProperty(window, kSpinner, QStringLiteral("Value")).toInt()));
-    const int order =
-        int(platform::getProperty(window, kOrder, QStringLiteral("Value")).toInt());
+    const int order = int(platform::getProperty(window, kOrder, QStringLiteral("Value")).toInt());
     if (order >= 1 && order <= table->_Grid_aSearchField.size()) {
         platform::rememberText(keyOf(table, "Order"), table->_Grid_aSearchField.at(order - 1));
     }

@@ -79,8 +79,8 @@ QString sameAsAnother(const VORA_Table* table, const IndexEntry& index) {
                         (field && !field->_cHeader_.isEmpty() ? field->_cHeader_ : name) +
                         QLatin1Char('\''));
     }
-    return QStringLiteral("\nAnother record has the same ") + captions.join(QStringLiteral(" and ")) +
-           QLatin1Char('.');
+    return QStringLiteral("\nAnother record has the same ") +
+           captions.join(QStringLiteral(" and ")) + QLatin1Char('.');
 }
 
 }  // namespace

@@ -269,8 +269,8 @@ bool SqliteConnection::takesWrites() {
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
-    const bool wrote = sqlite3_exec(db_, "CREATE TABLE lumbrel_write_probe (probe INTEGER)", nullptr,
-                                    nullptr, nullptr) == SQLITE_OK;
+    const bool wrote = sqlite3_exec(db_, "CREATE TABLE lumbrel_write_probe (probe INTEGER)",
+                                    nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return wrote;
 }

@@ -65,7 +65,8 @@ public:
         name_->installEventFilter(this);
         // What the user typed, before the dialog rewrites the box with the
         // names it selected on the way.
-        connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text; });
+        connect(name_, &QLineEdit::textEdited, this,
+                [this](const QString& text) { typed_ = text; });
         if (name_->completer() && name_->completer()->popup()) {
             name_->completer()->popup()->installEventFilter(this);
         }
@@ -86,7 +87,7 @@ protected:
                 continue;
             }
             const QFileInfo file(QDir::isAbsolutePath(text) ? text
-                                                             : dialog_->directory().filePath(text));
+                                                            : dialog_->directory().filePath(text));
             if (file.isFile()) {
                 file_ = file.absoluteFilePath();
                 static_cast<QDialog*>(dialog_)->done(QDialog::Accepted);

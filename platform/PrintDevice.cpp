@@ -41,7 +41,9 @@ class QtPrintDevice final : public PrintDevice {
 public:
     QtPrintDevice(std::unique_ptr<QPrinter> printer, const QString& queue,
                   std::unique_ptr<QTemporaryFile> spool)
-        : owned_(std::move(printer)), printer_(owned_.get()), queue_(queue),
+        : owned_(std::move(printer)),
+          printer_(owned_.get()),
+          queue_(queue),
           spool_(std::move(spool)) {}
     // On a printer someone else owns: no file, no queue.
     explicit QtPrintDevice(QPrinter* printer) : printer_(printer) {}

@@ -55,8 +55,7 @@ void showPrintPreview(const QString& caption, PageOrientation orientation,
         pages->setCurrentPage(pages->currentPage() + 1);
         showWhere();
     });
-    QObject::connect(close, &QPushButton::clicked, window,
-                     [] { releaseWindow(kPreviewWindow); });
+    QObject::connect(close, &QPushButton::clicked, window, [] { releaseWindow(kPreviewWindow); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(previous);

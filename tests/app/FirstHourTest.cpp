@@ -5,10 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
-#include <QTableView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QWindow>
 
 #include "platform/QtMessages.h"
@@ -116,10 +116,11 @@ TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
     exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
     exec("INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (1, 'Folk')");
     exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Songs')");
-    exec("INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
-         "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
-         "Date_Registration, Comment) VALUES ('Song', 1, 1, 1, 1, 12, 1999, 320, 1, 1, 1, '', 1, "
-         "'song.mp3', '2016-02-29', '')");
+    exec(
+        "INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+        "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
+        "Date_Registration, Comment) VALUES ('Song', 1, 1, 1, 1, 12, 1999, 320, 1, 1, 1, '', 1, "
+        "'song.mp3', '2016-02-29', '')");
     const QString grid = gridOf("Music");
     inBrowse("Music", "Music_Title", [&] {
         auto* view = qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"));
@@ -132,7 +133,8 @@ TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
             const QString caption = view->model()->headerData(i, Qt::Horizontal).toString();
             SCOPED_TRACE(caption.toStdString());
             EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i));
-            EXPECT_GT(header->sectionSize(i), view->fontMetrics().horizontalAdvance(cells.at(i)) + 4)
+            EXPECT_GT(header->sectionSize(i),
+                      view->fontMetrics().horizontalAdvance(cells.at(i)) + 4)
                 << cells.at(i).toStdString();
         }
         header->resizeSection(1, 333);
@@ -170,7 +172,8 @@ TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
     };
     int yearPosition = 0;
     const Seen first = run([&] {
-        yearPosition = int(VORA_SERVER()->Get_oTable("Music")->_Grid_aSearchField.indexOf("Year")) + 1;
+        yearPosition =
+            int(VORA_SERVER()->Get_oTable("Music")->_Grid_aSearchField.indexOf("Year")) + 1;
         ASSERT_GT(yearPosition, 0);
         platform::setProperty(grid, "Grid_Spinner", "Value", 30);
         platform::setProperty(grid, "Combo_OrderByField", "Value", yearPosition);
@@ -259,7 +262,8 @@ TEST_F(ProgramTest, AReadOnlyCatalogueSaysSoAtStartAndRefusesChanges) {
         EXPECT_FALSE(ends.ended());
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
-        EXPECT_TRUE(boxes.last().text.contains("Lumbrel.SQLite")) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains("Lumbrel.SQLite"))
+            << boxes.last().text.toStdString();
         EXPECT_TRUE(boxes.last().text.contains("read-only"));
         boxes.clear();
 

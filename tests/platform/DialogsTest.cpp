@@ -132,12 +132,13 @@ TEST(FileDialogTest, AFullPathTypedWithEnterOpensTheFile) {
         });
     });
     poll.start(10);
-    const QString chosen = openFileDialog("Select an image",
-                                          {allPicturesFilter(), {"JPG", "*.jpg"}}, start.path());
+    const QString chosen =
+        openFileDialog("Select an image", {allPicturesFilter(), {"JPG", "*.jpg"}}, start.path());
     EXPECT_TRUE(typed);
     EXPECT_EQ(chosen, file);
     ASSERT_FALSE(filterLines.isEmpty());
-    EXPECT_TRUE(filterLines.first().startsWith("All images (")) << filterLines.first().toStdString();
+    EXPECT_TRUE(filterLines.first().startsWith("All images ("))
+        << filterLines.first().toStdString();
     EXPECT_TRUE(filterLines.first().contains("*.png"));
 }
 

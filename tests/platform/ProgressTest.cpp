@@ -60,8 +60,7 @@ TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
         for (const QWidget* part : {static_cast<QWidget*>(box->findChild<QLabel*>()),
                                     static_cast<QWidget*>(box->findChild<QProgressBar*>())}) {
             ASSERT_NE(part, nullptr);
-            EXPECT_TRUE(box->rect().contains(part->geometry()))
-                << part->metaObject()->className();
+            EXPECT_TRUE(box->rect().contains(part->geometry())) << part->metaObject()->className();
             EXPECT_GE(part->height(), part->sizeHint().height());
         }
         EXPECT_GE(box->width(), platform::titleBarWidth("Please wait"));

@@ -334,9 +334,8 @@ protected:
     }
     // The sheets the choice makes, counted without any dialog.
     int expectedSheets() {
-        const print::ReportChoice choice{.selection = items("Lst_Fields_Select"),
-                                         .portrait = false,
-                                         .fontSize = 8};
+        const print::ReportChoice choice{
+            .selection = items("Lst_Fields_Select"), .portrait = false, .fontSize = 8};
         const auto descriptors = print::printColumnDescriptors(artist);
         const auto rows = print::reportRows(artist, descriptors, choice, QString(), QString());
         return rows ? int(print::reportSheets(descriptors, choice, *rows).size()) : -1;
