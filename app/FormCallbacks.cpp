@@ -1,6 +1,7 @@
 #include "app/FormCallbacks.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
+#include "platform/Remembered.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
@@ -22,6 +24,8 @@ namespace {
 
 const QString kValue = QStringLiteral("Value");
 const QString kPicture = QStringLiteral("Picture");
+// The picture dialog opens where the last picture came from.
+const QString kPictureFolder = QStringLiteral("Folders/Pictures");
 
 VORA_Table* table(const QString& name) {
     VORA* server = VORA_SERVER();
@@ -244,13 +248,17 @@ void IMAGE_GETFILE(const QString& tableName, const QString& pictureField) {
     if (!field) {
         return;
     }
-    const QString chosen = platform::openFileDialog(
-        QStringLiteral("Select an image"), {{QStringLiteral("JPG"), QStringLiteral("*.jpg")},
-                                            {QStringLiteral("BMP"), QStringLiteral("*.bmp")},
-                                            {QStringLiteral("PNG"), QStringLiteral("*.png")}});
+    const QString chosen =
+        platform::openFileDialog(QStringLiteral("Select an image"),
+                                 {platform::allPicturesFilter(),
+                                  {QStringLiteral("JPG"), QStringLiteral("*.jpg")},
+                                  {QStringLiteral("BMP"), QStringLiteral("*.bmp")},
+                                  {QStringLiteral("PNG"), QStringLiteral("*.png")}},
+                                 platform::recallText(kPictureFolder));
     if (chosen.isEmpty()) {
         return;
     }
+    platform::rememberText(kPictureFolder, QFileInfo(chosen).absolutePath());
     QByteArray bytes;
     if (!readPicture(chosen, bytes)) {
         return;  // said why; the photo on the form stays

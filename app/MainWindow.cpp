@@ -10,6 +10,7 @@
 #include "app/PopulateWindow.h"
 #include "browse/BrowseWindow.h"
 #include "framework/Vora.h"
+#include "framework/WriteAccess.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
@@ -99,7 +100,11 @@ QList<platform::ToolButtonDef> mainButtons() {
                     .caption = QStringLiteral("Pop&ulate"),
                     .picture = QStringLiteral("Menu_Populate"),
                     .toolTip = QStringLiteral("Populate The Database"),
-                    .action = [] { EVAL_MYWINPROCESS([] { POPULATE_DATABASE(); }); }});
+                    .action = [] {
+                        if (VORA_CANWRITE(VORA_SERVER(), QStringLiteral("Populate"))) {
+                            EVAL_MYWINPROCESS([] { POPULATE_DATABASE(); });
+                        }
+                    }});
     return buttons;
 }
 
@@ -211,12 +216,20 @@ bool startProgram() {
     platform::onCloseRequest(kMain, [] { return ENDPROGRAM(); });
     platform::onHotKey(kMain, QKeySequence(Qt::ALT | Qt::Key_F4), [] { ENDPROGRAM(); });
     platform::activateMain(kMain);
+    if (!VORA_TAKESWRITES(server)) {
+        VORA_SAYREADONLY(server);
+    }
     return true;
 }
 
 void stopProgram() {
     platform::releaseAllWindows();
     instanceLock.reset();
+}
+
+void nameProgram() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Lumbrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumbrel"));
 }
 
 void MAIN() {

@@ -5,6 +5,11 @@
 
 #include <QString>
 
+// The program's name as the desktop shows it, "Lumbrel" (also the title of
+// a box without one), and the name its remembered settings are kept under.
+// Call once, after the application object exists.
+void nameProgram();
+
 // The program: settings, the single-copy and screen checks, the catalogue,
 // the main window; returns when the main window has been released.
 void MAIN();

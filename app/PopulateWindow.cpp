@@ -14,11 +14,14 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "platform/Remembered.h"
 #include "platform/Windows.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Populate The Database");
+// The folder dialog opens on the folder read last.
+const QString kPopulateFolder = QStringLiteral("Folders/Populate");
 
 // What the window and the run share; the window may be released from
 // outside (the program ending) while the run still holds it.
@@ -93,7 +96,9 @@ void reloadMusicBrowse() {
 }  // namespace
 
 void POPULATE_DATABASE() {
-    QString start = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QString kept = platform::recallText(kPopulateFolder);
+    QString start =
+        kept.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::MusicLocation) : kept;
     // The dialog preselects the folder itself only with a separator at the end.
     if (!start.isEmpty() && !start.endsWith(QLatin1Char('/'))) {
         start += QLatin1Char('/');
@@ -102,6 +107,7 @@ void POPULATE_DATABASE() {
     if (folder.isEmpty()) {
         return;
     }
+    platform::rememberText(kPopulateFolder, QDir::cleanPath(folder));
     auto state = std::make_shared<RunState>();
     state->folder = QDir::cleanPath(folder);
     defineProgressWindow(state);

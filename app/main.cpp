@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
+    nameProgram();
     // Qt has taken its own options out by now.
     const EngineChoiceParse parsed =
         parseEngineChoice(app.arguments().mid(1), QProcessEnvironment::systemEnvironment());

@@ -76,19 +76,38 @@ bool setUpBrowseColumns(VORA_Table* table, const QStringList& fields) {
     return true;
 }
 
-int gridColumnWidth(const VORA_Field* field) {
-    qsizetype itemChars = 0;
+namespace {
+
+QString longestItem(const VORA_Field* field) {
+    QString longest;
     for (const QString& item : field->_aItems_) {
-        itemChars = std::max(itemChars, item.size());
+        if (item.size() > longest.size()) {
+            longest = item;
+        }
     }
+    return longest;
+}
+
+qsizetype columnChars(const VORA_Field* field) {
     const qsizetype nameChars = std::max(field->_cName_.trimmed().size(), field->_cHeader_.size());
     qsizetype dataChars = field->_nLen_.value_or(0) != 0 ? *field->_nLen_ : 10;
     if (!field->_cInputMask_.isEmpty()) {
         dataChars = std::max(dataChars, field->_cInputMask_.size());
     }
-    const qsizetype chars = field->_nSizeOnGrid_.value_or(0) != 0 ? *field->_nSizeOnGrid_
-                                                                  : std::max(nameChars, dataChars);
-    return int(7 * std::max(itemChars, chars));
+    return field->_nSizeOnGrid_.value_or(0) != 0 ? *field->_nSizeOnGrid_
+                                                 : std::max(nameChars, dataChars);
+}
+
+}  // namespace
+
+int gridColumnWidth(const VORA_Field* field) {
+    return int(7 * std::max(longestItem(field).size(), columnChars(field)));
+}
+
+QString gridColumnSample(const VORA_Field* field) {
+    const QString item = longestItem(field);
+    const qsizetype chars = columnChars(field);
+    return item.size() >= chars ? item : QString(chars, QLatin1Char('0'));
 }
 
 void orderByColumn(VORA_Table* table, int position) {

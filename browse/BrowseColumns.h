@@ -27,6 +27,10 @@ bool isJoinedColumn(const VORA_Field* field);
 // for the longest item caption, the declared grid size, or else the larger of
 // name, caption, length and mask.
 int gridColumnWidth(const VORA_Field* field);
+// The widest text the column must show whole, for the grid to measure in its
+// own font: the longest item caption, else as many digits as the column
+// needs characters.
+QString gridColumnSample(const VORA_Field* field);
 
 // Orders the page query by the searchable column at the given position
 // (counted from 1): a joined column by its other table's column, an own

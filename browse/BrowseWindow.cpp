@@ -6,11 +6,13 @@
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
 #include "browse/BrowseQuery.h"
+#include "browse/BrowseRemembered.h"
 #include "browse/BrowseRows.h"
 #include "browse/BrowseState.h"
 #include "forms/FormWindow.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
+#include "framework/WriteAccess.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Windows.h"
@@ -280,6 +282,9 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
     }
     const bool isForm = operation == QLatin1String("Insert") ||
                         operation == QLatin1String("Edit") || operation == QLatin1String("Delete");
+    if (isForm && !VORA_CANWRITE(VORA_SERVER(), operation)) {
+        return QString();
+    }
     if (operation == QLatin1String("Insert")) {
         DB_OPERATION(QStringLiteral("Start"), table);
     }
@@ -326,6 +331,7 @@ void GRID_DESTROY(VORA_Table* table, bool chosen) {
         return;
     }
     const QString window = table->_Grid_Window;
+    rememberBrowseLayout(table);
     openedWith().remove(table);
     clearBrowseState(table, chosen);
     platform::releaseWindow(window);
@@ -406,14 +412,17 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
                        bool selectMode) {
     const QString& window = table->_Grid_Window;
     QList<int> widths;
+    QStringList samples;
     for (const QString& name : table->_Grid_aFieldName) {
         widths.append(gridColumnWidth(table->Field(name)));
+        samples.append(gridColumnSample(table->Field(name)));
     }
     platform::defineGrid(
         window, kGrid,
         {.at = {.col = 5, .row = 100, .width = w - 15, .height = h - 335},
          .headers = table->_Grid_aFieldHeader,
          .widths = widths,
+         .samples = samples,
          .font = {.name = QStringLiteral("Courier New"), .size = 10},
          .backColor = QColor(255, 255, 225),
          .evenRowColour = QColor::fromRgb(colours.evenRgb),
@@ -624,13 +633,19 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
     const int w = *table->_Grid_nScreenWidth - 50;
     const int h = *table->_Grid_nScreenHeight - 50;
     // The order field is selected in the order and search combos (none when
-    // it is not a searchable column).
+    // it is not a searchable column); the order the user chose last time
+    // comes first.
     int orderPos = 0;
     for (int i = 0; i < table->_Grid_aSearchField.size(); ++i) {
         if (table->_Grid_aSearchField.at(i).compare(decl.orderField, Qt::CaseInsensitive) == 0) {
             orderPos = i + 1;
             break;
         }
+    }
+    const int chosenOrder = rememberedOrder(table);
+    if (chosenOrder > 0 && chosenOrder != orderPos) {
+        orderPos = chosenOrder;
+        orderByColumn(table, orderPos);
     }
 
     platform::createWindow(window, {.kind = platform::WindowKind::Modal,
@@ -643,6 +658,7 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
     defineTopBands(table, decl, w, decl.picture, decl.selectMode);
     defineGridControl(table, w, h, colours, decl.selectMode);
     defineBottomControls(table, w, h, orderPos);
+    restoreBrowseLayout(table);
     platform::onHotKey(window, QKeySequence(Qt::Key_Escape), [table] { GRID_DESTROY(table); });
     platform::onHotKey(window, QKeySequence(Qt::ALT | Qt::Key_F4),
                        [table] { GRID_DESTROY(table); });

@@ -190,11 +190,17 @@ QStringList VORA_FORM_GETFIELDCONTROLS(const VORA_Table* table) {
     return names;
 }
 
+bool takesFirstFocus(const VORA_Field* field) {
+    // A picture takes no typing: a form that opens on one would send the
+    // user's first keys nowhere.
+    return !field->_Ctrl_lReadOnly_ &&
+           !isKind(field, {"FRAME", "LABEL", "VIRTUALCHAR", "VIRTUALBUTTON", "IMAGE"});
+}
+
 QString initialFocusField(const VORA_Table* table) {
     for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
         const VORA_Field* field = table->Field(name);
-        if (!field->_Ctrl_lReadOnly_ &&
-            !isKind(field, {"FRAME", "LABEL", "VIRTUALCHAR", "VIRTUALBUTTON"})) {
+        if (takesFirstFocus(field)) {
             return field->_cName_;
         }
     }

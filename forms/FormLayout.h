@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class VORA_Field;
 class VORA_Table;
 
 // The layout constants, in pixels.
@@ -46,9 +47,12 @@ bool VORA_FORMCREATE(VORA_Table* table, const QString& operation, int formWidth,
 // in declaration order.
 QStringList VORA_FORM_GETFIELDCONTROLS(const VORA_Table* table);
 
+// Whether a placed field's control can be the first to take the focus: one
+// the user types or chooses in, not read-only, and not of the kinds FRAME,
+// LABEL, VIRTUALCHAR, VIRTUALBUTTON or IMAGE.
+bool takesFirstFocus(const VORA_Field* field);
 // The field whose control gets the initial focus on the laid-out form: the
-// first placed field that is not read-only and whose kind can take the focus
-// (not FRAME, LABEL, VIRTUALCHAR or VIRTUALBUTTON); empty when none.
+// first placed field that takes the first focus; empty when none.
 QString initialFocusField(const VORA_Table* table);
 
 // The page count of the laid-out form: the page of the last placed field

@@ -393,9 +393,7 @@ QString ELEMENTMOUNT(VORA_Field* field, const QString& window, int pageHeight,
     }
     mountControl(field, window, pageHeight, operation, base);
 
-    const bool focusable = !isKind(field, "FRAME") && !isKind(field, "LABEL") &&
-                           !isKind(field, "VIRTUALCHAR") && !isKind(field, "VIRTUALBUTTON");
-    if (firstFocus.isEmpty() && !field->_Ctrl_lReadOnly_ && focusable) {
+    if (firstFocus.isEmpty() && takesFirstFocus(field)) {
         return field->_cName_;
     }
     return firstFocus;

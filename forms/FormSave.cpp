@@ -112,6 +112,26 @@ QHash<VORA_Field*, Value> heldValues(const VORA_Table* table) {
     return held;
 }
 
+// What the user needs after "Is Invalid!": the field's own hint, which
+// names the allowed values (a range, a format), when it declares one.
+QString helpFor(const VORA_Field* field) {
+    const QString hint = field->_Ctrl_ToolTip_.trimmed();
+    return hint.isEmpty() ? QString() : QLatin1Char('\n') + hint;
+}
+
+// Which fields clash, by their captions, after "Key Field Already Exists!".
+QString sameAsAnother(const VORA_Table* table, const IndexEntry& index) {
+    QStringList captions;
+    for (const QString& name : index.fields) {
+        const VORA_Field* field = table->Field(name);
+        captions.append(QLatin1Char('\'') +
+                        (field && !field->_cHeader_.isEmpty() ? field->_cHeader_ : name) +
+                        QLatin1Char('\''));
+    }
+    return QStringLiteral("\nAnother record has the same ") +
+           captions.join(QStringLiteral(" and ")) + QLatin1Char('.');
+}
+
 }  // namespace
 
 bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
@@ -147,8 +167,12 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
             invalid = true;
             message += kNulCharacter;
         }
+        QString help;
         if (!invalid && field->_bValid_) {
             invalid = !field->_bValid_(value);
+            if (invalid) {
+                help = helpFor(field);
+            }
         }
         if (!invalid && field->_lPrimaryKey_ && changed) {
             invalid =
@@ -158,9 +182,9 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
             }
         }
         if (invalid) {
-            platform::MsgExclamation(
-                QStringLiteral("The Field  '") + field->_cHeader_ + QStringLiteral("' ") + message,
-                kTitle);
+            platform::MsgExclamation(QStringLiteral("The Field  '") + field->_cHeader_ +
+                                         QStringLiteral("' ") + message + help,
+                                     kTitle);
             break;
         }
     }
@@ -203,7 +227,7 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
                 invalid = true;
                 focus.clear();
                 message += kExists;
-                platform::MsgExclamation(message, kTitle);
+                platform::MsgExclamation(message + sameAsAnother(table, index), kTitle);
                 break;
             }
         }

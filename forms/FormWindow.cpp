@@ -2,7 +2,6 @@
 
 #include <QKeySequence>
 #include <QSize>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -156,13 +155,12 @@ Value VORA_FORM(VORA_Table* table, const QString& operation, std::optional<int> 
     SET_MYMAXTIPWIDTH(window, maxColumn);
 
     if (operation.compare(QStringLiteral("Delete"), Qt::CaseInsensitive) == 0) {
-        // The deletion asks its questions once the form is on show.
+        // The deletion asks its questions over the record it deletes, so
+        // only once the user sees the form.
         *result = Value();
-        QTimer::singleShot(0, platform::findWindow(window),
-                           [table, operation, result, action = actions.deleteRecord] {
-                               *result = action ? action(table, operation)
-                                                : FORM_DELETERECORD(table, operation);
-                           });
+        platform::onShown(window, [table, operation, result, action = actions.deleteRecord] {
+            *result = action ? action(table, operation) : FORM_DELETERECORD(table, operation);
+        });
     }
     platform::centreWindow(window);
     platform::activateModal(window);

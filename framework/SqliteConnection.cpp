@@ -259,6 +259,22 @@ bool sqliteExecute(SqliteConnection* connection, const QString& statement) {
     return true;
 }
 
+bool SqliteConnection::takesWrites() {
+    if (!db_ || sqlite3_db_readonly(db_, "main") == 1) {
+        return false;
+    }
+    if (!sqlite3_get_autocommit(db_)) {
+        return true;  // a transaction of ours is open: it wrote, or will say why not
+    }
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const bool wrote = sqlite3_exec(db_, "CREATE TABLE lumbrel_write_probe (probe INTEGER)",
+                                    nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return wrote;
+}
+
 qint64 SqliteConnection::maxStatementLength() const {
     return db_ ? qint64(sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, -1)) : kDefaultMaxStatement;
 }

@@ -25,6 +25,9 @@ public:
     QString engine() const override { return QStringLiteral("SQLITE"); }
     sqlite3* handle() const { return db_; }
     qint64 maxStatementLength() const override;
+    // A file opened read-only does not; nor one whose folder refuses the
+    // journal, which only a write rolled back shows.
+    bool takesWrites() override;
     // Calls back every given number of engine steps while a statement runs,
     // so a long one can keep the screen alive; it never interrupts the
     // statement, and must not use this connection.  An empty callback

@@ -42,6 +42,15 @@ QButtonGroup* radioGroupOf(QWidget* w);
 // Checks the option at the position; any other position unchecks them all.
 void chooseOption(QButtonGroup* group, int position);
 
+// A box made read-only, or editable again.  A read-only box takes the focus
+// from a click (its text can still be selected and copied) but Tab passes it
+// by, to the next box the user can type in.
+template <class Box>
+void setReadOnly(Box* box, bool readOnly, Qt::FocusPolicy editable = Qt::StrongFocus) {
+    box->setReadOnly(readOnly);
+    box->setFocusPolicy(readOnly ? Qt::ClickFocus : editable);
+}
+
 // Runs the handlers when the control gains and loses the keyboard focus.
 void watchFocus(QWidget* w, const Action& gotFocus, const Action& lostFocus);
 

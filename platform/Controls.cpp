@@ -256,7 +256,7 @@ bool defineTextBox(const QString& window, const QString& name, const TextBoxDef&
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setAlignment(alignment(desc.align) | Qt::AlignVCenter);
-    edit->setReadOnly(desc.readOnly);
+    helpers::setReadOnly(edit, desc.readOnly);
     if (desc.password) {
         edit->setEchoMode(QLineEdit::Password);
     }
@@ -521,7 +521,7 @@ bool defineGrid(const QString& window, const QString& name, const GridDef& desc)
     applyFont(grid, desc.font);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     applyColours(grid, QColor(), desc.backColor, false);
-    grid->setColumns(desc.headers, desc.widths);
+    grid->setColumns(desc.headers, desc.widths, desc.samples);
     grid->setRowColours(desc.evenRowColour, desc.oddRowColour);
     grid->setToolTip(tipText(desc.toolTip));
     grid->setCellText(desc.cellText);

@@ -264,6 +264,9 @@ struct GridDef {
     Place at{};
     QStringList headers{};
     QList<int> widths{};  // pixels, per column
+    // Per column, the text it must show whole in the grid's font; a column
+    // is also never narrower than its caption.
+    QStringList samples{};
     Font font{};
     QColor backColor{};      // where there are no rows
     QColor evenRowColour{};  // rows 2, 4, 6, ...

@@ -18,10 +18,19 @@ struct FileFilter {
     QString pattern;
 };
 
+// "All images": every picture type this program can read, in one line, to
+// stand before the lines of single types.
+FileFilter allPicturesFilter();
+
 // Lets the user choose an existing file, starting in startFolder (empty: the
 // dialog's own choice).
 QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
                        const QString& startFolder = QString());
+
+// Lets the user name a file to write, starting on the suggested path (a
+// folder, or a file name in one); asks before an existing file is replaced.
+QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
+                       const QString& suggested = QString());
 
 // Lets the user choose a folder, starting on startFolder; files are listed
 // as well so the user sees what a folder holds, and new folders can be made.
@@ -32,7 +41,7 @@ QString folderDialog(const QString& title, const QString& startFolder = QString(
 // is scoped: the previous recorder returns on destruction.
 class DialogRecorder {
 public:
-    enum class Kind { OpenFile, Folder };
+    enum class Kind { OpenFile, Folder, SaveFile };
     struct Entry {
         Kind kind = Kind::OpenFile;
         QString title{};

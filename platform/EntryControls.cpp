@@ -355,7 +355,7 @@ bool defineNumberMaskBox(const QString& window, const QString& name, const Numbe
                        Qt::AlignVCenter);
     auto* box = new NumberBox(readNumberMask(desc.mask, desc.format), edit);
     edit->setValidator(box);
-    edit->setReadOnly(desc.readOnly);
+    helpers::setReadOnly(edit, desc.readOnly);
     edit->setToolTip(tipText(desc.toolTip));
     place(edit, name, desc.at);
     if (!desc.value.isNull()) {
@@ -390,7 +390,7 @@ bool defineTextMaskBox(const QString& window, const QString& name, const TextMas
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setInputMask(inputMaskOf(desc.mask));
-    edit->setReadOnly(desc.readOnly);
+    helpers::setReadOnly(edit, desc.readOnly);
     edit->setToolTip(tipText(desc.toolTip));
     place(edit, name, desc.at);
     if (!desc.value.isNull()) {
@@ -412,7 +412,7 @@ bool defineEditBox(const QString& window, const QString& name, const EditBoxDef&
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setPlainText(textOf(desc.value));
-    edit->setReadOnly(desc.readOnly);
+    helpers::setReadOnly(edit, desc.readOnly);
     edit->setToolTip(tipText(desc.toolTip));
     place(edit, name, desc.at);
     if (const Action change = desc.onChange) {
@@ -513,11 +513,11 @@ bool setEntryProperty(QWidget* w, const QString& property, const Value& value) {
     }
     if (is(property, "ReadOnly")) {
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            edit->setReadOnly(boolOf(value));
+            helpers::setReadOnly(edit, boolOf(value));
             return true;
         }
         if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-            memo->setReadOnly(boolOf(value));
+            helpers::setReadOnly(memo, boolOf(value));
             return true;
         }
         return false;

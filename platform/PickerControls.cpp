@@ -192,7 +192,7 @@ bool setPickerProperty(QWidget* w, const QString& property, const Value& value) 
         return false;
     }
     if (is(property, "ReadOnly")) {
-        pickerEdit(w)->setReadOnly(boolOf(value));
+        helpers::setReadOnly(pickerEdit(w), boolOf(value), Qt::WheelFocus);
         if (QCheckBox* none = pickerNone(w)) {
             none->setEnabled(!boolOf(value));
         }

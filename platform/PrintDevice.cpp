@@ -41,7 +41,12 @@ class QtPrintDevice final : public PrintDevice {
 public:
     QtPrintDevice(std::unique_ptr<QPrinter> printer, const QString& queue,
                   std::unique_ptr<QTemporaryFile> spool)
-        : printer_(std::move(printer)), queue_(queue), spool_(std::move(spool)) {}
+        : owned_(std::move(printer)),
+          printer_(owned_.get()),
+          queue_(queue),
+          spool_(std::move(spool)) {}
+    // On a printer someone else owns: no file, no queue.
+    explicit QtPrintDevice(QPrinter* printer) : printer_(printer) {}
 
     ~QtPrintDevice() override {
         if (painter_.isActive()) {
@@ -55,7 +60,7 @@ public:
         }
         printer_->setDocName(documentName);
         pages_ = 0;
-        if (!painter_.begin(printer_.get())) {
+        if (!painter_.begin(printer_)) {
             return false;
         }
         painter_.setBackgroundMode(Qt::TransparentMode);
@@ -90,7 +95,7 @@ public:
         printer_->abort();
         painter_.end();
         // What was written so far is no document: nothing is left behind.
-        if (queue_.isEmpty()) {
+        if (queue_.isEmpty() && owned_) {
             QFile::remove(printer_->outputFileName());
         }
     }
@@ -194,8 +199,9 @@ private:
         return job != 0;
     }
 
-    std::unique_ptr<QPrinter> printer_;
-    QString queue_;  // empty: a PDF file
+    std::unique_ptr<QPrinter> owned_;  // null: the printer is someone else's
+    QPrinter* printer_ = nullptr;
+    QString queue_;  // empty: a PDF file, or someone else's printer
     std::unique_ptr<QTemporaryFile> spool_;
     QPainter painter_;
     int pages_ = 0;
@@ -241,6 +247,15 @@ std::unique_ptr<PrintDevice> PrintDevice::forPrinter(const QString& printerName,
     setUpSheet(*printer, orientation);
     return std::make_unique<QtPrintDevice>(std::move(printer), info.printerName(),
                                            std::move(spool));
+}
+
+std::unique_ptr<PrintDevice> PrintDevice::onPrinter(QPrinter* printer,
+                                                    PageOrientation orientation) {
+    if (!printer) {
+        return nullptr;
+    }
+    setUpSheet(*printer, orientation);
+    return std::make_unique<QtPrintDevice>(printer);
 }
 
 std::unique_ptr<PrintDevice> PrintDevice::forPdfFile(const QString& fileName,

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class QPrinter;
+
 namespace platform {
 
 // The installed printers (local queues and printer connections), in the
@@ -39,6 +41,10 @@ public:
     // The same drawing into a PDF file (Qt's own PDF output).
     static std::unique_ptr<PrintDevice> forPdfFile(const QString& fileName,
                                                    PageOrientation orientation);
+
+    // The same drawing on a printer owned elsewhere (a preview's pages), set
+    // up as a sheet of A4 in the orientation.  Null for no printer.
+    static std::unique_ptr<PrintDevice> onPrinter(QPrinter* printer, PageOrientation orientation);
 
     // The job: started once, then sheets, then finished (and submitted).
     // False when the step failed; after a failed start nothing is drawn.

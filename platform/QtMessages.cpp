@@ -1,8 +1,10 @@
 #include "platform/QtMessages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <cstdlib>
 
@@ -25,27 +27,55 @@ QMessageBox::Icon qtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Boxes sit over the window the user works in; the active one, else the
+// top of the window stack (activation can lag behind a window just shown).
+QWidget* boxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    return findWindow(currentWindow());
+}
+
+// A box without a title of its own carries the program's name, not the
+// name of its executable file.
+QString boxTitle(const QString& title) {
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+// A box is never narrower than its title: a short text would have the
+// window manager cut the title short.
+void fitTitle(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 }  // namespace
 
 void QtMessageSink::showBox(BoxIcon icon, const QString& title, const QString& text) {
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), boxTitle(title), text, QMessageBox::Ok, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
+    fitTitle(box);
     box.exec();
 }
 
 bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, boxTitle(title), text,
+                    QMessageBox::Yes | QMessageBox::No, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setDefaultButton(QMessageBox::No);
+    fitTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 int QtMessageSink::askChoice(const QString& title, const QString& text,
                              const QStringList& buttons) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, boxTitle(title), text, QMessageBox::NoButton,
+                    boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
+    fitTitle(box);
     QList<QAbstractButton*> added;
     for (const QString& caption : buttons) {
         added.append(box.addButton(caption, QMessageBox::ActionRole));

@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 
+#include "platform/Windows.h"
+
 namespace platform {
 namespace {
 
@@ -31,6 +33,8 @@ void QtProgressSink::begin(const QString& title, const QString& text, int steps)
     // A range of 0 to 0 is the bar's busy indicator, for work of unknown length.
     bar_->setRange(0, steps > 0 ? steps : 0);
     bar_->setValue(0);
+    // Sized for the parts it has now (no Cancel, our bar), and for its title.
+    dialog_->resize(dialog_->sizeHint().expandedTo(QSize(titleBarWidth(title), 0)));
     // Shown by pulse(), not by the dialog's own timer: that one is started by
     // the dialog's setValue, which advance() must not call.
     since_.start();

@@ -4,6 +4,9 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -120,10 +123,19 @@ VirtualGrid::VirtualGrid(QWidget* parent) : QTableView(parent), model_(new Virtu
     });
 }
 
-void VirtualGrid::setColumns(const QStringList& captions, const QList<int>& widths) {
+void VirtualGrid::setColumns(const QStringList& captions, const QList<int>& widths,
+                             const QStringList& samples) {
     model_->setCaptions(captions);
+    // What a cell draws around its text: the delegate's margin on each side
+    // and the grid line.
+    const int cellMargin =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int i = 0; i < captions.size() && i < widths.size(); ++i) {
-        horizontalHeader()->resizeSection(i, widths.at(i));
+        int width = std::max(widths.at(i), horizontalHeader()->sectionSizeHint(i));
+        if (i < samples.size() && !samples.at(i).isEmpty()) {
+            width = std::max(width, fontMetrics().horizontalAdvance(samples.at(i)) + cellMargin);
+        }
+        horizontalHeader()->resizeSection(i, width);
     }
 }
 

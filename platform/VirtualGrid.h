@@ -24,8 +24,11 @@ public:
 
     explicit VirtualGrid(QWidget* parent = nullptr);
 
-    // Column captions and widths in pixels; forgets the rows' selection.
-    void setColumns(const QStringList& captions, const QList<int>& widths);
+    // Column captions and widths in pixels; forgets the rows' selection.  A
+    // column is widened to its caption in the header's font and to its
+    // sample text (when given) in the grid's own font, so neither is cut.
+    void setColumns(const QStringList& captions, const QList<int>& widths,
+                    const QStringList& samples = {});
     int columnCount() const;
 
     // Asked for visible cells only; the grid shows the text without its

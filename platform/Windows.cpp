@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 #include <map>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -333,6 +337,41 @@ void onHotKey(const QString& window, const QKeySequence& keys, std::function<voi
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, shortcut, [action] { action(); });
     entry->hotKeys.append(HotKey{keys, std::move(action), shortcut});
+}
+
+int titleBarWidth(const QString& title) {
+    // An icon, three buttons and the bar's margins, as the common window
+    // managers draw them.
+    constexpr int kTitleBarRoom = 160;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoom;
+}
+
+void onShown(const QString& window, std::function<void()> action) {
+    QWidget* w = findWindow(window);
+    if (!w || !action) {
+        return;
+    }
+    // The window system reports showing, exposing and activating in events of
+    // its own, after show() returns; looked at on a short beat.
+    constexpr int kBeatMs = 10;
+    constexpr int kInactiveBeats = 50;
+    auto* beat = new QTimer(w);
+    auto exposedBeats = std::make_shared<int>(0);
+    QObject::connect(beat, &QTimer::timeout, beat, [w, beat, exposedBeats, action] {
+        const QWindow* handle = w->windowHandle();
+        if (!w->isVisible() || !handle || !handle->isExposed()) {
+            return;
+        }
+        if (!w->isActiveWindow() && ++*exposedBeats < kInactiveBeats) {
+            return;
+        }
+        beat->stop();
+        beat->deleteLater();
+        action();
+    });
+    beat->start(kBeatMs);
 }
 
 void setMaxTipWidth(const QString& window, int width) {

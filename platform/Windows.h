@@ -61,6 +61,17 @@ void onCloseRequest(const QString& name, std::function<bool()> handler);
 // A key (Escape, Alt+F4, ...) that runs an action while the window is active.
 void onHotKey(const QString& window, const QKeySequence& keys, std::function<void()> action);
 
+// The width a window needs for a window manager to show its title whole:
+// the title in a bold face of the program's font, and room for the title
+// bar's icon and buttons.
+int titleBarWidth(const QString& title);
+
+// Runs the action once, as soon as the user sees the window: shown, exposed
+// and active (where the activation never comes, once exposed for a moment).
+// A question asked from there sits over the window, not over the one it was
+// opened from.  Nothing runs when the window goes first.
+void onShown(const QString& window, std::function<void()> action);
+
 // Long tooltips on the window wrap at width - 50 pixels.
 void setMaxTipWidth(const QString& window, int width);
 

@@ -1,5 +1,6 @@
 #include "print/PrintDialog.h"
 
+#include <QDir>
 #include <QKeySequence>
 #include <QSize>
 
@@ -8,8 +9,10 @@
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrintPreview.h"
 #include "platform/Windows.h"
 #include "print/PrintLayout.h"
 #include "print/ReportRun.h"
@@ -26,6 +29,7 @@ const QString kFontSize = QStringLiteral("Lst_FontSize");
 const QString kHeadline = QStringLiteral("Txb_Headline");
 const QString kFooter = QStringLiteral("Txb_Footer");
 const QString kPrintButton = QStringLiteral("Btn_Printing");
+const QString kPreviewButton = QStringLiteral("Btn_Preview");
 
 // What the dialog and the run share while the dialog is open.
 struct PrintContext {
@@ -243,6 +247,42 @@ void defineBody(VORA_Table* table, const QString& condition, const QString& orde
          .picture = QStringLiteral("Grid_Print"),
          .font = {.name = QStringLiteral("Verdana"), .size = 12, .bold = true},
          .onClick = [table, condition, order] { STARTSPRINTING(table, condition, order); }});
+    platform::defineButton(
+        kWindow, kPreviewButton,
+        {.at = {.col = c - 160, .row = b - 350, .width = 160, .height = 40},
+         .caption = QStringLiteral("Preview"),
+         .onClick = [table, condition, order] { PREVIEWPRINTING(table, condition, order); }});
+}
+
+// What the dialog's controls hold, for a run or a preview.
+print::ReportChoice currentChoice() {
+    const int printer = int(property(kPrinters, QStringLiteral("Value")).toInt());
+    return {.selection = items(kSelected),
+            .portrait = portraitChosen(),
+            .fontSize = fontSizeChosen(),
+            .printerName = printer >= 1
+                               ? property(kPrinters, QStringLiteral("Item"), printer).toText()
+                               : QString(),
+            .headline = property(kHeadline, QStringLiteral("Value")).toText(),
+            .footer = property(kFooter, QStringLiteral("Value")).toText()};
+}
+
+platform::PageOrientation orientationOf(const print::ReportChoice& choice) {
+    return choice.portrait ? platform::PageOrientation::Portrait
+                           : platform::PageOrientation::Landscape;
+}
+
+// The PDF file the user names for the listing, ".pdf" added when left out;
+// empty when cancelled.
+QString pdfFileFor(const QString& description) {
+    QString name = platform::saveFileDialog(
+        QStringLiteral("Save the listing as a PDF file"),
+        {{.caption = QStringLiteral("PDF file"), .pattern = QStringLiteral("*.pdf")}},
+        QDir::home().filePath(description.trimmed() + QStringLiteral(".pdf")));
+    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        name += QStringLiteral(".pdf");
+    }
+    return name;
 }
 
 }  // namespace
@@ -277,6 +317,7 @@ void VORA_PRINT(VORA_Table* table, const QString& condition, const QString& orde
     ctx->headline = description.leftJustified(80);
     ctx->footer = (server ? server->_NameSystem_ : QString()).leftJustified(80);
     ctx->printers = platform::installedPrinters();
+    ctx->printers.append(kPdfFileDestination);
     ctx->descriptors = print::printColumnDescriptors(table);
     for (const print::ColumnDescriptor& descriptor : ctx->descriptors) {
         ctx->headers.append(descriptor.header.trimmed());
@@ -351,6 +392,8 @@ void CALCULATECOLUMNS() {
                           ctx->layout.currentColumns);
     platform::setProperty(kWindow, kPrintButton, QStringLiteral("Enabled"),
                           ctx->layout.printEnabled);
+    platform::setProperty(kWindow, kPreviewButton, QStringLiteral("Enabled"),
+                          ctx->layout.printEnabled);
     if (ctx->layout.overflow) {
         platform::MsgInfo(print::overflowMessage(), QString());
     }
@@ -361,19 +404,38 @@ void STARTSPRINTING(VORA_Table* table, const QString& condition, const QString& 
     if (!ctx || !table) {
         return;
     }
-    const int printer = int(property(kPrinters, QStringLiteral("Value")).toInt());
-    ctx->printerName =
-        printer >= 1 ? property(kPrinters, QStringLiteral("Item"), printer).toText() : QString();
-    const print::ReportChoice choice{
-        .selection = items(kSelected),
-        .portrait = portraitChosen(),
-        .fontSize = fontSizeChosen(),
-        .printerName = ctx->printerName,
-        .headline = property(kHeadline, QStringLiteral("Value")).toText(),
-        .footer = property(kFooter, QStringLiteral("Value")).toText()};
+    const print::ReportChoice choice = currentChoice();
+    ctx->printerName = choice.printerName;
+    print::DeviceFactory device = &platform::PrintDevice::forPrinter;
+    if (choice.printerName == kPdfFileDestination) {
+        const QString file = pdfFileFor(table->_cDescription_);
+        if (file.isEmpty()) {
+            return;  // no file named: the dialog stays with its choice
+        }
+        device = [file](const QString&, platform::PageOrientation orientation) {
+            return platform::PrintDevice::forPdfFile(file, orientation);
+        };
+    }
     // With no printer chosen the dialog stays, so the choice made is not lost.
-    if (print::runReport(table, ctx->descriptors, choice, condition, order) !=
+    if (print::runReport(table, ctx->descriptors, choice, condition, order, device) !=
         print::RunOutcome::NoPrinterChosen) {
         closeDialog();
     }
+}
+
+void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString& order) {
+    PrintContext* ctx = context().get();
+    if (!ctx || !table) {
+        return;
+    }
+    const print::ReportChoice choice = currentChoice();
+    const std::optional<ValueList> rows =
+        print::reportRows(table, ctx->descriptors, choice, condition, order);
+    if (!rows) {
+        return;
+    }
+    const QList<print::ReportSheet> sheets = print::reportSheets(ctx->descriptors, choice, *rows);
+    platform::showPrintPreview(
+        table->_cDescription_ + QStringLiteral(" - Preview"), orientationOf(choice),
+        [&sheets](platform::PrintDevice& device) { print::replaySheets(sheets, device); });
 }

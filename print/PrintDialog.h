@@ -29,5 +29,12 @@ void CHANGEFONTSIZE();
 // counts, enables or disables "Btn_Printing", warns on overflow.
 void CALCULATECOLUMNS();
 // The run: reads the dialog, queries, prints on the chosen printer, closes
-// the dialog.
+// the dialog.  On "PDF file" a save dialog names the file first; cancelled,
+// the print dialog stays as it was.
 void STARTSPRINTING(VORA_Table* table, const QString& condition, const QString& order);
+// The listing as it would print, page by page, in a preview over the dialog;
+// the dialog stays open.
+void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString& order);
+
+// The destination beside the system's printers that writes a PDF file.
+inline const QString kPdfFileDestination = QStringLiteral("PDF file");

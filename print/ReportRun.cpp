@@ -51,6 +51,28 @@ bool replaySheets(const QList<ReportSheet>& sheets, platform::PrintDevice& devic
     return device.endDoc();
 }
 
+std::optional<ValueList> reportRows(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
+                                    const ReportChoice& choice, const QString& condition,
+                                    const QString& order) {
+    const QList<ColumnDescriptor> columns = columnsToPrint(descriptors, choice.selection);
+    VORA* server = VORA_SERVER();
+    const Value rows =
+        server ? server->QueryExecute(composePrintQuery(table, columns, condition, order))
+               : Value();
+    if (!rows.isList()) {
+        return std::nullopt;
+    }
+    return rows.toList();
+}
+
+QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
+                                const ReportChoice& choice, const ValueList& rows) {
+    const PrintLayout layout =
+        computePrintLayout(choice.portrait, choice.fontSize, descriptors, choice.selection);
+    return layoutReport(layout, columnsToPrint(descriptors, choice.selection), rows,
+                        reportTexts(choice.headline, choice.footer));
+}
+
 RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
                      const ReportChoice& choice, const QString& condition, const QString& order,
                      const DeviceFactory& device) {
@@ -62,12 +84,8 @@ RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descripto
         return RunOutcome::NoPrinterChosen;
     }
 
-    const QList<ColumnDescriptor> columns = columnsToPrint(descriptors, choice.selection);
-    VORA* server = VORA_SERVER();
-    const Value rows =
-        server ? server->QueryExecute(composePrintQuery(table, columns, condition, order))
-               : Value();
-    if (!rows.isList()) {
+    const std::optional<ValueList> rows = reportRows(table, descriptors, choice, condition, order);
+    if (!rows) {
         return RunOutcome::QueryFailed;
     }
 
@@ -81,11 +99,7 @@ RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descripto
         return RunOutcome::NotConnected;
     }
 
-    const PrintLayout layout =
-        computePrintLayout(choice.portrait, choice.fontSize, descriptors, choice.selection);
-    const QList<ReportSheet> sheets =
-        layoutReport(layout, columns, rows.toList(), reportTexts(choice.headline, choice.footer));
-    if (!replaySheets(sheets, *printer)) {
+    if (!replaySheets(reportSheets(descriptors, choice, *rows), *printer)) {
         platform::MsgStop(QStringLiteral("The listing was not printed: the printer ") +
                               choice.printerName +
                               QStringLiteral(" did not accept the job, or could not finish it."),

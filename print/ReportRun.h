@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/PrintDevice.h"
 #include "print/PrintLayout.h"
@@ -38,6 +39,15 @@ enum class RunOutcome {
 // Makes the device a run draws on: a printer by name in an orientation.
 using DeviceFactory = std::function<std::unique_ptr<platform::PrintDevice>(
     const QString& printerName, platform::PageOrientation)>;
+
+// The rows of the listing, fetched with one query; none when the query
+// failed (the query layer has said why).
+std::optional<ValueList> reportRows(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
+                                    const ReportChoice& choice, const QString& condition,
+                                    const QString& order);
+// Those rows laid out as the sheets of the listing.
+QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
+                                const ReportChoice& choice, const ValueList& rows);
 
 // Lists the table's chosen columns under the condition and order (either
 // may be empty) on the chosen printer, through the factory (by default the

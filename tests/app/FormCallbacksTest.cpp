@@ -169,12 +169,18 @@ TEST_F(FormCallbacksTest, APhotoChosenFromAFileReplacesTheShownOneUntilSaved) {
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().kind, platform::DialogRecorder::Kind::OpenFile);
     EXPECT_EQ(dialogs.last().title, "Select an image");
+    // Every readable picture type together comes first, then one type a line.
     const QList<std::pair<QString, QString>> expected = {
         {"JPG", "*.jpg"}, {"BMP", "*.bmp"}, {"PNG", "*.png"}};
-    ASSERT_EQ(dialogs.last().filters.size(), expected.size());
+    ASSERT_EQ(dialogs.last().filters.size(), expected.size() + 1);
+    EXPECT_EQ(dialogs.last().filters[0].caption, "All images");
+    const QStringList all = dialogs.last().filters[0].pattern.split(' ');
+    for (const char* pattern : {"*.jpg", "*.jpeg", "*.png", "*.bmp", "*.gif"}) {
+        EXPECT_TRUE(all.contains(pattern)) << pattern;
+    }
     for (int i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(dialogs.last().filters[i].caption, expected[i].first);
-        EXPECT_EQ(dialogs.last().filters[i].pattern, expected[i].second);
+        EXPECT_EQ(dialogs.last().filters[i + 1].caption, expected[i].first);
+        EXPECT_EQ(dialogs.last().filters[i + 1].pattern, expected[i].second);
     }
     EXPECT_EQ(photo->_xValue_.toText(), pictureToText(kPhoto));
     EXPECT_EQ(contents(temporary), kPhoto);

@@ -419,6 +419,10 @@ TEST_P(PopulateButtonTest, AsksForTheFolderAndSumsUp) {
               "Skipped: 2\n\nbroken.flac: not an audio file that can be read\n"
               "notes.mp3: no audio found in it");
     EXPECT_EQ(count("Music"), 7);
+
+    // The next time, the dialog starts on the folder read last.
+    populate->click();  // cancelled
+    EXPECT_EQ(dialogs.last().startFolder, QDir::cleanPath(root) + "/");
 }
 
 // Cancel in the progress window stops after the file under way.

@@ -262,12 +262,15 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
         Value bad;
         Value good;
         QString header;
+        QString allowed;  // what the box adds after the specified text
     };
+    const QString years = QStringLiteral("Enter a value between 1877 and %1").arg(nextYear - 1);
+    const QString rates = QStringLiteral("Enter a value between 32 and 320");
     const Case cases[] = {
-        {"Year", 1876, 1877, "(Year)"},
-        {"Year", nextYear, 0, "(Year)"},
-        {"Bitrate", 31, 32, "Bitrate (kbps)"},
-        {"Bitrate", 321, 320, "Bitrate (kbps)"},
+        {"Year", 1876, 1877, "(Year)", years},
+        {"Year", nextYear, 0, "(Year)", years},
+        {"Bitrate", 31, 32, "Bitrate (kbps)", rates},
+        {"Bitrate", 321, 320, "Bitrate (kbps)", rates},
     };
     inBrowse("Music", "Music_Title", [&] {
         set(grid, "Table_Grid", 2);  // "One" comes after "Four"
@@ -282,7 +285,8 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
                 ASSERT_TRUE(platform::isWindowDefined(form));
                 ASSERT_EQ(boxes.count(), 1);
                 EXPECT_EQ(boxes.last().title, "Validation");
-                EXPECT_EQ(boxes.last().text, "The Field  '" + c.header + "' Is Invalid!");
+                EXPECT_EQ(boxes.last().text,
+                          "The Field  '" + c.header + "' Is Invalid!\n" + c.allowed);
                 const int page = *music->Field(c.field)->_Ctrl_Page_;
                 EXPECT_EQ(value(form, "Win_Tab"), Value(page));
                 EXPECT_EQ(platform::findWindow(form)->focusWidget(),
@@ -316,7 +320,9 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
             ASSERT_TRUE(platform::isWindowDefined(form));
             ASSERT_EQ(boxes.count(), 1);
             EXPECT_EQ(boxes.last().title, "Validation");
-            EXPECT_EQ(boxes.last().text, "Is Invalid!\nKey Field Already Exists!");
+            EXPECT_EQ(boxes.last().text,
+                      "Is Invalid!\nKey Field Already Exists!\n"
+                      "Another record has the same 'Path Code' and 'Filename'.");
             EXPECT_EQ(value(form, "Win_Tab"), Value(*music->Field("Filename")->_Ctrl_Page_));
             WindowSteps::key(form, Qt::Key_Escape);
         });
@@ -344,7 +350,9 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
             set(formOf("Artist"), "Artist_Name", "Bob Dylan");
             click(formOf("Artist"), "Btn_Save");
             ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.last().text, "Is Invalid!\nKey Field Already Exists!");
+            EXPECT_EQ(boxes.last().text,
+                      "Is Invalid!\nKey Field Already Exists!\n"
+                      "Another record has the same 'Name'.");
             click(formOf("Artist"), "Btn_Cancel");
         });
     });

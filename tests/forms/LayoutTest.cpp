@@ -186,8 +186,8 @@ TEST_F(LayoutTest, MusicFormFillsTwoPagesWithFramesAndSpacers) {
     EXPECT_FALSE(music->Field("Music_Code")->_Ctrl_Page_);
     EXPECT_EQ(formPageCount(music), 2);
     EXPECT_EQ(music->_aPageHeader_.size(), 2);
-    // A picture placed first on an editable form takes the focus.
-    EXPECT_EQ(initialFocusField(music), "Artist_Photo");
+    // A picture placed first takes no typing: the first box does.
+    EXPECT_EQ(initialFocusField(music), "Music_Title");
     EXPECT_EQ(music->Field("Filename")->_Ctrl_nSizeField_, 100);
 }
 

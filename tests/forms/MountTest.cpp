@@ -143,8 +143,8 @@ TEST_F(MountTest, MusicInsertFormHasItsKindsOnTwoPages) {
     VORA_Table* music = table("Music");
     ASSERT_TRUE(DB_OPERATION("Start", music));
 
-    // The first placed field that takes the focus is the artist's photo.
-    EXPECT_EQ(mount(music, "Insert"), "Artist_Photo");
+    // The first placed field a user types in is the title, after the photo.
+    EXPECT_EQ(mount(music, "Insert"), "Music_Title");
 
     EXPECT_EQ(getProperty(kWindow, kTab, "ItemCount"), Value(2));
     EXPECT_EQ(getProperty(kWindow, kTab, "Item", 1), Value("Music on my computer"));

@@ -1,10 +1,17 @@
 // The open-file and folder dialogs through their scripted stand-in, and the
 // private temporary files pictures are shown from.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +96,50 @@ TEST(TemporaryFileTest, IsUniquePrivateAndGoneWhenItsOwnerEnds) {
         EXPECT_FALSE(QFile::exists(second));
     }
     EXPECT_FALSE(QFile::exists(first));
+}
+
+// The real picture dialog: a full path typed into the name box, then Enter,
+// opens that file, wherever the dialog started; every readable picture type
+// is offered first, in one line.
+TEST(FileDialogTest, AFullPathTypedWithEnterOpensTheFile) {
+    QTemporaryDir start, elsewhere;
+    const QString file = QDir(elsewhere.path()).filePath("photo.png");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("png");
+    out.close();
+
+    QStringList filterLines;
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        poll.stop();
+        filterLines = dialog->nameFilters();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, file);
+        QTest::keyClick(name, Qt::Key_Return);
+        typed = true;
+        // A second Enter would hide the fault: whatever is still open is closed.
+        QTimer::singleShot(500, [dialog = QPointer<QFileDialog>(dialog)] {
+            if (dialog) {
+                dialog->reject();
+            }
+        });
+    });
+    poll.start(10);
+    const QString chosen =
+        openFileDialog("Select an image", {allPicturesFilter(), {"JPG", "*.jpg"}}, start.path());
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(chosen, file);
+    ASSERT_FALSE(filterLines.isEmpty());
+    EXPECT_TRUE(filterLines.first().startsWith("All images ("))
+        << filterLines.first().toStdString();
+    EXPECT_TRUE(filterLines.first().contains("*.png"));
 }
 
 TEST(TemporaryFileTest, AFolderThatCannotHoldItGivesAnEmptyName) {

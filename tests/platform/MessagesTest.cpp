@@ -10,6 +10,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtMessages.h"
+#include "platform/Windows.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -78,6 +79,7 @@ struct BoxSpy {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QString text;
+    int width = 0;
     bool seen = false;
     void closeNext(QMessageBox::StandardButton button) {
         QTimer::singleShot(0, [this, button] {
@@ -87,6 +89,7 @@ struct BoxSpy {
             icon = box->icon();
             title = box->windowTitle();
             text = box->text();
+            width = box->width();
             box->button(button)->click();
         });
     }
@@ -111,6 +114,21 @@ TEST(QtMessages, ShowBoxesWithTheirIconTitleAndText) {
     EXPECT_EQ(spy.icon, QMessageBox::Question);
     spy.closeNext(QMessageBox::No);
     EXPECT_FALSE(sink.askYesNo("Attention", "Want to exit the program?"));
+}
+
+// A short text under a long title: the box is wide enough for the title
+// bar to show the title whole.
+TEST(QtMessages, ABoxIsAsWideAsItsTitleNeeds) {
+    platform::QtMessageSink sink;
+    BoxSpy spy;
+    const QString title = "Populate The Database, the summary of the folders read";
+    spy.closeNext(QMessageBox::Ok);
+    sink.showBox(platform::BoxIcon::Information, title, "Done.");
+    ASSERT_TRUE(spy.seen);
+    EXPECT_GE(spy.width, platform::titleBarWidth(title));
+    spy.closeNext(QMessageBox::Yes);
+    sink.askYesNo(title, "Again?");
+    EXPECT_GE(spy.width, platform::titleBarWidth(title));
 }
 
 }  // namespace

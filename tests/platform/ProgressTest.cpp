@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/QtProgress.h"
+#include "platform/Windows.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -53,6 +56,14 @@ TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
         EXPECT_EQ(box->windowTitle(), "Please wait");
         EXPECT_EQ(box->labelText(), "Preparing the indexes of the table Music...");
         EXPECT_EQ(box->findChild<QPushButton*>(), nullptr);  // nothing to cancel with
+        // Label and bar lie whole inside the box, its title shows whole.
+        for (const QWidget* part : {static_cast<QWidget*>(box->findChild<QLabel*>()),
+                                    static_cast<QWidget*>(box->findChild<QProgressBar*>())}) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_TRUE(box->rect().contains(part->geometry())) << part->metaObject()->className();
+            EXPECT_GE(part->height(), part->sizeHint().height());
+        }
+        EXPECT_GE(box->width(), platform::titleBarWidth("Please wait"));
         task.advance();
         EXPECT_EQ(box->value(), 1);
     }

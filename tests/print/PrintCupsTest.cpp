@@ -73,9 +73,10 @@ TEST_F(PrintCupsTest, PrintOutGoesToTheChosenPrinter) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
         ran = true;
-        // The queue is listed and, being the default, chosen.
+        // The queue is listed beside the PDF file and, being the default,
+        // chosen.
         EXPECT_EQ(platform::getProperty(kWin, "Lst_Printer", "Items"),
-                  Value(QStringList{cups.queue()}));
+                  Value(QStringList{cups.queue(), "PDF file"}));
         EXPECT_EQ(platform::getProperty(kWin, "Lst_Printer", "Value"), Value(1));
         click("Btn_Add_All");
         set("Lst_FontSize", "Value", 3);  // 10 points

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDir>
+#include <QLabel>
+#include <QPrintPreviewWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -11,10 +14,15 @@
 #include <functional>
 
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrintPreview.h"
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
+#include "print/ReportRun.h"
 #include "support/WindowGuard.h"
+#include "tests/PdfProbe.h"
+#include "tests/WindowSteps.h"
 #include "tests/print/PrintFixture.h"
 
 namespace {
@@ -102,8 +110,8 @@ TEST_F(PrintDialogTest, OpeningState) {
         EXPECT_EQ(prop("Txb_Headline", "Value"),
                   Value(QString("Table of Musics").leftJustified(80)));
         EXPECT_EQ(prop("Txb_Footer", "Value"), Value(QString("Lumbrel 1.0").leftJustified(80)));
-        EXPECT_EQ(prop("Lst_Printer", "Items").toList().size(),
-                  platform::installedPrinters().size());
+        // The system's printers, and a PDF file beside them.
+        EXPECT_EQ(items("Lst_Printer"), platform::installedPrinters() << "PDF file");
         EXPECT_TRUE(prop("Lst_Fields", "ToolTip")
                         .toText()
                         .startsWith("Double-Click to ADD the field.\nUse <Shift> and Click"));
@@ -302,6 +310,99 @@ TEST_F(PrintDialogTest, PrintWithoutAPrinter) {
         EXPECT_EQ(boxes.last().title, "Failed Printer");
         EXPECT_EQ(boxes.last().text, "Not connected to Printer Nowhere");
         EXPECT_FALSE(platform::isWindowDefined(kWin));
+    });
+}
+
+// Enough artists for a landscape listing of several pages.
+class PrintDestinationTest : public PrintDialogTest {
+protected:
+    void SetUp() override {
+        PrintDialogTest::SetUp();
+        QStringList values;
+        for (int i = 1; i <= 150; ++i) {
+            values.append(QStringLiteral("(%1, 'Artist %1')").arg(i));
+        }
+        exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES " + values.join(", "));
+    }
+    // All columns, landscape, on the named destination.
+    void chooseLandscapeOn(const QString& destination) {
+        click("Btn_Add_All");
+        set("Rad_Orientation", "Value", 2);
+        const int position = int(items("Lst_Printer").indexOf(destination)) + 1;
+        ASSERT_GT(position, 0) << destination.toStdString();
+        set("Lst_Printer", "Value", position);
+    }
+    // The sheets the choice makes, counted without any dialog.
+    int expectedSheets() {
+        const print::ReportChoice choice{
+            .selection = items("Lst_Fields_Select"), .portrait = false, .fontSize = 8};
+        const auto descriptors = print::printColumnDescriptors(artist);
+        const auto rows = print::reportRows(artist, descriptors, choice, QString(), QString());
+        return rows ? int(print::reportSheets(descriptors, choice, *rows).size()) : -1;
+    }
+    platform::DialogRecorder dialogs;
+};
+
+// "PDF file": a save dialog names the file (".pdf" added), the listing is
+// written there as landscape A4 pages, and the dialog closes; a cancelled
+// save dialog leaves the print dialog as it was.
+TEST_F(PrintDestinationTest, APdfFileOfLandscapePages) {
+    const QString file = QDir(dir.path()).filePath("artists");
+    int sheets = 0;
+    inDialog(artist, [&] {
+        chooseLandscapeOn("PDF file");
+        sheets = expectedSheets();
+        click("Btn_Printing");  // the save dialog is cancelled
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().kind, platform::DialogRecorder::Kind::SaveFile);
+        EXPECT_TRUE(platform::isWindowDefined(kWin));
+        EXPECT_EQ(boxes.count(), 0);
+
+        dialogs.answerNext(file);
+        click("Btn_Printing");
+        EXPECT_FALSE(platform::isWindowDefined(kWin));
+    });
+    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_GT(sheets, 1);
+    QString error;
+    const auto info = pdfprobe::info(file + ".pdf", &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(info.value("Pages").toInt(), sheets);
+    // "841.89 x 595.276 pts (A4)": wider than high.
+    const QStringList size = info.value("Page size").split(' ');
+    ASSERT_GE(size.size(), 3) << info.value("Page size").toStdString();
+    EXPECT_NEAR(size[0].toDouble(), pdfprobe::points(297), 1);
+    EXPECT_NEAR(size[2].toDouble(), pdfprobe::points(210), 1);
+    EXPECT_TRUE(pdfprobe::words(file + ".pdf", &error).size() > 150);
+}
+
+// Preview shows the listing's pages, as many as it prints, and turns them;
+// the print dialog stays open behind it.
+TEST_F(PrintDestinationTest, APreviewPageByPage) {
+    inDialog(artist, [&] {
+        chooseLandscapeOn("PDF file");
+        const int sheets = expectedSheets();
+        ASSERT_GT(sheets, 1);
+        int shown = 0;
+        QString where;
+        WindowSteps steps;
+        steps.whenShown(platform::kPreviewWindow, [&] {
+            QWidget* window = platform::findWindow(platform::kPreviewWindow);
+            auto* pages = window->findChild<QPrintPreviewWidget*>("Preview");
+            ASSERT_NE(pages, nullptr);
+            shown = pages->pageCount();
+            qobject_cast<QAbstractButton*>(window->findChild<QWidget*>("Btn_Next"))->click();
+            EXPECT_EQ(pages->currentPage(), 2);
+            where = window->findChild<QLabel*>("Lbl_Page")->text();
+            WindowSteps::key(platform::kPreviewWindow, Qt::Key_Escape);
+        });
+        click("Btn_Preview");
+        steps.finish();
+        EXPECT_EQ(shown, sheets);
+        EXPECT_EQ(where, QStringLiteral("Page 2 of %1").arg(sheets));
+        EXPECT_FALSE(platform::isWindowDefined(platform::kPreviewWindow));
+        EXPECT_TRUE(platform::isWindowDefined(kWin));
+        EXPECT_EQ(dialogs.count(), 0);
     });
 }
 

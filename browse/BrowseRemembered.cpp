@@ -1,0 +1,45 @@
+#include "browse/BrowseRemembered.h"
+
+#include "framework/VoraTable.h"
+#include "platform/Remembered.h"
+#include "platform/Windows.h"
+
+namespace {
+
+const QString kGrid = QStringLiteral("Table_Grid");
+const QString kOrder = QStringLiteral("Combo_OrderByField");
+const QString kSpinner = QStringLiteral("Grid_Spinner");
+constexpr int kRowsPerPage = 100;
+
+QString keyOf(const VORA_Table* table, const char* what) {
+    return QStringLiteral("Browse/") + table->_cTableName_ + QLatin1Char('/') + QLatin1String(what);
+}
+
+}  // namespace
+
+void rememberBrowseLayout(const VORA_Table* table) {
+    const QString& window = table->_Grid_Window;
+    if (window.isEmpty() || !platform::isWindowDefined(window)) {
+        return;
+    }
+    platform::rememberNumber(
+        keyOf(table, "RowsPerPage"),
+        int(platform::getProperty(window, kSpinner, QStringLiteral("Value")).toInt()));
+    const int order = int(platform::getProperty(window, kOrder, QStringLiteral("Value")).toInt());
+    if (order >= 1 && order <= table->_Grid_aSearchField.size()) {
+        platform::rememberText(keyOf(table, "Order"), table->_Grid_aSearchField.at(order - 1));
+    }
+    platform::rememberColumnWidths(window, kGrid, keyOf(table, "Columns"));
+}
+
+int rememberedOrder(const VORA_Table* table) {
+    const QString field = platform::recallText(keyOf(table, "Order"));
+    return field.isEmpty() ? 0 : int(table->_Grid_aSearchField.indexOf(field)) + 1;
+}
+
+void restoreBrowseLayout(const VORA_Table* table) {
+    const QString& window = table->_Grid_Window;
+    platform::restoreColumnWidths(window, kGrid, keyOf(table, "Columns"));
+    platform::setProperty(window, kSpinner, QStringLiteral("Value"),
+                          platform::recallNumber(keyOf(table, "RowsPerPage"), kRowsPerPage));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// A browse opens as the user left it last time, in this run or an earlier
+// one: rows per page, the order chosen, the column widths (Remembered.h).
+
+class VORA_Table;
+
+// Kept while the browse window is still open, before it is released.
+void rememberBrowseLayout(const VORA_Table* table);
+// The position (from 1) among the searchable columns of the order the user
+// chose last; 0 when none was kept or the column is gone.
+int rememberedOrder(const VORA_Table* table);
+// Rows per page and column widths, once the grid and the spinner exist.
+void restoreBrowseLayout(const VORA_Table* table);

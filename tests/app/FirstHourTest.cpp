@@ -1,0 +1,306 @@
+// What a new user meets in the first hour with the catalogue, through its
+// real windows: the questions of a deletion asked over the record they are
+// about, the first focus and the Tab order of a record form.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QWindow>
+
+#include "platform/QtMessages.h"
+#include "tests/app/CatalogueWindows.h"
+#include "tests/app/ProgramFixture.h"
+
+#include <unistd.h>
+
+namespace {
+
+// Answers every question No, and notes for each what the user saw then:
+// whether the window named was on show, exposed and the active one.
+class WatchingSink final : public platform::MessageSink {
+public:
+    explicit WatchingSink(QString window) : window_(std::move(window)) {
+        previous_ = platform::setMessageSink(this);
+    }
+    ~WatchingSink() override { platform::setMessageSink(previous_); }
+    WatchingSink(const WatchingSink&) = delete;
+    WatchingSink& operator=(const WatchingSink&) = delete;
+
+    void showBox(platform::BoxIcon, const QString&, const QString& text) override {
+        texts.append(text);
+    }
+    bool askYesNo(const QString&, const QString& text) override {
+        texts.append(text);
+        const QWidget* w = platform::findWindow(window_);
+        seen.append(w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() &&
+                    QApplication::activeWindow() == w);
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+
+    QStringList texts;
+    QList<bool> seen;
+    QList<bool> answers;
+
+private:
+    QString window_;
+    platform::MessageSink* previous_ = nullptr;
+};
+
+bool readOnlyBox(const QWidget* w) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        return edit->isReadOnly();
+    }
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) {
+        return memo->isReadOnly();
+    }
+    return false;
+}
+
+class FirstHourTest : public CatalogueWindowsTest {};
+
+// Both questions of a deletion come over the Delete form, which shows the
+// record, never over the browse it was started from.
+TEST_P(FirstHourTest, DeleteAsksOverTheRecordItDeletes) {
+    exec("INSERT INTO Genre (Genre_Name) VALUES ('Blues')");
+    const QString grid = gridOf("Genre");
+    inBrowse("Genre", "Genre_Name", [&] {
+        for (const QList<bool>& answers : {QList<bool>{false}, QList<bool>{true, false}}) {
+            WatchingSink sink(formOf("Genre"));
+            sink.answers = answers;
+            set(grid, "Table_Grid", 1);
+            click(grid, "BTN_Delete");
+            ASSERT_EQ(sink.texts.size(), answers.size());
+            EXPECT_EQ(sink.texts.first(), "Do you really wish to DELETE record?");
+            EXPECT_EQ(sink.seen, QList<bool>(answers.size(), true));
+            EXPECT_EQ(gridRows(grid), 1);
+        }
+    });
+}
+
+// A new Music record puts the focus where the user types first, the title,
+// and Tab never stops on a box that cannot be edited.
+TEST_P(FirstHourTest, TheMusicFormFocusesTheTitleAndTabSkipsReadOnlyBoxes) {
+    const QString form = formOf("Music");
+    inBrowse("Music", "Music_Title", [&] {
+        onForm("Music", "BTN_Insert", [&] {
+            QWidget* window = platform::findWindow(form);
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+            EXPECT_EQ(window->focusWidget(), platform::findControl(form, "Music_Title"));
+            QStringList stops;
+            for (int i = 0; i < 40; ++i) {
+                QWidget* now = QApplication::focusWidget();
+                ASSERT_NE(now, nullptr);
+                EXPECT_FALSE(readOnlyBox(now)) << now->objectName().toStdString();
+                stops.append(now->objectName());
+                QTest::keyClick(now, Qt::Key_Tab);
+            }
+            // The boxes a user fills in are all reached.
+            for (const char* name : {"Music_Title", "Album_Track", "Year", "Bitrate"}) {
+                EXPECT_TRUE(stops.contains(name)) << name << ": " << stops.join(' ').toStdString();
+            }
+            WindowSteps::key(form, Qt::Key_Escape);
+        });
+    });
+}
+
+// Every column of the Music browse shows its whole caption and its cells
+// whole in the grid's own font ("Not Evaluated", a four-digit year); a
+// width the user dragged stays through a refresh.
+TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Odetta')");
+    exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
+    exec("INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (1, 'Folk')");
+    exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Songs')");
+    exec(
+        "INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+        "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
+        "Date_Registration, Comment) VALUES ('Song', 1, 1, 1, 1, 12, 1999, 320, 1, 1, 1, '', 1, "
+        "'song.mp3', '2016-02-29', '')");
+    const QString grid = gridOf("Music");
+    inBrowse("Music", "Music_Title", [&] {
+        auto* view = qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"));
+        ASSERT_NE(view, nullptr);
+        QHeaderView* header = view->horizontalHeader();
+        const QStringList cells = gridRow(grid, 1);
+        ASSERT_EQ(cells.size(), header->count());
+        EXPECT_TRUE(cells.contains("Not Evaluated")) << cells.join('|').toStdString();
+        for (int i = 0; i < header->count(); ++i) {
+            const QString caption = view->model()->headerData(i, Qt::Horizontal).toString();
+            SCOPED_TRACE(caption.toStdString());
+            EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i));
+            EXPECT_GT(header->sectionSize(i),
+                      view->fontMetrics().horizontalAdvance(cells.at(i)) + 4)
+                << cells.at(i).toStdString();
+        }
+        header->resizeSection(1, 333);
+        click(grid, "Btn_Search");
+        EXPECT_EQ(header->sectionSize(1), 333);
+    });
+}
+
+// How the user left the Music browse (rows per page, order, a column's
+// width) is how it opens after the program has ended and started again.
+TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
+    const QString grid = gridOf("Music");
+    struct Seen {
+        Value rows, order;
+        int width = 0;
+    };
+    const auto run = [&](const std::function<void()>& change) {
+        Seen seen;
+        EXPECT_TRUE(startProgram());
+        WindowSteps windows;
+        windows.whenShown(grid, [&] {
+            seen = {platform::getProperty(grid, "Grid_Spinner", "Value"),
+                    platform::getProperty(grid, "Combo_OrderByField", "Value"),
+                    qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"))
+                        ->horizontalHeader()
+                        ->sectionSize(2)};
+            change();
+            WindowSteps::key(grid, Qt::Key_Escape);
+        });
+        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Musics"))->click();
+        windows.finish();
+        stopProgram();
+        vora::resetServer();
+        return seen;
+    };
+    int yearPosition = 0;
+    const Seen first = run([&] {
+        yearPosition =
+            int(VORA_SERVER()->Get_oTable("Music")->_Grid_aSearchField.indexOf("Year")) + 1;
+        ASSERT_GT(yearPosition, 0);
+        platform::setProperty(grid, "Grid_Spinner", "Value", 30);
+        platform::setProperty(grid, "Combo_OrderByField", "Value", yearPosition);
+        qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"))
+            ->horizontalHeader()
+            ->resizeSection(2, 222);
+    });
+    EXPECT_EQ(first.rows, Value(100));
+    EXPECT_NE(first.order, Value(yearPosition));
+    EXPECT_NE(first.width, 222);
+    const Seen second = run([] {});
+    EXPECT_EQ(second.rows, Value(30));
+    EXPECT_EQ(second.order, Value(yearPosition));
+    EXPECT_EQ(second.width, 222);
+    EXPECT_EQ(ends.endCount(), 0);
+}
+
+// A box whose title is empty carries the program's name, as the desktop
+// shows it; a box with a title keeps it.
+TEST(ProgramNameTest, ABoxWithoutTitleIsTitledWithTheProgramsName) {
+    nameProgram();
+    platform::QtMessageSink sink;
+    platform::MessageSink* previous = platform::setMessageSink(&sink);
+    WindowSteps windows;
+    QStringList titles;
+    std::function<void()> answer = [&] {
+        windows.when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                     [&] {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         titles.append(box->windowTitle());
+                         box->buttons().first()->click();
+                     },
+                     "a message box");
+    };
+    answer();
+    platform::MsgStop("Unable To Continue");
+    answer();
+    platform::MsgInfo("Saved", "Validation");
+    windows.finish();
+    platform::setMessageSink(previous);
+    EXPECT_EQ(titles, QStringList({"Lumbrel", "Validation"}));
+}
+
+// For the life of the object, the process acts as a user without rights to
+// the catalogue's files: as root, the user "nobody" (root writes any file);
+// otherwise the user it is.
+class ActingAsNobody {
+public:
+    ActingAsNobody() {
+        if (geteuid() == 0) {
+            switched_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+        }
+    }
+    ~ActingAsNobody() {
+        if (switched_) {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    }
+    ActingAsNobody(const ActingAsNobody&) = delete;
+    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+    bool ok() const { return switched_ || geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched_ = false;
+};
+
+// A catalogue file the user may only read, in a folder they may only read:
+// the start says so once, the browse shows the rows, and Insert, Edit,
+// Delete and Populate each say why they cannot run, with no form opened
+// and nothing written.
+TEST_F(ProgramTest, AReadOnlyCatalogueSaysSoAtStartAndRefusesChanges) {
+    VORA* made = MYDATABASE();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->QueryExecute("INSERT INTO Genre (Genre_Name) VALUES ('Blues')").toBool());
+    vora::resetServer();
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto exe = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions("Lumbrel.SQLite", readOnly));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly | exe));
+    {
+        ActingAsNobody nobody;
+        ASSERT_TRUE(nobody.ok());
+        ASSERT_TRUE(startProgram());
+        EXPECT_FALSE(ends.ended());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
+        EXPECT_TRUE(boxes.last().text.contains("Lumbrel.SQLite"))
+            << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains("read-only"));
+        boxes.clear();
+
+        WindowSteps windows;
+        const QString grid = gridOf("Genre");
+        bool browsed = false;
+        windows.whenShown(grid, [&] {
+            browsed = true;
+            EXPECT_EQ(platform::getProperty(grid, "Table_Grid", "ItemCount"), Value(1));
+            platform::setProperty(grid, "Table_Grid", "Value", 1);
+            for (const char* button : {"BTN_Insert", "BTN_Update", "BTN_Delete"}) {
+                SCOPED_TRACE(button);
+                boxes.clear();
+                qobject_cast<QAbstractButton*>(platform::findControl(grid, button))->click();
+                EXPECT_FALSE(platform::isWindowDefined(formOf("Genre")));
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Exclamation);
+                EXPECT_TRUE(boxes.last().text.contains("read-only"))
+                    << boxes.last().text.toStdString();
+            }
+            boxes.clear();
+            platform::releaseWindow(grid);
+        });
+        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Genre"))->click();
+        windows.finish();
+        EXPECT_TRUE(browsed);
+
+        boxes.clear();
+        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Populate"))->click();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().text.startsWith("Populate is not possible"))
+            << boxes.last().text.toStdString();
+        stopProgram();
+    }
+    QFile::setPermissions(dir.path(), readOnly | exe | QFile::WriteOwner);
+}
+
+}  // namespace
+
+CATALOGUE_ON_BOTH_ENGINES(FirstHourTest);
