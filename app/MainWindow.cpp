@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <memory>
 
@@ -230,6 +231,8 @@ void stopProgram() {
 void nameProgram() {
     QCoreApplication::setOrganizationName(QStringLiteral("Lumbrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Lumbrel"));
+    // The desktop finds the launcher and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumbrel"));
 }
 
 void MAIN() {
