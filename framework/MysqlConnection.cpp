@@ -197,6 +197,8 @@ MysqlConnection::MysqlConnection(Handle db, const Options& options)
     : db_(std::move(db)), options_(options) {}
 
 MysqlConnection::~MysqlConnection() = default;
+MysqlConnection::MysqlConnection(MysqlConnection&&) noexcept = default;
+MysqlConnection& MysqlConnection::operator=(MysqlConnection&&) noexcept = default;
 
 MysqlConnection::Handle MysqlConnection::open(const Options& options, unsigned* errorNumber,
                                               QString* error, qint64* maxPacket) {

@@ -46,8 +46,8 @@ public:
     static std::unique_ptr<MysqlConnection> connect(const Options& options,
                                                     QString* error = nullptr);
     ~MysqlConnection() override;
-    MysqlConnection(const MysqlConnection&) = delete;
-    MysqlConnection& operator=(const MysqlConnection&) = delete;
+    MysqlConnection(MysqlConnection&&) noexcept;
+    MysqlConnection& operator=(MysqlConnection&&) noexcept;
 
     QString engine() const override { return QStringLiteral("MYSQL"); }
     // The server's max_allowed_packet.
