@@ -9,7 +9,8 @@
 // backslashes in literals as escapes, whatever the server's own modes.  A connection the server dropped
 // ("gone away", lost during a query, killed by a shutdown) is noticed when a
 // statement fails: that statement stays failed, since it may have run, and
-// the next call connects again and selects the same database.
+// the next call connects again and selects the same database (when it was
+// lost inside a Transaction, only once that has ended).
 
 #include <QList>
 #include <QString>
@@ -97,10 +98,6 @@ public:
     QString errorText() const { return errorText_; }
     // The server dropped the connection; the next call connects again.
     bool lost() const { return lost_; }
-    // The server dropped the connection inside a transaction, so it rolled
-    // that back: every statement fails until the transaction is ended with
-    // a rollback, lest the rest of it run on a new session, piecemeal.
-    bool transactionLost() const { return transactionLost_; }
 
 private:
     // The first column of the statement's rows, blanks trimmed; null after an
@@ -128,6 +125,9 @@ private:
     QString errorText_;
     bool lost_ = false;
     bool begun_ = false;  // a transaction begun through begin()
+    // The connection dropped inside that transaction, which the server then
+    // rolled back: every statement fails until commit() or rollback() ends
+    // it, lest the rest of it run piecemeal on a new session.
     bool transactionLost_ = false;
     qint64 maxPacket_ = 0;
     qint64 lastInsertId_ = 0;
