@@ -1,13 +1,21 @@
 #pragma once
 
-// A connection to a database engine.  Each engine has its own subclass; the
-// query layer asks which one it holds.
+// A connection to a database engine: the one interface the framework runs
+// statements through.  Each engine implements it in its own files, and only
+// those files call the engine's client library.
 
 #include <QString>
+
+#include <functional>
+
+#include "support/Value.h"
 
 class DbConnection {
 public:
     virtual ~DbConnection() = default;
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
     // "SQLITE", "MYSQL".
     virtual QString engine() const = 0;
     // The longest statement the engine accepts, in bytes; a value that would
@@ -18,6 +26,38 @@ public:
     // Engines that cannot tell without writing answer true.
     virtual bool takesWrites() { return true; }
 
+    // Runs a SELECT: its row set of typed cells, copied before the engine's
+    // result is let go.  A failure is shown in the engine's own box; the
+    // result is then null on SQLite and the empty row set on MySQL.
+    virtual Value select(const QString& statement) = 0;
+    // Runs any other statement; false after a failure (already shown).
+    virtual bool execute(const QString& statement) = 0;
+    // The quoted SQL literal of a text, as this engine reads it.
+    virtual QString quote(const QString& text) const = 0;
+    // The code the engine gave the row inserted last on this connection
+    // (0 before any).  Ask after a single-row INSERT that succeeded.
+    virtual qint64 lastInsertId() const = 0;
+
+    // The transaction statements; Transaction (Transaction.h) is the way to
+    // use them.  A failed begin or commit is shown like any statement's;
+    // rollback is quiet and does nothing outside a transaction, since after
+    // a failed commit the engine may have rolled back already.
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Calls back every given number of engine steps while a statement runs,
+    // to keep the screen alive; an empty callback removes it.  Engines that
+    // cannot call back mid-statement ignore it.
+    virtual void setProgressHandler(int steps, std::function<void()> callback) {
+        (void)steps;
+        (void)callback;
+    }
+
 protected:
+    DbConnection() = default;
+    DbConnection(DbConnection&&) = default;
+    DbConnection& operator=(DbConnection&&) = default;
     static constexpr qint64 kDefaultMaxStatement = 16 * 1024 * 1024;
 };

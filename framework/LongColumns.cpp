@@ -41,7 +41,7 @@ QString widenLongColumnsStatement(MysqlConnection& connection, const VORA_Table&
         return QString();
     }
     // The table's name as the server lists it: names may compare exactly.
-    const std::optional<MysqlConnection::Rows> rows = connection.select(
+    const std::optional<MysqlConnection::Rows> rows = connection.trySelect(
         QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_SET_NAME, "
                        "COLLATION_NAME, IS_NULLABLE FROM information_schema.COLUMNS "
                        "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(") +

@@ -34,10 +34,9 @@ const char* orNull(const QByteArray& bytes) {
     return bytes.isNull() ? nullptr : bytes.constData();
 }
 
-
 // The session's modes: the server's own, but always strict (a value that
 // does not fit is refused, never cut) and always reading backslashes in
-// literals as escapes, the one form the literal writer (sqlStringLiteral)
+// literals as escapes, the one form the literal writer (MysqlConnection::literal)
 // writes.  Every session of every connection, reconnections included, runs
 // the same way, so a statement means the same whichever runs it.
 QString sessionMode(const QString& serverMode) {
@@ -164,6 +163,25 @@ Value cellOf(const MYSQL_FIELD& field, const char* data, unsigned long size) {
 
 }  // namespace
 
+QString MysqlConnection::literal(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped.append(QLatin1Char('\''));
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\'')) {
+            escaped.append(QStringLiteral("''"));
+        } else if (c == QLatin1Char('\\')) {
+            escaped.append(QStringLiteral("\\\\"));
+        } else if (c == QChar(0)) {
+            escaped.append(QStringLiteral("\\0"));
+        } else {
+            escaped.append(c);
+        }
+    }
+    escaped.append(QLatin1Char('\''));
+    return escaped;
+}
+
 QString mysqlIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
@@ -178,6 +196,8 @@ MysqlConnection::MysqlConnection(Handle db, const Options& options)
     : db_(std::move(db)), options_(options) {}
 
 MysqlConnection::~MysqlConnection() = default;
+MysqlConnection::MysqlConnection(MysqlConnection&&) noexcept = default;
+MysqlConnection& MysqlConnection::operator=(MysqlConnection&&) noexcept = default;
 
 MysqlConnection::Handle MysqlConnection::open(const Options& options, unsigned* errorNumber,
                                               QString* error, qint64* maxPacket) {
@@ -250,6 +270,7 @@ void MysqlConnection::fail() {
     }
     if (meansLost(errorNumber_)) {
         lost_ = true;
+        transactionLost_ = begun_;
     }
 }
 
@@ -258,6 +279,12 @@ void MysqlConnection::fail() {
 bool MysqlConnection::ready() {
     if (!lost_) {
         return true;
+    }
+    if (transactionLost_) {
+        errorNumber_ = CR_SERVER_LOST;
+        errorText_ = QStringLiteral(
+            "The connection was lost inside a transaction; the server rolled it back.");
+        return false;
     }
     unsigned number = 0;
     QString text;
@@ -286,12 +313,16 @@ bool MysqlConnection::run(const QString& statement) {
         fail();
         return false;
     }
+    // Read at once: a later statement (SHOW WARNINGS) would reset it.
+    if (const my_ulonglong id = mysql_insert_id(db_.get()); id != 0) {
+        lastInsertId_ = qint64(id);
+    }
     succeed();
     return true;
 }
 
 std::optional<QStringList> MysqlConnection::names(const QString& statement) {
-    const std::optional<Rows> rows = select(statement);
+    const std::optional<Rows> rows = trySelect(statement);
     if (!rows) {
         return std::nullopt;
     }
@@ -311,7 +342,8 @@ std::optional<QStringList> MysqlConnection::tables() {
 }
 
 std::optional<QStringList> MysqlConnection::indexes(const QString& table) {
-    const std::optional<Rows> rows = select(QStringLiteral("SHOW INDEX FROM ") + mysqlIdentifier(table));
+    const std::optional<Rows> rows =
+        trySelect(QStringLiteral("SHOW INDEX FROM ") + mysqlIdentifier(table));
     if (!rows) {
         return std::nullopt;
     }
@@ -329,8 +361,8 @@ std::optional<QStringList> MysqlConnection::indexes(const QString& table) {
 bool MysqlConnection::createDatabase(const QString& name) {
     // unicode_520 tells every character apart, emoji included, and ignores
     // letter case as MySQL users expect.
-    return execute(QStringLiteral("CREATE DATABASE ") + mysqlIdentifier(name) +
-                   QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci"));
+    return tryExecute(QStringLiteral("CREATE DATABASE ") + mysqlIdentifier(name) +
+                      QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci"));
 }
 
 bool MysqlConnection::selectDatabase(const QString& name) {
@@ -346,7 +378,7 @@ bool MysqlConnection::selectDatabase(const QString& name) {
     return true;
 }
 
-bool MysqlConnection::execute(const QString& statement) {
+bool MysqlConnection::tryExecute(const QString& statement) {
     if (!run(statement)) {
         return false;
     }
@@ -396,7 +428,7 @@ void MysqlConnection::keepSessionMode() {
     }
 }
 
-std::optional<MysqlConnection::Rows> MysqlConnection::select(const QString& statement) {
+std::optional<MysqlConnection::Rows> MysqlConnection::trySelect(const QString& statement) {
     if (!run(statement)) {
         return std::nullopt;
     }
@@ -432,19 +464,14 @@ qint64 MysqlConnection::maxStatementLength() const {
     return maxPacket_ > 0 ? maxPacket_ : kDefaultMaxStatement;
 }
 
-Value mysqlSelect(MysqlConnection* connection, const QString& statement) {
-    if (!connection) {
-        platform::MsgInfo(QStringLiteral("Error In Database Connection!"));
-        return Value(ValueList());
-    }
-    const std::optional<MysqlConnection::Rows> rows = connection->select(statement);
+Value MysqlConnection::select(const QString& statement) {
+    const std::optional<Rows> rows = trySelect(statement);
     if (!rows) {
-        platform::MsgInfo(QStringLiteral("Error In Database Connection!\n") +
-                          connection->errorText());
+        platform::MsgInfo(QStringLiteral("Error In Database Connection!\n") + errorText());
         return Value(ValueList());
     }
     // The tiny integer is the engine's logical; every other cell comes typed
-    // from the connection already.
+    // already.
     ValueList result;
     result.reserve(rows->rows.size());
     for (ValueList row : rows->rows) {
@@ -458,17 +485,46 @@ Value mysqlSelect(MysqlConnection* connection, const QString& statement) {
     return Value(result);
 }
 
-bool mysqlExecute(MysqlConnection* connection, const QString& statement) {
-    if (!connection) {
-        platform::MsgInfo(QStringLiteral("Error In Database Connection!"),
+bool MysqlConnection::execute(const QString& statement) {
+    if (!tryExecute(statement)) {
+        platform::MsgInfo(QStringLiteral("Error In Database Connection!\n") + errorText(),
                           QStringLiteral("QueryExecute"));
         return false;
     }
-    if (!connection->execute(statement)) {
-        platform::MsgInfo(
-            QStringLiteral("Error In Database Connection!\n") + connection->errorText(),
-            QStringLiteral("QueryExecute"));
-        return false;
-    }
     return true;
+}
+
+bool MysqlConnection::begin() {
+    begun_ = execute(QStringLiteral("START TRANSACTION"));
+    return begun_;
+}
+
+bool MysqlConnection::commit() {
+    // Refused, with its box, when the connection was lost inside the
+    // transaction; either way the transaction is over unless the server
+    // still holds it open, which rollback() then ends.
+    const bool stored = execute(QStringLiteral("COMMIT"));
+    begun_ = false;
+    transactionLost_ = false;
+    return stored;
+}
+
+void MysqlConnection::rollback() {
+    begun_ = false;
+    if (transactionLost_) {
+        transactionLost_ = false;  // the server rolled it back when it dropped us
+        return;
+    }
+    if (inTransaction()) {
+        tryExecute(QStringLiteral("ROLLBACK"));
+    }
+}
+
+bool MysqlConnection::inTransaction() const {
+    if (transactionLost_) {
+        return true;
+    }
+    unsigned status = 0;
+    return !lost_ && mariadb_get_infov(db_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status) == 0 &&
+           (status & SERVER_STATUS_IN_TRANS) != 0;
 }

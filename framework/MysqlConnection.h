@@ -9,7 +9,8 @@
 // backslashes in literals as escapes, whatever the server's own modes.  A connection the server dropped
 // ("gone away", lost during a query, killed by a shutdown) is noticed when a
 // statement fails: that statement stays failed, since it may have run, and
-// the next call connects again and selects the same database.
+// the next call connects again and selects the same database (when it was
+// lost inside a Transaction, only once that has ended).
 
 #include <QList>
 #include <QString>
@@ -46,8 +47,8 @@ public:
     static std::unique_ptr<MysqlConnection> connect(const Options& options,
                                                     QString* error = nullptr);
     ~MysqlConnection() override;
-    MysqlConnection(const MysqlConnection&) = delete;
-    MysqlConnection& operator=(const MysqlConnection&) = delete;
+    MysqlConnection(MysqlConnection&&) noexcept;
+    MysqlConnection& operator=(MysqlConnection&&) noexcept;
 
     QString engine() const override { return QStringLiteral("MYSQL"); }
     // The server's max_allowed_packet.
@@ -64,12 +65,35 @@ public:
     // The database selected last (selected again after a reconnection).
     QString database() const { return database_; }
 
+    // The statements of the query layer, each showing its own box when it
+    // fails: an information box with the server's error text, titled
+    // "QueryExecute" for a statement other than a SELECT.  A failed SELECT
+    // gives the empty row set; a tiny integer column is read as a logical.
+    Value select(const QString& statement) override;
+    bool execute(const QString& statement) override;
+    QString quote(const QString& text) const override { return literal(text); }
+    qint64 lastInsertId() const override { return lastInsertId_; }
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    // The string literal every session of ours reads alike: single quotes
+    // doubled, backslashes and zero characters escaped.  It is written from
+    // the text alone, never from a session's state, so a statement composed
+    // before a reconnection means the same on the new session.  Text travels
+    // as utf8mb4, where no quote or backslash byte occurs inside another
+    // character.
+    static QString literal(const QString& text);
+
+    // The quiet runners, which only keep the error state.
+    //
     // Runs any statement; a result set it yields is read and let go.  A
     // statement the server ran with a warning (a value cut or adjusted to
     // fit) counts as failed, with that warning as its error.
-    bool execute(const QString& statement);
+    bool tryExecute(const QString& statement);
     // Runs a statement and reads its rows; null after an error.
-    std::optional<Rows> select(const QString& statement);
+    std::optional<Rows> trySelect(const QString& statement);
 
     // The error of the last call: number 0 and empty text when it succeeded.
     unsigned errorNumber() const { return errorNumber_; }
@@ -102,17 +126,16 @@ private:
     unsigned errorNumber_ = 0;
     QString errorText_;
     bool lost_ = false;
+    bool begun_ = false;  // a transaction begun through begin()
+    // The connection dropped inside that transaction, which the server then
+    // rolled back: every statement fails until commit() or rollback() ends
+    // it, lest the rest of it run piecemeal on a new session.
+    bool transactionLost_ = false;
     qint64 maxPacket_ = 0;
+    qint64 lastInsertId_ = 0;
 };
 
 // A backquoted identifier: database, table and column names from the
 // declaration, the command line and the server's own lists.
 QString mysqlIdentifier(const QString& name);
 
-// The two runners of the query layer on this engine; both show their own
-// box when the statement fails.
-//
-// A SELECT: its row set, or the empty row set after an error.
-Value mysqlSelect(MysqlConnection* connection, const QString& statement);
-// Any other statement: true when it ran without error.
-bool mysqlExecute(MysqlConnection* connection, const QString& statement);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The lowest layer over the engines.  QueryExecute (on the server object)
-// hands SELECTs here and other SQLite statements to VORA_EXSQLITE.
+// runs every statement through the connection's interface; these two are
+// the engine-named entries to that same interface.
 
 #include <QString>
 

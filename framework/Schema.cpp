@@ -5,7 +5,6 @@
 
 #include "framework/LongColumns.h"
 #include "framework/MysqlConnection.h"
-#include "framework/SqliteConnection.h"
 #include "platform/Progress.h"
 
 namespace {
@@ -55,14 +54,14 @@ public:
                 QStringLiteral("Preparing the indexes of the table ") + tableName +
                     QStringLiteral("..."),
                 steps),
-          sqlite_(dynamic_cast<SqliteConnection*>(connection)) {
-        if (sqlite_) {
-            sqlite_->setProgressHandler(kStepsPerPulse, [this] { task_.pulse(); });
+          connection_(connection) {
+        if (connection_) {
+            connection_->setProgressHandler(kStepsPerPulse, [this] { task_.pulse(); });
         }
     }
     ~IndexProgress() {
-        if (sqlite_) {
-            sqlite_->setProgressHandler(0, {});
+        if (connection_) {
+            connection_->setProgressHandler(0, {});
         }
     }
     IndexProgress(const IndexProgress&) = delete;
@@ -72,7 +71,7 @@ public:
 
 private:
     platform::ProgressTask task_;
-    SqliteConnection* sqlite_;
+    DbConnection* connection_;
 };
 
 // Runs the index statements under one progress box, a step each.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "framework/MysqlConnection.h"
+#include "framework/SqliteConnection.h"
 #include "framework/Vora.h"
 #include "support/DateFormat.h"
 #include "support/NumberMask.h"
@@ -84,29 +86,10 @@ Value toNumber(const Value& value) {
 }  // namespace
 
 QString sqlStringLiteral(const QString& text) {
-    // Written from the text alone, never from a connection's state: a
-    // statement composed before a reconnection runs on the new session, and
-    // every MySQL session runs with backslash escapes (MysqlConnection pins
-    // that mode), so one form of literal means the same text on each.  The
-    // connection's character set is always utf8mb4, where neither a quote
-    // nor a backslash byte occurs inside another character.
-    const bool backslashEscapes = serverIsMySql();
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    escaped.append(QLatin1Char('\''));
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\'')) {
-            escaped.append(QStringLiteral("''"));
-        } else if (backslashEscapes && c == QLatin1Char('\\')) {
-            escaped.append(QStringLiteral("\\\\"));
-        } else if (backslashEscapes && c == QChar(0)) {
-            escaped.append(QStringLiteral("\\0"));
-        } else {
-            escaped.append(c);
-        }
-    }
-    escaped.append(QLatin1Char('\''));
-    return escaped;
+    // Chosen by the engine's name, never by a connection's state: every
+    // MySQL session runs with backslash escapes (MysqlConnection pins that
+    // mode), so one form of literal means the same text on each.
+    return serverIsMySql() ? MysqlConnection::literal(text) : SqliteConnection::literal(text);
 }
 
 QString C2SQL(const Value& value, const QString& typeLetter) {

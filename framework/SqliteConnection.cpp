@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 #include "framework/SqlValue.h"
@@ -142,22 +144,42 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& fileName
     return connection;
 }
 
-SqliteConnection::~SqliteConnection() {
-    sqlite3_close_v2(db_);
+void SqliteConnection::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+SqliteConnection::~SqliteConnection() = default;
+
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
+    : DbConnection(std::move(other)),
+      db_(std::move(other.db_)),
+      progressSteps_(std::exchange(other.progressSteps_, 0)),
+      progress_(std::move(other.progress_)) {
+    bindProgress();
+}
+
+SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept {
+    db_ = std::move(other.db_);
+    progressSteps_ = std::exchange(other.progressSteps_, 0);
+    progress_ = std::move(other.progress_);
+    bindProgress();
+    return *this;
 }
 
 void SqliteConnection::setProgressHandler(int steps, std::function<void()> callback) {
+    progressSteps_ = steps;
     progress_ = std::move(callback);
-    if (progress_) {
-        sqlite3_progress_handler(db_, steps, &SqliteConnection::onProgress, this);
-    } else {
-        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-    }
+    bindProgress();
 }
 
-void SqliteConnection::rollbackOpenTransaction() {
-    if (db_ && !sqlite3_get_autocommit(db_)) {
-        sqlite3_exec(db_, "rollback transaction", nullptr, nullptr, nullptr);
+void SqliteConnection::bindProgress() {
+    if (!db_) {
+        return;
+    }
+    if (progress_) {
+        sqlite3_progress_handler(db_.get(), progressSteps_, &SqliteConnection::onProgress, this);
+    } else {
+        sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
     }
 }
 
@@ -188,12 +210,8 @@ QString sqliteColumnLetter(const QString& declaredType) {
     return QStringLiteral("C");
 }
 
-Value sqliteSelect(SqliteConnection* connection, const QString& statement) {
-    if (!connection || !connection->handle()) {
-        platform::MsgStop(QStringLiteral("Error In Database Connection!"));
-        return Value(ValueList());
-    }
-    sqlite3* db = connection->handle();
+Value SqliteConnection::select(const QString& statement) {
+    sqlite3* db = db_.get();
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
@@ -245,12 +263,8 @@ Value sqliteSelect(SqliteConnection* connection, const QString& statement) {
     return Value(rows);
 }
 
-bool sqliteExecute(SqliteConnection* connection, const QString& statement) {
-    if (!connection || !connection->handle()) {
-        platform::MsgStop(QStringLiteral("Error In Database Connection!"));
-        return false;
-    }
-    sqlite3* db = connection->handle();
+bool SqliteConnection::execute(const QString& statement) {
+    sqlite3* db = db_.get();
     const QByteArray sql = statement.toUtf8();
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         reportStatementError(engineMessage(db), statement);
@@ -260,21 +274,50 @@ bool sqliteExecute(SqliteConnection* connection, const QString& statement) {
 }
 
 bool SqliteConnection::takesWrites() {
-    if (!db_ || sqlite3_db_readonly(db_, "main") == 1) {
+    if (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1) {
         return false;
     }
-    if (!sqlite3_get_autocommit(db_)) {
+    if (!sqlite3_get_autocommit(db_.get())) {
         return true;  // a transaction of ours is open: it wrote, or will say why not
     }
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
-    const bool wrote = sqlite3_exec(db_, "CREATE TABLE lumbrel_write_probe (probe INTEGER)",
+    const bool wrote = sqlite3_exec(db_.get(), "CREATE TABLE lumbrel_write_probe (probe INTEGER)",
                                     nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return wrote;
 }
 
+QString SqliteConnection::literal(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+qint64 SqliteConnection::lastInsertId() const {
+    return qint64(sqlite3_last_insert_rowid(db_.get()));
+}
+
+bool SqliteConnection::begin() {
+    return execute(QStringLiteral("begin transaction"));
+}
+
+bool SqliteConnection::commit() {
+    return execute(QStringLiteral("commit transaction"));
+}
+
+void SqliteConnection::rollback() {
+    if (inTransaction()) {
+        sqlite3_exec(db_.get(), "rollback transaction", nullptr, nullptr, nullptr);
+    }
+}
+
+bool SqliteConnection::inTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_.get());
+}
+
 qint64 SqliteConnection::maxStatementLength() const {
-    return db_ ? qint64(sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, -1)) : kDefaultMaxStatement;
+    return db_ ? qint64(sqlite3_limit(db_.get(), SQLITE_LIMIT_SQL_LENGTH, -1))
+               : kDefaultMaxStatement;
 }

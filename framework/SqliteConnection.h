@@ -1,7 +1,6 @@
 #pragma once
 
-// The SQLite engine: the database handle, and the two statement runners of
-// the query layer.
+// The SQLite engine: the database handle and the statements run on it.
 
 #include <QString>
 
@@ -20,37 +19,53 @@ public:
     static std::unique_ptr<SqliteConnection> open(const QString& fileName, bool create,
                                                   QString* error = nullptr);
     ~SqliteConnection() override;
-    SqliteConnection(const SqliteConnection&) = delete;
-    SqliteConnection& operator=(const SqliteConnection&) = delete;
+    SqliteConnection(SqliteConnection&& other) noexcept;
+    SqliteConnection& operator=(SqliteConnection&& other) noexcept;
+
     QString engine() const override { return QStringLiteral("SQLITE"); }
-    sqlite3* handle() const { return db_; }
     qint64 maxStatementLength() const override;
+
+    // Declared types, text and raw blob bytes are read in one pass.  A
+    // failure shows a stop box with the engine's message and the statement.
+    Value select(const QString& statement) override;
+    bool execute(const QString& statement) override;
+    QString quote(const QString& text) const override { return literal(text); }
+    qint64 lastInsertId() const override;
     // A file opened read-only does not; nor one whose folder refuses the
     // journal, which only a write rolled back shows.
     bool takesWrites() override;
-    // Calls back every given number of engine steps while a statement runs,
-    // so a long one can keep the screen alive; it never interrupts the
-    // statement, and must not use this connection.  An empty callback
-    // removes it.
-    void setProgressHandler(int steps, std::function<void()> callback);
-    // Rolls back the transaction still open, if any, without a word: after a
-    // failed commit the engine may already have rolled it back itself.
-    void rollbackOpenTransaction();
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    // The callback never interrupts the statement, and must not use this
+    // connection.
+    void setProgressHandler(int steps, std::function<void()> callback) override;
+
+    // The string literal SQLite reads: single quotes doubled, every other
+    // character (backslashes, zero characters) as it is.
+    static QString literal(const QString& text);
+    // The raw handle, for tests that read the engine's own bytes.
+    sqlite3* handle() const { return db_.get(); }
 
 private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    using Handle = std::unique_ptr<sqlite3, Closer>;
+
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     static int onProgress(void* connection) noexcept;
-    sqlite3* db_ = nullptr;
+    // Points the engine's progress handler at this object.
+    void bindProgress();
+
+    Handle db_;
+    int progressSteps_ = 0;
     std::function<void()> progress_;
 };
 
 // How long a statement waits for a database another process holds locked.
 constexpr int kSqliteBusyTimeoutMs = 5000;
 
-// Runs a SELECT in one pass: declared types, text and raw blob bytes read
-// together.  The row set, or null after an error (already reported).
-Value sqliteSelect(SqliteConnection* connection, const QString& statement);
-// Runs any other statement; false after an error (already reported).
-bool sqliteExecute(SqliteConnection* connection, const QString& statement);
 // The type letter of a column from its declared type.
 QString sqliteColumnLetter(const QString& declaredType);

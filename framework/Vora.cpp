@@ -3,11 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include "framework/EngineChoice.h"
 #include "framework/MysqlConnection.h"
-#include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/SqliteConnection.h"
 #include "platform/Messages.h"
@@ -17,7 +14,6 @@
 namespace {
 
 std::unique_ptr<VORA> theServer;
-vora::StatementObserver statementObserver;
 
 QString orDefault(const QString& text, const QString& fallback = QStringLiteral("")) {
     return text.isNull() ? fallback : text;
@@ -147,51 +143,6 @@ VORA_Table* VORA::GetLast_oTable() const {
     return _aTables_.isEmpty() ? nullptr : Get_oTable(_aTables_.last());
 }
 
-Value VORA::QueryExecute(const QString& text) {
-    QString statement = text.trimmed();
-    if (!statement.endsWith(QLatin1Char(';'))) {
-        statement += QLatin1Char(';');
-    }
-    const bool isSelect = statement.left(6).toUpper() == QLatin1String("SELECT");
-    if (statementObserver) {
-        statementObserver(statement);
-    }
-
-    if (_cMotor_ == QLatin1String("SQLITE")) {
-        auto* connection = dynamic_cast<SqliteConnection*>(_oDbConnection_.get());
-        sqlite3* db = connection ? connection->handle() : nullptr;
-        // Each statement runs in a transaction of its own, unless the caller
-        // already holds one open around a batch of statements.
-        bool began = false;
-        if (db && sqlite3_get_autocommit(db)) {
-            began = VORA_EXSQLITE(connection, QStringLiteral("begin transaction"));
-        }
-        Value result = isSelect ? VORA_SELECT(connection, statement, _cMotor_)
-                                : Value(VORA_EXSQLITE(connection, statement));
-        if (began && !sqlite3_get_autocommit(db)) {
-            if (!VORA_EXSQLITE(connection, QStringLiteral("commit transaction"))) {
-                // Never leave the transaction open: every later statement
-                // would join it and be lost at exit.  The engine has often
-                // rolled it back itself (a full disk, an I/O error), and the
-                // commit's own box has told the user already.  What it held
-                // is not stored, so a write must not report success.
-                connection->rollbackOpenTransaction();
-                if (!isSelect) {
-                    result = Value(false);
-                }
-            }
-        }
-        return result;
-    }
-    if (_cMotor_ == QLatin1String("MYSQL")) {
-        // No transaction statements: the server commits each statement.
-        auto* connection = dynamic_cast<MysqlConnection*>(_oDbConnection_.get());
-        return isSelect ? VORA_SELECT(connection, statement, _cMotor_)
-                        : Value(mysqlExecute(connection, statement));
-    }
-    return Value();
-}
-
 void VORA::Close() {
     _oDbConnection_.reset();
 }
@@ -201,12 +152,6 @@ namespace vora {
 void resetServer() {
     theServer.reset();
     support::setTodayProvider(nullptr);
-}
-
-StatementObserver setStatementObserver(StatementObserver observer) {
-    StatementObserver previous = std::move(statementObserver);
-    statementObserver = std::move(observer);
-    return previous;
 }
 
 }  // namespace vora

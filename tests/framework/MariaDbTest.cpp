@@ -93,18 +93,18 @@ TEST_F(MariaDbTest, TheConnectionListsRunsAndKeepsTheStateOfItsLastCall) {
     EXPECT_TRUE(connection->databases()->contains(database));
     ASSERT_TRUE(connection->selectDatabase(database));
     EXPECT_EQ(connection->database(), database);
-    ASSERT_TRUE(connection->execute("create table Alpha (A integer)"));
-    ASSERT_TRUE(connection->execute("create table beta (B integer)"));
+    ASSERT_TRUE(connection->tryExecute("create table Alpha (A integer)"));
+    ASSERT_TRUE(connection->tryExecute("create table beta (B integer)"));
     EXPECT_EQ(connection->tables(), (QStringList{"Alpha", "beta"}));
 
-    EXPECT_FALSE(connection->execute("insert into Gamma values (1)"));
+    EXPECT_FALSE(connection->tryExecute("insert into Gamma values (1)"));
     EXPECT_EQ(connection->errorNumber(), 1146u);  // no such table
     EXPECT_TRUE(connection->errorText().contains("Gamma")) << connection->errorText();
     EXPECT_FALSE(connection->lost());
-    EXPECT_FALSE(connection->select("SELEC 1").has_value());
+    EXPECT_FALSE(connection->trySelect("SELEC 1").has_value());
     EXPECT_NE(connection->errorNumber(), 0u);
     // A call that works clears the error.
-    const auto rows = connection->select("SELECT 1, 'a', NULL");
+    const auto rows = connection->trySelect("SELECT 1, 'a', NULL");
     ASSERT_TRUE(rows.has_value());
     EXPECT_EQ(connection->errorNumber(), 0u);
     EXPECT_EQ(connection->errorText(), "");
@@ -112,11 +112,11 @@ TEST_F(MariaDbTest, TheConnectionListsRunsAndKeepsTheStateOfItsLastCall) {
     EXPECT_EQ(rows->rows[0].value(0), Value(1));
     EXPECT_EQ(rows->rows[0].value(1), Value("a"));
     // A statement without rows, run as a query, has none.
-    ASSERT_TRUE(connection->select("insert into Alpha values (7)").has_value());
-    EXPECT_TRUE(connection->select("insert into Alpha values (8)")->rows.isEmpty());
+    ASSERT_TRUE(connection->trySelect("insert into Alpha values (7)").has_value());
+    EXPECT_TRUE(connection->trySelect("insert into Alpha values (8)")->rows.isEmpty());
     // A SHOW runs through execute too, its result let go.
-    EXPECT_TRUE(connection->execute("SHOW TABLES"));
-    EXPECT_TRUE(connection->execute("delete from Alpha"));
+    EXPECT_TRUE(connection->tryExecute("SHOW TABLES"));
+    EXPECT_TRUE(connection->tryExecute("delete from Alpha"));
 }
 
 TEST_F(MariaDbTest, ADatabaseThatCannotBeReachedEndsTheProgram) {
