@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "framework/Vora.h"
+#include "platform/Messages.h"
+#include "support/ScopedInstall.h"
 #include "support/Value.h"
 
 class VORA_Table;
@@ -59,7 +62,6 @@ struct ActionOutcome {
 class BrowseTimer {
 public:
     explicit BrowseTimer(RawEngine& raw);
-    ~BrowseTimer();
     BrowseTimer(const BrowseTimer&) = delete;
     BrowseTimer& operator=(const BrowseTimer&) = delete;
 
@@ -81,6 +83,9 @@ private:
 
     RawEngine& raw_;
     std::uint64_t cellChars_ = 0;
+    // Boxes and statements are counted while the timer lives.
+    ScopedInstall<platform::MessageSink*> messages_;
+    ScopedInstall<vora::StatementObserver> statements_;
 };
 
 }  // namespace bench

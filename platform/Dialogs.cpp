@@ -3,12 +3,14 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include <utility>
+
 #include "platform/Windows.h"
 
 namespace platform {
 namespace {
 
-DialogRecorder* recorder = nullptr;
+DialogAnswerer* answerer = nullptr;
 
 QWidget* dialogParent() {
     return findWindow(currentWindow());
@@ -16,24 +18,14 @@ QWidget* dialogParent() {
 
 }  // namespace
 
-DialogRecorder::DialogRecorder() : previous_(recorder) {
-    recorder = this;
-}
-
-DialogRecorder::~DialogRecorder() {
-    recorder = previous_;
-}
-
-QString DialogRecorder::answer(Entry entry) {
-    entry.answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
-    entries_.append(entry);
-    return entry.answer;
+DialogAnswerer* setDialogAnswerer(DialogAnswerer* replacement) {
+    return std::exchange(answerer, replacement);
 }
 
 QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
                        const QString& startFolder) {
-    if (recorder) {
-        return recorder->answer({.kind = DialogRecorder::Kind::OpenFile,
+    if (answerer) {
+        return answerer->answer({.kind = DialogRequest::Kind::OpenFile,
                                  .title = title,
                                  .filters = filters,
                                  .startFolder = startFolder});
@@ -47,9 +39,9 @@ QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
 }
 
 QString folderDialog(const QString& title, const QString& startFolder) {
-    if (recorder) {
-        return recorder->answer(
-            {.kind = DialogRecorder::Kind::Folder, .title = title, .startFolder = startFolder});
+    if (answerer) {
+        return answerer->answer(
+            {.kind = DialogRequest::Kind::Folder, .title = title, .startFolder = startFolder});
     }
     // Without ShowDirsOnly the dialog lists files too; Qt's own dialog
     // already offers the typed-name box and the new-folder button.

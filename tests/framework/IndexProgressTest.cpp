@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "platform/Progress.h"
+#include "support/ScopedInstall.h"
 #include "tests/framework/DbFixture.h"
 
 namespace {
@@ -19,8 +20,7 @@ public:
         bool ended = false;
     };
 
-    ProgressLog() : previous_(platform::setProgressSink(this)) {}
-    ~ProgressLog() override { platform::setProgressSink(previous_); }
+    ProgressLog() = default;
     ProgressLog(const ProgressLog&) = delete;
     ProgressLog& operator=(const ProgressLog&) = delete;
 
@@ -34,7 +34,7 @@ public:
     QList<Task> tasks;
 
 private:
-    platform::ProgressSink* previous_;
+    ScopedInstall<platform::ProgressSink*> installed_{platform::setProgressSink, this};
 };
 
 class IndexProgressTest : public DbTest {

@@ -12,6 +12,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/TemporaryFile.h"
 #include "tests/ScopedEnvironment.h"
+#include "tests/doubles/DialogRecorder.h"
 
 namespace platform {
 namespace {

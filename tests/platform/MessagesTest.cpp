@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/MessageRecorder.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtMessages.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

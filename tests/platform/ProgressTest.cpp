@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/QtProgress.h"
+#include "support/ScopedInstall.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool anyProgressBox() {
 
 TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
     platform::QtProgressSink sink;
-    platform::ProgressSink* previous = platform::setProgressSink(&sink);
+    const ScopedInstall installed(platform::setProgressSink, &sink);
     {
         platform::ProgressTask task("Please wait", "Preparing the indexes of the table Music...",
                                     3);
@@ -57,7 +58,6 @@ TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
         EXPECT_EQ(box->value(), 1);
     }
     EXPECT_FALSE(anyProgressBox());
-    platform::setProgressSink(previous);
 }
 
 }  // namespace
