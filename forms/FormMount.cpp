@@ -281,18 +281,18 @@ void mountListBox(VORA_Field* field, const QString& window, const QString& base)
 
 void mountEditBox(VORA_Field* field, const QString& window, int pageHeight, const QString& base) {
     const FormOn on = FORM_ON(field);
-    defineEditBox(window, field->_cName_,
-                  {.at = placeOf(field, pageHeight - field->_Ctrl_Line_.value_or(0) -
-                                            formmount::kMemoBottom),
-                   .value = field->_xValue_,
-                   .font = arial(),
-                   .fontColor = kTextColour,
-                   .backColor = backColour(field),
-                   .toolTip = base + QStringLiteral("Type The Text"),
-                   .readOnly = on.readOnly,
-                   .onChange = on.onChange,
-                   .onGotFocus = on.onGotFocus,
-                   .onLostFocus = on.onLostFocus});
+    defineEditBox(
+        window, field->_cName_,
+        {.at = placeOf(field, pageHeight - field->_Ctrl_Line_.value_or(0) - formmount::kMemoBottom),
+         .value = field->_xValue_,
+         .font = arial(),
+         .fontColor = kTextColour,
+         .backColor = backColour(field),
+         .toolTip = base + QStringLiteral("Type The Text"),
+         .readOnly = on.readOnly,
+         .onChange = on.onChange,
+         .onGotFocus = on.onGotFocus,
+         .onLostFocus = on.onLostFocus});
 }
 
 // The box of a picture: its own size, not the laid-out width.

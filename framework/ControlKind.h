@@ -32,9 +32,9 @@ enum class ControlKind {
 // Where the value a form shows for the field comes from when it is checked
 // and saved.
 enum class FormValue {
-    None,          // nothing to read: the field is left as it is
-    FromControl,   // the control's "Value"
-    HeldByField,   // the field's own value, kept there by its callbacks (pictures)
+    None,         // nothing to read: the field is left as it is
+    FromControl,  // the control's "Value"
+    HeldByField,  // the field's own value, kept there by its callbacks (pictures)
 };
 
 // The width of the control on the form, in character units unless said.
@@ -84,14 +84,14 @@ enum class PrintWidth {
 
 struct ControlKindTraits {
     ControlKind kind;
-    const char* name;        // the kind's text in declarations
-    bool focusable;          // may take the form's initial focus
-    FormValue value;         // what the check and the save read
+    const char* name;  // the kind's text in declarations
+    bool focusable;    // may take the form's initial focus
+    FormValue value;   // what the check and the save read
     LayoutWidth width;
     ControlRow row;
-    bool halfLineAfter;      // a thin rule: what follows starts half a line up
-    bool headerLabel;        // gets a header label (a frame captions itself)
-    bool bareToolTip;        // the header alone, without " - ", starts its tooltip
+    bool halfLineAfter;  // a thin rule: what follows starts half a line up
+    bool headerLabel;    // gets a header label (a frame captions itself)
+    bool bareToolTip;    // the header alone, without " - ", starts its tooltip
     MountAs mount;
     PrintWidth printWidth;
 };

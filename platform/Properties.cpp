@@ -78,11 +78,32 @@ bool setCommonProperty(QWidget* w, const QString& property, const Value& value) 
     return true;
 }
 
+// The control, or a warning that names what is missing: a name said wrong
+// would otherwise read as an empty value and write as nothing.
+QWidget* namedControl(const QString& window, const QString& control) {
+    QWidget* w = findControl(window, control);
+    if (!w) {
+        if (!isWindowDefined(window)) {
+            qWarning("No window named \"%s\" (asked for its control \"%s\")", qPrintable(window),
+                     qPrintable(control));
+        } else {
+            qWarning("No control named \"%s\" on the window \"%s\"", qPrintable(control),
+                     qPrintable(window));
+        }
+    }
+    return w;
+}
+
+void warnUnknownProperty(const QWidget* w, const QString& property) {
+    qWarning("The %s \"%s\" has no property \"%s\"", w->metaObject()->className(),
+             qPrintable(w->objectName()), qPrintable(property));
+}
+
 }  // namespace
 
 Value getProperty(const QString& window, const QString& control, const QString& property,
                   const Value& index) {
-    QWidget* w = findControl(window, control);
+    QWidget* w = namedControl(window, control);
     if (!w) {
         return Value();
     }
@@ -94,12 +115,13 @@ Value getProperty(const QString& window, const QString& control, const QString& 
     if (adapter && adapter->get(w, property, index, result)) {
         return result;
     }
+    warnUnknownProperty(w, property);
     return Value();
 }
 
 bool setProperty(const QString& window, const QString& control, const QString& property,
                  const Value& value) {
-    QWidget* w = findControl(window, control);
+    QWidget* w = namedControl(window, control);
     if (!w) {
         return false;
     }
@@ -107,7 +129,11 @@ bool setProperty(const QString& window, const QString& control, const QString& p
         return true;
     }
     const adapters::ValueAdapter* adapter = adapters::adapterFor(w);
-    return adapter && adapter->set(w, property, value);
+    if (adapter && adapter->set(w, property, value)) {
+        return true;
+    }
+    warnUnknownProperty(w, property);
+    return false;
 }
 
 bool setProperty(const QString& window, const QString& control, const QString& property,
@@ -115,12 +141,16 @@ bool setProperty(const QString& window, const QString& control, const QString& p
     if (index.isNull()) {
         return setProperty(window, control, property, value);
     }
-    QWidget* w = findControl(window, control);
-    if (!w || !is(property, "Item")) {
+    QWidget* w = namedControl(window, control);
+    if (!w) {
         return false;
     }
     const adapters::ValueAdapter* adapter = adapters::adapterFor(w);
-    return adapter && adapter->setItem && adapter->setItem(w, intOf(index), value);
+    if (!is(property, "Item") || !adapter || !adapter->setItem) {
+        warnUnknownProperty(w, property);
+        return false;
+    }
+    return adapter->setItem(w, intOf(index), value);
 }
 
 // ---- Working with controls -----------------------------------------------
