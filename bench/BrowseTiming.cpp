@@ -130,15 +130,10 @@ struct BrowseTimer::Reference {
     int keyColumn = 0;
 };
 
-BrowseTimer::BrowseTimer(ReferenceEngine& raw) : raw_(raw) {
-    platform::setMessageSink(&watch);
-    vora::setStatementObserver([](const QString&) { ++watch.statements; });
-}
-
-BrowseTimer::~BrowseTimer() {
-    vora::setStatementObserver(nullptr);
-    platform::setMessageSink(nullptr);
-}
+BrowseTimer::BrowseTimer(ReferenceEngine& raw)
+    : raw_(raw),
+      messages_(platform::setMessageSink, &watch),
+      statements_(vora::setStatementObserver, [](const QString&) { ++watch.statements; }) {}
 
 BrowseTimer::Run BrowseTimer::runOurs(const BrowseAction& action, bool keepCells) {
     VORA_Table* table = action.table;

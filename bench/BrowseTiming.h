@@ -16,6 +16,9 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/ReferenceEngine.h"
+#include "framework/Vora.h"
+#include "platform/Messages.h"
+#include "support/ScopedInstall.h"
 #include "support/Value.h"
 
 class VORA_Table;
@@ -60,7 +63,6 @@ struct ActionOutcome {
 class BrowseTimer {
 public:
     explicit BrowseTimer(ReferenceEngine& raw);
-    ~BrowseTimer();
     BrowseTimer(const BrowseTimer&) = delete;
     BrowseTimer& operator=(const BrowseTimer&) = delete;
 
@@ -82,6 +84,9 @@ private:
 
     ReferenceEngine& raw_;
     std::uint64_t cellChars_ = 0;
+    // Boxes and statements are counted while the timer lives.
+    ScopedInstall<platform::MessageSink*> messages_;
+    ScopedInstall<vora::StatementObserver> statements_;
 };
 
 }  // namespace bench

@@ -22,6 +22,12 @@
 namespace {
 
 const QString kGrid = QStringLiteral("Table_Grid");
+// The controls the browse reads back, named once.
+const QString kPageBox = QStringLiteral("Grid_tbox_Page");
+const QString kSearchField = QStringLiteral("Combo_Search_Field");
+const QString kSearchCondition = QStringLiteral("Combo_Search_Condition");
+const QString kSearchBox = QStringLiteral("TextBox_Grid_Search_For");   // a typed value
+const QString kSearchChoice = QStringLiteral("Combo_Grid_Search_For");  // or one of the items
 const QColor kBlue(0, 0, 255);
 const QColor kCream(255, 255, 200);
 const QColor kHeaderBlue(32, 91, 164);
@@ -69,7 +75,7 @@ void showPage(const VORA_Table* table, const BrowsePage& page) {
                    page.lastEnabled);
     setProperty(table, QStringLiteral("Grid_LABEL_TotalRecords"), QStringLiteral("Value"),
                 page.recordsText);
-    setProperty(table, QStringLiteral("Grid_tbox_Page"), QStringLiteral("Value"), page.pageText);
+    setProperty(table, kPageBox, QStringLiteral("Value"), page.pageText);
     setProperty(table, QStringLiteral("Grid_LABEL_TotalPage"), QStringLiteral("Value"),
                 page.totalPagesText);
     setProperty(table, kGrid, QStringLiteral("ItemCount"), page.rowCount);
@@ -98,11 +104,10 @@ void readSpinner(VORA_Table* table) {
 // The search value the controls hold: the text box's text, or the chosen
 // item's position when the column offers items.
 Value searchValue(const VORA_Table* table) {
-    if (property(table, QStringLiteral("TextBox_Grid_Search_For"), QStringLiteral("Visible"))
-            .toBool()) {
-        return property(table, QStringLiteral("TextBox_Grid_Search_For"), QStringLiteral("Value"));
+    if (property(table, kSearchBox, QStringLiteral("Visible")).toBool()) {
+        return property(table, kSearchBox, QStringLiteral("Value"));
     }
-    return Value(position(table, QStringLiteral("Combo_Grid_Search_For")));
+    return Value(position(table, kSearchChoice));
 }
 
 QString statusText(bool selectMode) {
@@ -188,8 +193,7 @@ void GRID_GOTOLASTPAGE(VORA_Table* table) {
 
 void GRID_GOTONUMBERPAGE(VORA_Table* table) {
     readSpinner(table);
-    const QString typed =
-        property(table, QStringLiteral("Grid_tbox_Page"), QStringLiteral("Value")).toText();
+    const QString typed = property(table, kPageBox, QStringLiteral("Value")).toText();
     clearPage(table);
     showPage(table, goToTypedPage(table, typed));
 }
@@ -199,14 +203,14 @@ void GRID_CHANGESPINNERROWPERPAGE(VORA_Table* table) {
 }
 
 void GRID_FIELDENTRYFILTER(VORA_Table* table) {
-    const int pos = position(table, QStringLiteral("Combo_Search_Field"));
+    const int pos = position(table, kSearchField);
     if (pos < 1 || pos > table->_Grid_aSearchField.size()) {
         return;
     }
     VORA_Field* field = table->Field(table->_Grid_aSearchField.at(pos - 1));
     const QString& window = table->_Grid_Window;
-    const QString box = QStringLiteral("TextBox_Grid_Search_For");
-    const QString combo = QStringLiteral("Combo_Grid_Search_For");
+    const QString box = kSearchBox;
+    const QString combo = kSearchChoice;
     if (field && !field->_aItems_.isEmpty()) {
         platform::setProperty(window, box, QStringLiteral("Visible"), false);
         platform::setProperty(window, combo, QStringLiteral("Items"), Value(field->_aItems_));
@@ -263,19 +267,17 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         return QString();
     }
     if (operation == QLatin1String("Filter")) {
-        return composeFilter(table, position(table, QStringLiteral("Combo_Search_Field")),
-                             position(table, QStringLiteral("Combo_Search_Condition")),
-                             searchValue(table));
+        return composeFilter(table, position(table, kSearchField),
+                             position(table, kSearchCondition), searchValue(table));
     }
     if (operation == QLatin1String("Search") || operation == QLatin1String("Refresh")) {
         clearPage(table);
         readSpinner(table);
-        const SearchOutcome outcome = applySearch(
-            table, position(table, QStringLiteral("Combo_Search_Field")),
-            position(table, QStringLiteral("Combo_Search_Condition")), searchValue(table));
+        const SearchOutcome outcome =
+            applySearch(table, position(table, kSearchField), position(table, kSearchCondition),
+                        searchValue(table));
         if (outcome.clearSearchText) {
-            setProperty(table, QStringLiteral("TextBox_Grid_Search_For"), QStringLiteral("Value"),
-                        QStringLiteral(""));
+            setProperty(table, kSearchBox, QStringLiteral("Value"), QStringLiteral(""));
         }
         showPage(table, outcome.page);
         return QString();
@@ -496,7 +498,7 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
     platform::defineLabel(
         window, QStringLiteral("Grid_Label_Page"),
         plainLabel({w - 280, r1, 60, 20}, QStringLiteral("Page"), platform::Align::Right));
-    platform::defineTextBox(window, QStringLiteral("Grid_tbox_Page"),
+    platform::defineTextBox(window, kPageBox,
                             {.at = {w - 210, r1, 60, 20},
                              .font = verdana10,
                              .fontColor = kBlue,
@@ -534,7 +536,7 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
                            .font = {.name = QStringLiteral("verdana"), .size = 12}});
     platform::defineLabel(window, QStringLiteral("Lbl_Search_Field"),
                           headerLabel({10, r3 + 20, 200, 20}, QStringLiteral("Field")));
-    platform::defineComboBox(window, QStringLiteral("Combo_Search_Field"),
+    platform::defineComboBox(window, kSearchField,
                              {.at = {10, r3 + 35, 200, 0},
                               .items = table->_Grid_aSearchHeader,
                               .value = orderPos,
@@ -543,7 +545,7 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
                               .onChange = [table] { GRID_FIELDENTRYFILTER(table); }});
     platform::defineLabel(window, QStringLiteral("Lbl_Search_Condition"),
                           headerLabel({220, r3 + 20, 140, 20}, QStringLiteral("Condition")));
-    platform::defineComboBox(window, QStringLiteral("Combo_Search_Condition"),
+    platform::defineComboBox(window, kSearchCondition,
                              {.at = {220, r3 + 35, 140, 0},
                               .items = searchConditionCaptions(),
                               .value = 1,
@@ -552,20 +554,18 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
     platform::defineLabel(
         window, QStringLiteral("Lbl_Grid_Search_For"),
         headerLabel({370, r3 + 20, w - 465, 20}, QStringLiteral("The expression Filter")));
-    platform::defineTextBox(window, QStringLiteral("TextBox_Grid_Search_For"),
+    platform::defineTextBox(window, kSearchBox,
                             {.at = {370, r3 + 35, w - 465, 0},
                              .font = verdana10,
                              .fontColor = kBlue,
                              .backColor = kCream,
                              .toolTip = filterTip,
                              .onEnter = [table] { OPER_TABLE(table, QStringLiteral("Search")); }});
-    platform::setProperty(window, QStringLiteral("TextBox_Grid_Search_For"),
-                          QStringLiteral("Visible"), false);
+    platform::setProperty(window, kSearchBox, QStringLiteral("Visible"), false);
     platform::defineComboBox(
-        window, QStringLiteral("Combo_Grid_Search_For"),
+        window, kSearchChoice,
         {.at = {370, r3 + 35, w - 465, 0}, .font = verdana10, .toolTip = filterTip});
-    platform::setProperty(window, QStringLiteral("Combo_Grid_Search_For"),
-                          QStringLiteral("Visible"), false);
+    platform::setProperty(window, kSearchChoice, QStringLiteral("Visible"), false);
 
     platform::defineLabel(window, QStringLiteral("Grid_Label_Slider"),
                           headerLabel({370, r4, 200, 20}, QStringLiteral("Results per Page")));

@@ -10,15 +10,6 @@ using namespace formlayout;
 
 namespace {
 
-bool isKind(const VORA_Field* field, std::initializer_list<const char*> kinds) {
-    for (const char* kind : kinds) {
-        if (field->_cEntry_Ctrl_ == QLatin1String(kind)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool isOperation(const QString& operation, const char* name) {
     return operation.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
@@ -70,22 +61,27 @@ int longestItem(const VORA_Field* field) {
 }
 
 int fieldWidth(const VORA_Field* field, int size, int headerChars, int unit, int maxColumn) {
-    if (isKind(field, {"TEXTBOXMEMO", "FRAME", "MYCONTROL"})) {
-        return maxColumn - 35;
-    }
-    if (isKind(field, {"IMAGE", "VIRTUALBUTTON"})) {
-        return field->_nPictureWidth_.value_or(headerChars * unit);
-    }
     int width = 0;
-    if (isKind(field, {"TEXTBOX", "TEXTBOXNUM", "VIRTUALCHAR"})) {
-        width = std::min(std::max(size, headerChars) * unit, maxColumn - 50);
-    } else if (isKind(field, {"DATEPICKER", "TIMEPICKER"})) {
-        width = std::max(kPickerChars, headerChars) * unit;
-    } else if (isKind(field, {"COMBOBOX"})) {
-        // The longest item shows in full beside the drop-down arrow.
-        width = std::max(longestItem(field) + kDropDownChars, headerChars) * unit;
-    } else if (isKind(field, {"CHECKBOX", "CHECKBUTTON", "LISTBOX"})) {
-        width = std::max(longestItem(field), headerChars) * unit;
+    switch (field->kind().width) {
+        case LayoutWidth::FullLine:
+            return maxColumn - 35;
+        case LayoutWidth::Picture:
+            return field->_nPictureWidth_.value_or(headerChars * unit);
+        case LayoutWidth::Text:
+            width = std::min(std::max(size, headerChars) * unit, maxColumn - 50);
+            break;
+        case LayoutWidth::Picker:
+            width = std::max(kPickerChars, headerChars) * unit;
+            break;
+        case LayoutWidth::ComboItems:
+            // The longest item shows in full beside the drop-down arrow.
+            width = std::max(longestItem(field) + kDropDownChars, headerChars) * unit;
+            break;
+        case LayoutWidth::Items:
+            width = std::max(longestItem(field), headerChars) * unit;
+            break;
+        case LayoutWidth::HeaderOnly:
+            break;
     }
     // Every header fits above its control.
     return std::max(width, headerChars * unit);
@@ -93,12 +89,17 @@ int fieldWidth(const VORA_Field* field, int size, int headerChars, int unit, int
 
 // Where the control goes relative to the running line.
 int controlLine(const VORA_Field* field, int line) {
-    if (isKind(field, {"FRAME", "IMAGE"})) {
-        return line;
-    }
-    if (isKind(field, {"VIRTUALBUTTON"}) && field->_cHeader_.isEmpty()) {
-        // Centred in the band a header and its control would take.
-        return line + (kButtonBand - field->_nPictureHeight_.value_or(kButtonHeight)) / 2;
+    switch (field->kind().row) {
+        case ControlRow::OnLine:
+            return line;
+        case ControlRow::Centred:
+            if (field->_cHeader_.isEmpty()) {
+                // Centred in the band a header and its control would take.
+                return line + (kButtonBand - field->_nPictureHeight_.value_or(kButtonHeight)) / 2;
+            }
+            break;
+        case ControlRow::BelowHeader:
+            break;
     }
     return line + kBelowHeader;
 }
@@ -130,7 +131,7 @@ bool VORA_FORMCREATE(VORA_Table* table, const QString& operation, int /*formWidt
         if (!isPlaced(field, operation)) {
             continue;
         }
-        if (field->_cEntry_Ctrl_.isEmpty()) {
+        if (field->_eEntry_Ctrl_ == ControlKind::None) {
             stopAndEnd(QStringLiteral("Unable to define the control to the field ") +
                        field->_cName_ + QStringLiteral(", which is of type ") + field->_cType_);
             return false;
@@ -164,7 +165,7 @@ bool VORA_FORMCREATE(VORA_Table* table, const QString& operation, int /*formWidt
         anyPlaced = true;
 
         // A frame is a thin rule: what follows starts half a line below it.
-        if (isKind(field, {"FRAME"})) {
+        if (field->kind().halfLineAfter) {
             line -= kHalfLine;
         }
         column += kGap + width;
@@ -191,10 +192,9 @@ QStringList VORA_FORM_GETFIELDCONTROLS(const VORA_Table* table) {
 }
 
 bool takesFirstFocus(const VORA_Field* field) {
-    // A picture takes no typing: a form that opens on one would send the
-    // user's first keys nowhere.
-    return !field->_Ctrl_lReadOnly_ &&
-           !isKind(field, {"FRAME", "LABEL", "VIRTUALCHAR", "VIRTUALBUTTON", "IMAGE"});
+    // A form that opens on a box that takes no typing would send the user's
+    // first keys nowhere.
+    return !field->_Ctrl_lReadOnly_ && field->kind().focusable;
 }
 
 QString initialFocusField(const VORA_Table* table) {

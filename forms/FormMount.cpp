@@ -22,10 +22,6 @@ const QColor kNumberColour(255, 0, 0);
 const QColor kRequiredBack(193, 224, 255);
 const QColor kOptionalBack(255, 255, 200);
 
-bool isKind(const VORA_Field* field, const char* kind) {
-    return field->_cEntry_Ctrl_ == QLatin1String(kind);
-}
-
 Font arial(bool bold = false) {
     return {.name = kArial, .size = 10, .bold = bold};
 }
@@ -75,8 +71,8 @@ QString toolTipBase(const VORA_Field* field) {
     if (field->_cHeader_.trimmed().isEmpty()) {
         return QString();
     }
-    const bool bare = isKind(field, "IMAGE") || isKind(field, "VIRTUALBUTTON");
-    return field->_cHeader_.trimmed() + (bare ? QString() : QStringLiteral(" - "));
+    return field->_cHeader_.trimmed() +
+           (field->kind().bareToolTip ? QString() : QStringLiteral(" - "));
 }
 
 // The mask of a numeric field: its own, else one built from its decimals
@@ -204,21 +200,22 @@ QString pickerTip(const VORA_Field* field, const QString& base, const char* what
     return tip;
 }
 
-void mountPicker(VORA_Field* field, const QString& window, const QString& base) {
+void mountDatePicker(VORA_Field* field, const QString& window, const QString& base) {
     const FormOn on = FORM_ON(field);
-    if (isKind(field, "DATEPICKER")) {
-        defineDatePicker(
-            window, field->_cName_,
-            {.at = placeOf(field),
-             .value = field->_xValue_,
-             .font = arial(),
-             .toolTip = pickerTip(field, base, "Type the date", " or uncheck to leave blank date"),
-             .showNone = field->_lShowNone_,
-             .onChange = on.onChange,
-             .onGotFocus = on.onGotFocus,
-             .onLostFocus = on.onLostFocus});
-        return;
-    }
+    defineDatePicker(
+        window, field->_cName_,
+        {.at = placeOf(field),
+         .value = field->_xValue_,
+         .font = arial(),
+         .toolTip = pickerTip(field, base, "Type the date", " or uncheck to leave blank date"),
+         .showNone = field->_lShowNone_,
+         .onChange = on.onChange,
+         .onGotFocus = on.onGotFocus,
+         .onLostFocus = on.onLostFocus});
+}
+
+void mountTimePicker(VORA_Field* field, const QString& window, const QString& base) {
+    const FormOn on = FORM_ON(field);
     defineTimePicker(
         window, field->_cName_,
         {.at = placeOf(field),
@@ -232,69 +229,94 @@ void mountPicker(VORA_Field* field, const QString& window, const QString& base) 
          .onLostFocus = on.onLostFocus});
 }
 
-void mountChoice(VORA_Field* field, const QString& window, const QString& base) {
+void mountCheckBox(VORA_Field* field, const QString& window, const QString& base) {
     const FormOn on = FORM_ON(field);
-    if (isKind(field, "CHECKBOX")) {
-        defineCheckBox(window, field->_cName_,
-                       {.at = placeOf(field),
-                        .caption = firstItemOrName(field),
-                        .value = isChecked(field->_xValue_),
-                        .font = arial(),
-                        .toolTip = base + QStringLiteral("Check or Uncheck"),
-                        .onChange = on.onChange,
-                        .onGotFocus = on.onGotFocus,
-                        .onLostFocus = on.onLostFocus});
-    } else if (isKind(field, "COMBOBOX")) {
-        defineComboBox(window, field->_cName_,
-                       {.at = placeOf(field),
-                        .items = field->_aItems_,
-                        .value = itemIndex(field->_xValue_),
-                        .font = arial(),
-                        .toolTip = base + QStringLiteral("Select an option"),
-                        .onChange = on.onChange});
-    } else if (isKind(field, "CHECKBUTTON")) {
-        // The save reads a control of the field's name: a check button
-        // behaves as the check box does.
-        defineCheckButton(window, field->_cName_,
-                          {.at = placeOf(field),
-                           .caption = firstItemOrName(field),
-                           .value = isChecked(field->_xValue_),
-                           .font = arial(),
-                           .toolTip = base + QStringLiteral("Check or Uncheck"),
-                           .onChange = on.onChange,
-                           .onGotFocus = on.onGotFocus,
-                           .onLostFocus = on.onLostFocus});
-    } else if (isKind(field, "LISTBOX")) {
-        defineListBox(window, field->_cName_,
+    defineCheckBox(window, field->_cName_,
+                   {.at = placeOf(field),
+                    .caption = firstItemOrName(field),
+                    .value = isChecked(field->_xValue_),
+                    .font = arial(),
+                    .toolTip = base + QStringLiteral("Check or Uncheck"),
+                    .onChange = on.onChange,
+                    .onGotFocus = on.onGotFocus,
+                    .onLostFocus = on.onLostFocus});
+}
+
+// The save reads a control of the field's name: a check button behaves as
+// the check box does.
+void mountCheckButton(VORA_Field* field, const QString& window, const QString& base) {
+    const FormOn on = FORM_ON(field);
+    defineCheckButton(window, field->_cName_,
                       {.at = placeOf(field),
-                       .items = field->_aItems_,
-                       .value = itemIndex(field->_xValue_),
+                       .caption = firstItemOrName(field),
+                       .value = isChecked(field->_xValue_),
                        .font = arial(),
-                       .toolTip = base + QStringLiteral("Select an option"),
-                       .onChange = on.onChange});
-    }
+                       .toolTip = base + QStringLiteral("Check or Uncheck"),
+                       .onChange = on.onChange,
+                       .onGotFocus = on.onGotFocus,
+                       .onLostFocus = on.onLostFocus});
+}
+
+void mountComboBox(VORA_Field* field, const QString& window, const QString& base) {
+    const FormOn on = FORM_ON(field);
+    defineComboBox(window, field->_cName_,
+                   {.at = placeOf(field),
+                    .items = field->_aItems_,
+                    .value = itemIndex(field->_xValue_),
+                    .font = arial(),
+                    .toolTip = base + QStringLiteral("Select an option"),
+                    .onChange = on.onChange});
+}
+
+void mountListBox(VORA_Field* field, const QString& window, const QString& base) {
+    const FormOn on = FORM_ON(field);
+    defineListBox(window, field->_cName_,
+                  {.at = placeOf(field),
+                   .items = field->_aItems_,
+                   .value = itemIndex(field->_xValue_),
+                   .font = arial(),
+                   .toolTip = base + QStringLiteral("Select an option"),
+                   .onChange = on.onChange});
+}
+
+void mountEditBox(VORA_Field* field, const QString& window, int pageHeight, const QString& base) {
+    const FormOn on = FORM_ON(field);
+    defineEditBox(
+        window, field->_cName_,
+        {.at = placeOf(field, pageHeight - field->_Ctrl_Line_.value_or(0) - formmount::kMemoBottom),
+         .value = field->_xValue_,
+         .font = arial(),
+         .fontColor = kTextColour,
+         .backColor = backColour(field),
+         .toolTip = base + QStringLiteral("Type The Text"),
+         .readOnly = on.readOnly,
+         .onChange = on.onChange,
+         .onGotFocus = on.onGotFocus,
+         .onLostFocus = on.onLostFocus});
+}
+
+// The box of a picture: its own size, not the laid-out width.
+Place pictureBox(const VORA_Field* field) {
+    return {.col = field->_Ctrl_Column_.value_or(0),
+            .row = field->_Ctrl_Line_.value_or(0),
+            .width = field->_nPictureWidth_.value_or(0),
+            .height = field->_nPictureHeight_.value_or(0)};
 }
 
 void mountPicture(VORA_Field* field, const QString& window, const QString& base) {
-    if (isKind(field, "IMAGE")) {
-        const bool clickable = !field->_lVirtual_ && field->_bMyControl_.isCallable();
-        defineImage(window, field->_cName_,
-                    {.at = {.col = field->_Ctrl_Column_.value_or(0),
-                            .row = field->_Ctrl_Line_.value_or(0),
-                            .width = field->_nPictureWidth_.value_or(0),
-                            .height = field->_nPictureHeight_.value_or(0)},
-                     .picture = field->_cPicture_,
-                     .fit = PictureFit::KeepAspect,
-                     .toolTip = base,
-                     .onClick = clickable ? clickOf(field) : Action()});
-        return;
-    }
+    const bool clickable = !field->_lVirtual_ && field->_bMyControl_.isCallable();
+    defineImage(window, field->_cName_,
+                {.at = pictureBox(field),
+                 .picture = field->_cPicture_,
+                 .fit = PictureFit::KeepAspect,
+                 .toolTip = base,
+                 .onClick = clickable ? clickOf(field) : Action()});
+}
+
+void mountPictureButton(VORA_Field* field, const QString& window, const QString& base) {
     if (!field->_cPicture_.isEmpty()) {
         defineButton(window, field->_cName_,
-                     {.at = {.col = field->_Ctrl_Column_.value_or(0),
-                             .row = field->_Ctrl_Line_.value_or(0),
-                             .width = field->_nPictureWidth_.value_or(0),
-                             .height = field->_nPictureHeight_.value_or(0)},
+                     {.at = pictureBox(field),
                       .picture = field->_cPicture_,
                       .flat = true,
                       .toolTip = base,
@@ -311,46 +333,61 @@ void mountPicture(VORA_Field* field, const QString& window, const QString& base)
 
 void mountControl(VORA_Field* field, const QString& window, int pageHeight,
                   const QString& operation, const QString& base) {
-    if (isKind(field, "FRAME")) {
-        defineFrame(window, field->_cName_,
-                    {.at = placeOf(field, 10),
-                     .caption = QLatin1Char(' ') + field->_cHeader_.trimmed() + QLatin1Char(' '),
-                     .font = {.name = QStringLiteral("verdana"), .size = 12}});
-    } else if (isKind(field, "VIRTUALCHAR")) {
-        defineLabel(window, field->_cName_,
-                    {.at = placeOf(field),
-                     .caption = field->_xValue_.toText(),
-                     .font = arial(true),
-                     .fontColor = kVirtualColour});
-    } else if (isKind(field, "TEXTBOX")) {
-        mountTextBox(field, window, base);
-    } else if (isKind(field, "TEXTBOXNUM")) {
-        mountNumberBox(field, window, base);
-    } else if (isKind(field, "DATEPICKER") || isKind(field, "TIMEPICKER")) {
-        mountPicker(field, window, base);
-    } else if (isKind(field, "TEXTBOXMEMO")) {
-        const FormOn on = FORM_ON(field);
-        defineEditBox(window, field->_cName_,
-                      {.at = placeOf(field, pageHeight - field->_Ctrl_Line_.value_or(0) -
-                                                formmount::kMemoBottom),
-                       .value = field->_xValue_,
-                       .font = arial(),
-                       .fontColor = kTextColour,
-                       .backColor = backColour(field),
-                       .toolTip = base + QStringLiteral("Type The Text"),
-                       .readOnly = on.readOnly,
-                       .onChange = on.onChange,
-                       .onGotFocus = on.onGotFocus,
-                       .onLostFocus = on.onLostFocus});
-    } else if (isKind(field, "CHECKBOX") || isKind(field, "COMBOBOX") ||
-               isKind(field, "CHECKBUTTON") || isKind(field, "LISTBOX")) {
-        mountChoice(field, window, base);
-    } else if (isKind(field, "MYCONTROL")) {
-        if (field->_bMyControl_.isCallable()) {
-            field->_bMyControl_.hook()(operation, pageHeight, field);
-        }
-    } else if (isKind(field, "IMAGE") || isKind(field, "VIRTUALBUTTON")) {
-        mountPicture(field, window, base);
+    switch (field->kind().mount) {
+        case MountAs::Frame:
+            defineFrame(
+                window, field->_cName_,
+                {.at = placeOf(field, 10),
+                 .caption = QLatin1Char(' ') + field->_cHeader_.trimmed() + QLatin1Char(' '),
+                 .font = {.name = QStringLiteral("verdana"), .size = 12}});
+            break;
+        case MountAs::ValueLabel:
+            defineLabel(window, field->_cName_,
+                        {.at = placeOf(field),
+                         .caption = field->_xValue_.toText(),
+                         .font = arial(true),
+                         .fontColor = kVirtualColour});
+            break;
+        case MountAs::TextBox:
+            mountTextBox(field, window, base);
+            break;
+        case MountAs::NumberBox:
+            mountNumberBox(field, window, base);
+            break;
+        case MountAs::EditBox:
+            mountEditBox(field, window, pageHeight, base);
+            break;
+        case MountAs::DatePicker:
+            mountDatePicker(field, window, base);
+            break;
+        case MountAs::TimePicker:
+            mountTimePicker(field, window, base);
+            break;
+        case MountAs::CheckBox:
+            mountCheckBox(field, window, base);
+            break;
+        case MountAs::CheckButton:
+            mountCheckButton(field, window, base);
+            break;
+        case MountAs::ComboBox:
+            mountComboBox(field, window, base);
+            break;
+        case MountAs::ListBox:
+            mountListBox(field, window, base);
+            break;
+        case MountAs::Custom:
+            if (field->_bMyControl_.isCallable()) {
+                field->_bMyControl_.hook()(operation, pageHeight, field);
+            }
+            break;
+        case MountAs::Picture:
+            mountPicture(field, window, base);
+            break;
+        case MountAs::PictureButton:
+            mountPictureButton(field, window, base);
+            break;
+        case MountAs::Nothing:
+            break;
     }
 }
 
@@ -382,7 +419,7 @@ QString ELEMENTMOUNT(VORA_Field* field, const QString& window, int pageHeight,
                      const QString& firstFocus, const QString& operation) {
     resolveMyControl(field);
     const QString base = toolTipBase(field);
-    if (!field->_Ctrl_Header_Name_.isEmpty() && !isKind(field, "FRAME")) {
+    if (!field->_Ctrl_Header_Name_.isEmpty() && field->kind().headerLabel) {
         defineLabel(window, field->_Ctrl_Header_Name_,
                     {.at = {.col = field->_Ctrl_Header_Column_.value_or(0),
                             .row = field->_Ctrl_Header_Line_.value_or(0),

@@ -29,15 +29,6 @@ const QString kGoneBeforeDelete = QStringLiteral("Another user has already delet
 const QString kChangedBeforeDelete = QStringLiteral(
     "Another user changed this record after you opened it.\nDelete it all the same?");
 
-bool isType(const VORA_Field* field, std::initializer_list<const char*> types) {
-    for (const char* type : types) {
-        if (field->_cType_ == QLatin1String(type)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool isOperation(const QString& operation, const char* name) {
     return operation == QLatin1String(name);
 }
@@ -52,7 +43,7 @@ bool sameValue(const Value& shown, const Value& held) {
 // The value a field has on the form: what its control shows, except for
 // pictures, whose value the picture callbacks keep in the field itself.
 Value formValue(const QString& window, const VORA_Field* field) {
-    if (isType(field, {"IMAGE"})) {
+    if (field->kind().value == FormValue::HeldByField) {
         return field->_xValue_;
     }
     return platform::getProperty(window, field->_cName_, kValue);
@@ -149,8 +140,7 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
 
     for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
         VORA_Field* field = table->Field(name);
-        if (!field || field->_lVirtual_ ||
-            isType(field, {"HEADER", "SEPARATOR", "VIRTUALBUTTON"})) {
+        if (!field || field->_lVirtual_ || field->kind().value == FormValue::None) {
             continue;
         }
         focus = field->_cName_;
@@ -274,7 +264,7 @@ QString FORM_SAVEDATA(VORA_Table* table, const QString& operation, bool tabbed) 
         const QString window = table->_Form_Window;
         for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
             VORA_Field* field = table->Field(name);
-            if (field && !isType(field, {"HEADER", "SEPARATOR", "IMAGE", "VIRTUALBUTTON"})) {
+            if (field && field->kind().value == FormValue::FromControl) {
                 field->_xValue_ = platform::getProperty(window, field->_cName_, kValue);
             }
         }

@@ -14,31 +14,6 @@ bool isOneOf(const QString& text, std::initializer_list<const char*> names) {
     return false;
 }
 
-QString defaultControlFor(const QString& type) {
-    if (type == QLatin1String("HEADER")) {
-        return QStringLiteral("LABEL");
-    }
-    if (isOneOf(type, {"CHAR", "VARCHAR"})) {
-        return QStringLiteral("TEXTBOX");
-    }
-    if (type == QLatin1String("TEXT")) {
-        return QStringLiteral("TEXTBOXMEMO");
-    }
-    if (type == QLatin1String("DATE")) {
-        return QStringLiteral("DATEPICKER");
-    }
-    if (type == QLatin1String("TIME")) {
-        return QStringLiteral("TIMEPICKER");
-    }
-    if (isOneOf(type, {"DECIMAL", "INTEGER", "DOUBLE", "FLOAT", "REAL"})) {
-        return QStringLiteral("TEXTBOXNUM");
-    }
-    if (type == QLatin1String("BOOL")) {
-        return QStringLiteral("CHECKBOX");
-    }
-    return QString();
-}
-
 }  // namespace
 
 bool isCountExpression(const QString& expression) {
@@ -79,7 +54,8 @@ VORA_Field::VORA_Field(const FieldDecl& d)
       _lNewLine_(d.newLine),
       _lNewPage_(d.newPage),
       _lReadOnly_(d.readOnly),
-      _cEntry_Ctrl_(d.entryCtrl.toUpper()),
+      _cEntry_Ctrl_(formKindText(_cType_, d.entryCtrl)),
+      _eEntry_Ctrl_(parseControlKind(_cEntry_Ctrl_)),
       _bMyControl_(d.myControl),
       _aItems_(d.items),
       _xValue_(d.value),
@@ -111,21 +87,9 @@ VORA_Field::VORA_Field(const FieldDecl& d)
         }
     }
 
-    // The type decides the control of the layout types, whatever was asked.
-    if (_cType_ == QLatin1String("SEPARATOR")) {
+    // The layout types other than pictures are never columns.
+    if (isOneOf(_cType_, {"SEPARATOR", "VIRTUALBUTTON", "VIRTUALCHAR"})) {
         _lVirtual_ = true;
-        _cEntry_Ctrl_ = QStringLiteral("FRAME");
-    } else if (_cType_ == QLatin1String("IMAGE")) {
-        _cEntry_Ctrl_ = QStringLiteral("IMAGE");
-    } else if (_cType_ == QLatin1String("VIRTUALBUTTON")) {
-        _lVirtual_ = true;
-        _cEntry_Ctrl_ = QStringLiteral("VIRTUALBUTTON");
-    } else if (_cType_ == QLatin1String("VIRTUALCHAR")) {
-        _lVirtual_ = true;
-        _cEntry_Ctrl_ = QStringLiteral("VIRTUALCHAR");
-    }
-    if (_cEntry_Ctrl_.isEmpty()) {
-        _cEntry_Ctrl_ = defaultControlFor(_cType_);
     }
 
     // Validation: a named predicate is combined with not-null; a ready hook

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "framework/ControlKind.h"
 #include "framework/Hooks.h"
 #include "support/Value.h"
 
@@ -88,6 +89,9 @@ public:
     bool _lNewPage_ = false;
     bool _lReadOnly_ = false;
     QString _cEntry_Ctrl_;
+    // The kind _cEntry_Ctrl_ names, parsed once here; every rule that
+    // depends on the kind reads traitsOf() of it.
+    ControlKind _eEntry_Ctrl_ = ControlKind::None;
     HookOrName<ControlHook> _bMyControl_;
     QStringList _aItems_;
     ValidHook _bValid_;
@@ -125,6 +129,8 @@ public:
     bool _Ctrl_lReadOnly_ = false;
     std::optional<int> _Ctrl_nSizeField_;
     QString _Ctrl_ToolTip_;
+
+    const ControlKindTraits& kind() const { return traitsOf(_eEntry_Ctrl_); }
 
     // True for the numeric types and any shorter piece of their names ("INT").
     bool isNumericType() const;

@@ -54,15 +54,4 @@ void setReadOnly(Box* box, bool readOnly, Qt::FocusPolicy editable = Qt::StrongF
 // Runs the handlers when the control gains and loses the keyboard focus.
 void watchFocus(QWidget* w, const Action& gotFocus, const Action& lostFocus);
 
-// The properties of the record forms' entry controls and "ReadOnly" of every
-// text and edit box (EntryControls.cpp); of the pickers (PickerControls.cpp);
-// of the tab control (TabControl.cpp).  False when the widget or property is
-// not theirs.
-bool getEntryProperty(QWidget* w, const QString& property, const Value& index, Value& result);
-bool setEntryProperty(QWidget* w, const QString& property, const Value& value);
-bool getPickerProperty(QWidget* w, const QString& property, Value& result);
-bool setPickerProperty(QWidget* w, const QString& property, const Value& value);
-bool getTabProperty(QWidget* w, const QString& property, const Value& index, Value& result);
-bool setTabProperty(QWidget* w, const QString& property, const Value& value);
-
 }  // namespace platform::helpers

@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <utility>
+
 #include "platform/Windows.h"
 
 namespace platform {
 namespace {
 
-DialogRecorder* recorder = nullptr;
+DialogAnswerer* answerer = nullptr;
 
 QWidget* dialogParent() {
     return findWindow(currentWindow());
@@ -23,18 +25,8 @@ QWidget* dialogParent() {
 
 }  // namespace
 
-DialogRecorder::DialogRecorder() : previous_(recorder) {
-    recorder = this;
-}
-
-DialogRecorder::~DialogRecorder() {
-    recorder = previous_;
-}
-
-QString DialogRecorder::answer(Entry entry) {
-    entry.answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
-    entries_.append(entry);
-    return entry.answer;
+DialogAnswerer* setDialogAnswerer(DialogAnswerer* replacement) {
+    return std::exchange(answerer, replacement);
 }
 
 FileFilter allPicturesFilter() {
@@ -116,8 +108,8 @@ QString filterLines(const QList<FileFilter>& filters) {
 
 QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
                        const QString& startFolder) {
-    if (recorder) {
-        return recorder->answer({.kind = DialogRecorder::Kind::OpenFile,
+    if (answerer) {
+        return answerer->answer({.kind = DialogRequest::Kind::OpenFile,
                                  .title = title,
                                  .filters = filters,
                                  .startFolder = startFolder});
@@ -134,8 +126,8 @@ QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
 
 QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
                        const QString& suggested) {
-    if (recorder) {
-        return recorder->answer({.kind = DialogRecorder::Kind::SaveFile,
+    if (answerer) {
+        return answerer->answer({.kind = DialogRequest::Kind::SaveFile,
                                  .title = title,
                                  .filters = filters,
                                  .startFolder = suggested});
@@ -144,9 +136,9 @@ QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
 }
 
 QString folderDialog(const QString& title, const QString& startFolder) {
-    if (recorder) {
-        return recorder->answer(
-            {.kind = DialogRecorder::Kind::Folder, .title = title, .startFolder = startFolder});
+    if (answerer) {
+        return answerer->answer(
+            {.kind = DialogRequest::Kind::Folder, .title = title, .startFolder = startFolder});
     }
     // Without ShowDirsOnly the dialog lists files too; Qt's own dialog
     // already offers the typed-name box and the new-folder button.

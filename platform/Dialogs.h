@@ -1,11 +1,12 @@
 #pragma once
 
-// The system's open-file and folder dialogs, and their scripted stand-in.
+// The system's open-file and folder dialogs, and the service that answers
+// them in the user's place.
 //
 // Both dialogs are modal over the current window and return the chosen path,
-// or the empty text when the user cancels.  While a DialogRecorder lives, no
-// dialog opens: each call is recorded and answered from the recorder's
-// script, so tests never block on a modal dialog.
+// or the empty text when the user cancels.  While an answerer is installed,
+// no dialog opens: each call is answered by it, so tests never block on a
+// modal dialog.
 
 #include <QList>
 #include <QString>
@@ -36,36 +37,26 @@ QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
 // as well so the user sees what a folder holds, and new folders can be made.
 QString folderDialog(const QString& title, const QString& startFolder = QString());
 
-// Records every dialog call and answers it from a script (first in, first
-// out; the empty text, a cancel, once the script is used up).  Installing it
-// is scoped: the previous recorder returns on destruction.
-class DialogRecorder {
-public:
+// One dialog the program asks for.
+struct DialogRequest {
     enum class Kind { OpenFile, Folder, SaveFile };
-    struct Entry {
-        Kind kind = Kind::OpenFile;
-        QString title{};
-        QList<FileFilter> filters{};
-        QString startFolder{};
-        QString answer{};
-    };
-
-    DialogRecorder();
-    ~DialogRecorder();
-    DialogRecorder(const DialogRecorder&) = delete;
-    DialogRecorder& operator=(const DialogRecorder&) = delete;
-
-    void answerNext(const QString& path) { answers_.append(path); }
-    const QList<Entry>& entries() const { return entries_; }
-    int count() const { return int(entries_.size()); }
-    const Entry& last() const { return entries_.last(); }
-
-    QString answer(Entry entry);
-
-private:
-    QList<Entry> entries_;
-    QList<QString> answers_;
-    DialogRecorder* previous_ = nullptr;
+    Kind kind = Kind::OpenFile;
+    QString title{};
+    QList<FileFilter> filters{};  // open-file and save-file only
+    QString startFolder{};
 };
+
+// Answers the dialogs in the user's place while it is installed, so no
+// dialog opens (tests install a scripted one).  The answer is the chosen
+// path, or the empty text for a cancel.
+class DialogAnswerer {
+public:
+    virtual ~DialogAnswerer() = default;
+    virtual QString answer(const DialogRequest& request) = 0;
+};
+
+// Installs an answerer (not owned); nullptr restores the real dialogs.
+// Returns the one it replaces, so a scope can put it back (ScopedInstall).
+DialogAnswerer* setDialogAnswerer(DialogAnswerer* answerer);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/Controls.h"
 #include "platform/EntryLimits.h"
 #include "platform/Pictures.h"
+#include "platform/ValueAdapters.h"
 #include "platform/Windows.h"
 #include "support/NumberMask.h"
 
@@ -31,18 +32,12 @@ using helpers::tipText;
 
 namespace {
 
-// Which entry control a widget is, for the property adapters.
-constexpr const char* kEntry = "entryControl";
-constexpr const char* kNumberMask = "numberMask";
-constexpr const char* kTextMask = "textMask";
-constexpr const char* kCheckButton = "checkButton";
+using adapters::kCheckButton;
+using adapters::kNumberMask;
+using adapters::kTextMask;
 
 bool is(const QString& property, const char* name) {
     return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-bool isEntry(const QWidget* w, const char* kind) {
-    return w->property(kEntry).toString() == QLatin1String(kind);
 }
 
 QString textOf(const Value& value) {
@@ -346,7 +341,7 @@ bool defineNumberMaskBox(const QString& window, const QString& name, const Numbe
         return false;
     }
     auto* edit = new QLineEdit(host);
-    edit->setProperty(kEntry, QLatin1String(kNumberMask));
+    adapters::markVariant(edit, kNumberMask);
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setAlignment((desc.align == Align::Right    ? Qt::AlignRight
@@ -386,7 +381,7 @@ bool defineTextMaskBox(const QString& window, const QString& name, const TextMas
         return false;
     }
     auto* edit = new QLineEdit(host);
-    edit->setProperty(kEntry, QLatin1String(kTextMask));
+    adapters::markVariant(edit, kTextMask);
     applyFont(edit, desc.font);
     applyColours(edit, desc.fontColor, desc.backColor, false);
     edit->setInputMask(inputMaskOf(desc.mask));
@@ -446,7 +441,7 @@ bool defineCheckButton(const QString& window, const QString& name, const CheckBu
         return false;
     }
     auto* button = new QPushButton(desc.caption, host);
-    button->setProperty(kEntry, QLatin1String(kCheckButton));
+    adapters::markVariant(button, kCheckButton);
     button->setCheckable(true);
     button->setChecked(desc.value);
     applyFont(button, desc.font);
@@ -473,70 +468,111 @@ void watchFocus(QWidget* w, const Action& gotFocus, const Action& lostFocus) {
     }
 }
 
-bool getEntryProperty(QWidget* w, const QString& property, const Value& index, Value& result) {
-    if (getPickerProperty(w, property, result) || getTabProperty(w, property, index, result)) {
-        return true;
-    }
-    if (is(property, "ReadOnly")) {
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            result = Value(edit->isReadOnly());
-            return true;
-        }
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-            result = Value(memo->isReadOnly());
-            return true;
-        }
-        return false;
-    }
-    if (!is(property, "Value")) {
-        return false;
-    }
-    if (isEntry(w, kNumberMask)) {
-        result = numberInBox(w);
-    } else if (isEntry(w, kTextMask)) {
-        QString text = static_cast<QLineEdit*>(w)->displayText();
-        while (text.endsWith(QLatin1Char(' '))) {
-            text.chop(1);
-        }
-        result = Value(text);
-    } else if (isEntry(w, kCheckButton)) {
-        result = Value(static_cast<QPushButton*>(w)->isChecked());
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool setEntryProperty(QWidget* w, const QString& property, const Value& value) {
-    if (setPickerProperty(w, property, value) || setTabProperty(w, property, value)) {
-        return true;
-    }
-    if (is(property, "ReadOnly")) {
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            helpers::setReadOnly(edit, boolOf(value));
-            return true;
-        }
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-            helpers::setReadOnly(memo, boolOf(value));
-            return true;
-        }
-        return false;
-    }
-    if (!is(property, "Value")) {
-        return false;
-    }
-    if (isEntry(w, kNumberMask)) {
-        showNumber(static_cast<QLineEdit*>(w), value);
-    } else if (isEntry(w, kTextMask)) {
-        static_cast<QLineEdit*>(w)->setText(textOf(value));
-    } else if (isEntry(w, kCheckButton)) {
-        static_cast<QPushButton*>(w)->setChecked(boolOf(value));
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace helpers
+
+namespace adapters {
+
+bool getEditReadOnly(QWidget* w, Value& result) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        result = Value(edit->isReadOnly());
+        return true;
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        result = Value(memo->isReadOnly());
+        return true;
+    }
+    return false;
+}
+
+bool setEditReadOnly(QWidget* w, const Value& value) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        helpers::setReadOnly(edit, boolOf(value));
+        return true;
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        helpers::setReadOnly(memo, boolOf(value));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace adapters
+
+namespace {
+
+bool getNumberMask(QWidget* w, const QString& property, const Value&, Value& result) {
+    if (is(property, "ReadOnly")) {
+        return adapters::getEditReadOnly(w, result);
+    }
+    if (!is(property, "Value")) {
+        return false;
+    }
+    result = numberInBox(w);
+    return true;
+}
+
+bool setNumberMask(QWidget* w, const QString& property, const Value& value) {
+    if (is(property, "ReadOnly")) {
+        return adapters::setEditReadOnly(w, value);
+    }
+    if (!is(property, "Value")) {
+        return false;
+    }
+    showNumber(static_cast<QLineEdit*>(w), value);
+    return true;
+}
+
+bool getTextMask(QWidget* w, const QString& property, const Value&, Value& result) {
+    if (is(property, "ReadOnly")) {
+        return adapters::getEditReadOnly(w, result);
+    }
+    if (!is(property, "Value")) {
+        return false;
+    }
+    QString text = static_cast<QLineEdit*>(w)->displayText();
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    result = Value(text);
+    return true;
+}
+
+bool setTextMask(QWidget* w, const QString& property, const Value& value) {
+    if (is(property, "ReadOnly")) {
+        return adapters::setEditReadOnly(w, value);
+    }
+    if (!is(property, "Value")) {
+        return false;
+    }
+    static_cast<QLineEdit*>(w)->setText(textOf(value));
+    return true;
+}
+
+// A check button is a button whose value is its state.
+bool getCheckButton(QWidget* w, const QString& property, const Value& index, Value& result) {
+    if (!is(property, "Value")) {
+        return adapters::buttonAdapter.get(w, property, index, result);
+    }
+    result = Value(static_cast<QPushButton*>(w)->isChecked());
+    return true;
+}
+
+bool setCheckButton(QWidget* w, const QString& property, const Value& value) {
+    if (!is(property, "Value")) {
+        return adapters::buttonAdapter.set(w, property, value);
+    }
+    static_cast<QPushButton*>(w)->setChecked(boolOf(value));
+    return true;
+}
+
+}  // namespace
+
+namespace adapters {
+
+const ValueAdapter numberMaskAdapter{getNumberMask, setNumberMask};
+const ValueAdapter textMaskAdapter{getTextMask, setTextMask};
+const ValueAdapter checkButtonAdapter{getCheckButton, setCheckButton};
+
+}  // namespace adapters
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// List boxes and option groups; their properties are adapted in
-// Properties.cpp like every other control's.
+// List boxes and option groups, and the value adapter of option groups
+// (a list box's is QListWidget's, in WidgetAdapters.cpp).
 
 #include <QButtonGroup>
 #include <QListWidget>
@@ -9,6 +9,7 @@
 
 #include "platform/ControlHelpers.h"
 #include "platform/Controls.h"
+#include "platform/ValueAdapters.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -21,9 +22,29 @@ using helpers::tipText;
 namespace {
 
 // Marks the container of an option group.
-constexpr const char* kRadioGroup = "radioGroup";
+constexpr const char* kRadioGroup = adapters::kRadioGroup;
+
+bool getRadioGroup(QWidget* w, const QString& property, const Value&, Value& result) {
+    const QButtonGroup* group = helpers::radioGroupOf(w);
+    if (!group || !adapters::is(property, "Value")) {
+        return false;
+    }
+    result = Value(qMax(0, group->checkedId()));
+    return true;
+}
+
+bool setRadioGroup(QWidget* w, const QString& property, const Value& value) {
+    QButtonGroup* group = helpers::radioGroupOf(w);
+    if (!group || !adapters::is(property, "Value")) {
+        return false;
+    }
+    helpers::chooseOption(group, adapters::intOf(value));
+    return true;
+}
 
 }  // namespace
+
+const adapters::ValueAdapter adapters::radioGroupAdapter{getRadioGroup, setRadioGroup};
 
 namespace helpers {
 
@@ -57,7 +78,7 @@ void choosePositions(QListWidget* list, const QList<int>& positions) {
 }
 
 QButtonGroup* radioGroupOf(QWidget* w) {
-    if (!w || !w->property(kRadioGroup).toBool()) {
+    if (!adapters::isVariant(w, kRadioGroup)) {
         return nullptr;
     }
     return w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
@@ -108,7 +129,7 @@ bool defineRadioGroup(const QString& window, const QString& name, const RadioGro
         return false;
     }
     auto* box = new QWidget(host);
-    box->setProperty(kRadioGroup, true);
+    adapters::markVariant(box, kRadioGroup);
     applyFont(box, desc.font);
     box->setToolTip(tipText(desc.toolTip));
     // The buttons' ids are their positions from 1, which "Value" is.

@@ -9,6 +9,7 @@
 
 #include "platform/ControlHelpers.h"
 #include "platform/Controls.h"
+#include "platform/ValueAdapters.h"
 #include "platform/Windows.h"
 #include "support/DateFormat.h"
 
@@ -21,9 +22,8 @@ using helpers::tipText;
 namespace {
 
 // Which picker a widget is, and the time picker's display format.
-constexpr const char* kPicker = "picker";
-constexpr const char* kDate = "date";
-constexpr const char* kTime = "time";
+constexpr const char* kDate = adapters::kDatePicker;
+constexpr const char* kTime = adapters::kTimePicker;
 constexpr const char* kTimeFormat = "timeFormat";
 
 bool is(const QString& property, const char* name) {
@@ -31,7 +31,7 @@ bool is(const QString& property, const char* name) {
 }
 
 bool isPicker(const QWidget* w, const char* kind) {
-    return w->property(kPicker).toString() == QLatin1String(kind);
+    return adapters::isVariant(w, kind);
 }
 
 bool boolOf(const Value& value) {
@@ -141,7 +141,7 @@ bool defineDatePicker(const QString& window, const QString& name, const DatePick
     edit->setDisplayFormat(qtDateFormat());
     edit->setCalendarPopup(true);
     QWidget* picker = makePicker(host, edit, desc.showNone, desc.font, desc.toolTip);
-    picker->setProperty(kPicker, QLatin1String(kDate));
+    adapters::markVariant(picker, kDate);
     setPickerDate(picker, desc.value.toDate());
     place(picker, name, desc.at);
     onPickerChange(picker, desc.onChange);
@@ -157,7 +157,7 @@ bool defineTimePicker(const QString& window, const QString& name, const TimePick
     auto* edit = new QTimeEdit;
     edit->setDisplayFormat(desc.displayFormat);
     QWidget* picker = makePicker(host, edit, desc.showNone, desc.font, desc.toolTip);
-    picker->setProperty(kPicker, QLatin1String(kTime));
+    adapters::markVariant(picker, kTime);
     picker->setProperty(kTimeFormat, desc.displayFormat);
     setPickerTime(picker, desc.value.toText());
     place(picker, name, desc.at);
@@ -166,9 +166,9 @@ bool defineTimePicker(const QString& window, const QString& name, const TimePick
     return true;
 }
 
-namespace helpers {
+namespace {
 
-bool getPickerProperty(QWidget* w, const QString& property, Value& result) {
+bool getPicker(QWidget* w, const QString& property, const Value&, Value& result) {
     const bool date = isPicker(w, kDate);
     if (!date && !isPicker(w, kTime)) {
         return false;
@@ -186,7 +186,7 @@ bool getPickerProperty(QWidget* w, const QString& property, Value& result) {
     return true;
 }
 
-bool setPickerProperty(QWidget* w, const QString& property, const Value& value) {
+bool setPicker(QWidget* w, const QString& property, const Value& value) {
     const bool date = isPicker(w, kDate);
     if (!date && !isPicker(w, kTime)) {
         return false;
@@ -206,6 +206,8 @@ bool setPickerProperty(QWidget* w, const QString& property, const Value& value) 
     return true;
 }
 
-}  // namespace helpers
+}  // namespace
+
+const adapters::ValueAdapter adapters::pickerAdapter{getPicker, setPicker};
 
 }  // namespace platform

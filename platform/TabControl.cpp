@@ -7,6 +7,7 @@
 
 #include "platform/ControlHelpers.h"
 #include "platform/Controls.h"
+#include "platform/ValueAdapters.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -104,13 +105,10 @@ bool defineTab(const QString& window, const QString& name, const TabDef& desc) {
     return true;
 }
 
-namespace helpers {
+namespace {
 
-bool getTabProperty(QWidget* w, const QString& property, const Value& index, Value& result) {
-    auto* tab = qobject_cast<QTabWidget*>(w);
-    if (!tab) {
-        return false;
-    }
+bool getTab(QWidget* w, const QString& property, const Value& index, Value& result) {
+    auto* tab = static_cast<QTabWidget*>(w);
     if (is(property, "Value")) {
         result = Value(tab->currentIndex() + 1);
     } else if (is(property, "ItemCount")) {
@@ -124,9 +122,9 @@ bool getTabProperty(QWidget* w, const QString& property, const Value& index, Val
     return true;
 }
 
-bool setTabProperty(QWidget* w, const QString& property, const Value& value) {
-    auto* tab = qobject_cast<QTabWidget*>(w);
-    if (!tab || !is(property, "Value")) {
+bool setTab(QWidget* w, const QString& property, const Value& value) {
+    auto* tab = static_cast<QTabWidget*>(w);
+    if (!is(property, "Value")) {
         return false;
     }
     const int n = intOf(value);
@@ -136,6 +134,8 @@ bool setTabProperty(QWidget* w, const QString& property, const Value& value) {
     return true;
 }
 
-}  // namespace helpers
+}  // namespace
+
+const adapters::ValueAdapter adapters::tabAdapter{getTab, setTab};
 
 }  // namespace platform

@@ -24,37 +24,12 @@ bool isPrintable(const VORA_Field* field) {
 }
 
 // The field's control kind; the field model derives one for the usual
-// types, this covers a type it leaves without.
-QString printKind(const VORA_Field* field) {
-    if (!field->_cEntry_Ctrl_.isEmpty()) {
-        return field->_cEntry_Ctrl_;
+// types, the listing's own rule covers a type it leaves without.
+ControlKind printKind(const VORA_Field* field) {
+    if (field->_eEntry_Ctrl_ != ControlKind::None) {
+        return field->_eEntry_Ctrl_;
     }
-    const QString& type = field->_cType_;
-    if (type.isEmpty()) {
-        return QString();
-    }
-    if (type == QLatin1String("HEADER")) {
-        return QStringLiteral("LABEL");
-    }
-    if (type == QLatin1String("TEXT")) {
-        return QStringLiteral("TEXTBOXMEMO");
-    }
-    if (QStringLiteral("CHARVARCHAR").contains(type)) {
-        return QStringLiteral("TEXTBOX");
-    }
-    if (QStringLiteral("DECIMALINTEGERDOUBLEFLOAT").contains(type)) {
-        return QStringLiteral("TEXTBOXNUM");
-    }
-    if (type == QLatin1String("DATE")) {
-        return QStringLiteral("DATEPICKER");
-    }
-    if (type == QLatin1String("TIME")) {
-        return QStringLiteral("TIMEPICKER");
-    }
-    if (type == QLatin1String("BOOL")) {
-        return QStringLiteral("CHECKBOX");
-    }
-    return QString();
+    return listingKindForType(field->_cType_);
 }
 
 int baseWidth(const VORA_Field* field) {
@@ -70,15 +45,15 @@ int baseWidth(const VORA_Field* field) {
         maskLength = *field->_nLen_;
     }
 
-    const QString kind = printKind(field);
-    if (isOneOf(kind, {"TEXTBOXMEMO", "MYCONTROL", "FRAME"})) {
-        return 72;
-    }
-    if (isOneOf(kind, {"DATEPICKER", "TIMEPICKER"})) {
-        return 10;
-    }
-    if (isOneOf(kind, {"CHECKBOX", "COMBOBOX", "CHECKBUTTON", "LISTBOX"})) {
-        return std::max(int(itemLength), headerLength);
+    switch (traitsOf(printKind(field)).printWidth) {
+        case PrintWidth::Wide:
+            return 72;
+        case PrintWidth::Picker:
+            return 10;
+        case PrintWidth::Items:
+            return std::max(int(itemLength), headerLength);
+        case PrintWidth::Text:
+            break;
     }
     // Text boxes; and kinds without a rule of their own (a label, a virtual
     // text, a type the model gives no control) print like a text box: as wide

@@ -22,9 +22,9 @@
 #include "browse/BrowseWindow.h"
 #include "forms/FormWindow.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
 #include "platform/QtMessages.h"
 #include "platform/Windows.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     platform::ProgramEndRecorder ends;
     ShootingQuestions shooting(&boxes);
     questions = &shooting;
-    platform::setMessageSink(&shooting);
+    const ScopedInstall answering(platform::setMessageSink, &shooting);
     if (!startProgram()) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;

@@ -9,9 +9,10 @@
 #include "app/CatalogueCallbacks.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
+#include "support/ScopedInstall.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 
@@ -100,9 +101,9 @@ TEST_F(CallbacksTest, TheDependenceIsCountedByTheMusicCodeColumn) {
     insertSong(7, 0, 0, 0);
     VORA_Table* artist = loaded("Artist", 7);
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     EXPECT_FALSE(artist->_bBeforeDelete_(artist));
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_EQ(seen, QStringList{"SELECT COUNT(*) FROM Music WHERE Artist_Code=7;"});
 
     // The engine answers it from the index on the code, not the whole table.

@@ -12,9 +12,10 @@
 #include "app/Catalogue.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
+#include "support/ScopedInstall.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 
@@ -66,13 +67,13 @@ protected:
     // MYDATABASE from scratch, keeping the schema statements it ran.
     VORA* declare(QStringList* created = nullptr) {
         vora::resetServer();
-        auto previous = vora::setStatementObserver([created](const QString& s) {
+        ScopedInstall observing(vora::setStatementObserver, [created](const QString& s) {
             if (created && s.startsWith("create", Qt::CaseInsensitive)) {
                 created->append(s);
             }
         });
         VORA* server = MYDATABASE();
-        vora::setStatementObserver(previous);
+        observing.restore();
         return server;
     }
     QByteArray fileDigest() const {
@@ -104,9 +105,9 @@ TEST_F(CatalogueTest, FirstStartCreatesTheFileWithExactlyTheCatalogueStatements)
     }
     // Declared once: a later call returns the same object and runs nothing.
     QStringList again;
-    auto previous = vora::setStatementObserver([&](const QString& s) { again << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { again << s; });
     EXPECT_EQ(MYDATABASE(), server);
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_TRUE(again.isEmpty());
 }
 

@@ -23,13 +23,14 @@
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
 #include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
+#include "tests/doubles/DialogRecorder.h"
+#include "tests/doubles/MessageRecorder.h"
 
 inline QString gridOf(const QString& table) {
     return "Win_Grid_" + table;

@@ -19,9 +19,10 @@
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/MessageRecorder.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/DialogRecorder.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

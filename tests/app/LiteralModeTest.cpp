@@ -17,10 +17,10 @@
 #include "framework/EngineChoice.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
 #include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/app/GeneratedAudio.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

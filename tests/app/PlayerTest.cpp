@@ -20,12 +20,12 @@
 #include "app/Populate.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
-#include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
 #include "tests/app/GeneratedAudio.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

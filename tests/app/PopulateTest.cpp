@@ -29,7 +29,6 @@
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
 #include "tests/PrivateMariaDb.h"
@@ -37,6 +36,8 @@
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
 #include "tests/app/GeneratedAudio.h"
+#include "tests/doubles/DialogRecorder.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

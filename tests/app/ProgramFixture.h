@@ -7,10 +7,10 @@
 
 #include "app/MainWindow.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 class ProgramTest : public ::testing::Test {
 protected:

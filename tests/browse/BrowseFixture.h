@@ -13,10 +13,11 @@
 #include "framework/EngineChoice.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
+#include "support/ScopedInstall.h"
 #include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 class BrowseTest : public ::testing::Test {
 protected:
@@ -116,11 +117,11 @@ protected:
     // The statements the query layer is given, while the object lives.
     class Statements {
     public:
-        Statements() {
-            vora::setStatementObserver([this](const QString& s) { seen.append(s); });
-        }
-        ~Statements() { vora::setStatementObserver(nullptr); }
         QStringList seen;
+
+    private:
+        ScopedInstall<vora::StatementObserver> observing_{
+            vora::setStatementObserver, [this](const QString& s) { seen.append(s); }};
     };
 
     TempWorkingFolder dir;

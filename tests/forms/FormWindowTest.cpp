@@ -19,11 +19,11 @@
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
-#include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
 #include "support/WindowGuard.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "app/Catalogue.h"
 #include "forms/FormLayout.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

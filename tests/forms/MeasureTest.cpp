@@ -6,9 +6,9 @@
 
 #include "forms/FormMeasure.h"
 #include "platform/Controls.h"
-#include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

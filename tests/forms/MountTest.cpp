@@ -18,13 +18,14 @@
 #include "app/Catalogue.h"
 #include "forms/FormLayout.h"
 #include "forms/FormMount.h"
+#include "forms/FormSave.h"
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
-#include "platform/MessageRecorder.h"
 #include "platform/Windows.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 
@@ -277,6 +278,34 @@ TEST_F(MountTest, TextBoxesTakeTheColumnsLengthNotTheirWidth) {
         ASSERT_TRUE(setProperty(kWindow, name, "Value", whole));
         EXPECT_EQ(getProperty(kWindow, name, "Value"), Value(whole));
     }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A field whose kind builds no control (here a label over a stored column)
+// has nothing on the form to be read from: Save keeps its value.
+TEST_F(MountTest, AFieldWithoutAControlKeepsItsValueOnSave) {
+    server->Add_Table({.tableName = "Note"});
+    VORA_Table* note = server->GetLast_oTable();
+    note->Add_Field({.name = "Note_Code", .type = "INTEGER", .primaryKey = true, .noShow = true});
+    note->Add_Field({.name = "Note_Text", .type = "CHAR", .len = 20, .header = "Text"});
+    note->Add_Field(
+        {.name = "Note_Stamp", .type = "CHAR", .len = 20, .header = "Stamp", .entryCtrl = "LABEL"});
+    server->Create_Table();
+    note->Field("Note_Code")->_xValue_ = Value(1);
+    note->Field("Note_Text")->_xValue_ = Value("typed");
+    note->Field("Note_Stamp")->_xValue_ = Value("kept");
+    ASSERT_TRUE(DB_OPERATION("Insert", note));
+    ASSERT_TRUE(DB_OPERATION("Read", note, "Note_Code=1"));
+
+    mount(note, "Edit");
+    note->_Form_Window = kWindow;
+    ASSERT_TRUE(setProperty(kWindow, "Note_Text", "Value", Value("changed")));
+    EXPECT_EQ(FORM_SAVEDATA(note, "Edit"), "Edit");
+
+    note->Field("Note_Stamp")->_xValue_ = Value();
+    ASSERT_TRUE(DB_OPERATION("Read", note, "Note_Code=1"));
+    EXPECT_EQ(note->Field("Note_Text")->_xValue_, Value("changed"));
+    EXPECT_EQ(note->Field("Note_Stamp")->_xValue_, Value("kept"));
     EXPECT_EQ(boxes.count(), 0);
 }
 

@@ -11,8 +11,8 @@
 
 #include "framework/SqliteConnection.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 class DbTest : public ::testing::Test {
 protected:

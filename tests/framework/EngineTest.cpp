@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "framework/SqlValue.h"
+#include "support/ScopedInstall.h"
 #include "tests/framework/EngineFixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ protected:
 
 TEST_P(EngineTest, SchemaIsCreatedOnceAndASecondStartCreatesNothing) {
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     declareArtist("Artist");
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[0].startsWith("create table " + pick(QString("if not exists "), QString()) +
@@ -80,7 +81,7 @@ TEST_P(EngineTest, SchemaIsCreatedOnceAndASecondStartCreatesNothing) {
     ASSERT_NE(start(), nullptr);
     seen.clear();
     declareArtist("artist");
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_EQ(seen.size(), pick(2, 0));  // SQLite's statements say "if not exists"
     const QString tables =
         pick(QString("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "

@@ -9,6 +9,7 @@
 #include "framework/EngineChoice.h"
 #include "framework/MysqlConnection.h"
 #include "framework/SqlValue.h"
+#include "support/ScopedInstall.h"
 #include "tests/framework/EngineFixture.h"
 #include "tests/framework/ProgressLog.h"
 
@@ -213,7 +214,7 @@ TEST_F(MariaDbTest, ADroppedConnectionFailsItsStatementOnceAndTheNextOneReconnec
             mariaDbServer().kill();
         }
         QStringList sent;
-        auto previous = vora::setStatementObserver([&](const QString& s) { sent << s; });
+        ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { sent << s; });
         EXPECT_EQ(run("insert into T values (2)"), Value(false));
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
@@ -228,7 +229,7 @@ TEST_F(MariaDbTest, ADroppedConnectionFailsItsStatementOnceAndTheNextOneReconnec
         }
         // The next statement connects again, to the same database.
         EXPECT_EQ(run("insert into T values (3)"), Value(true));
-        vora::setStatementObserver(previous);
+        observing.restore();
         EXPECT_EQ(sent, (QStringList{"insert into T values (2);", "insert into T values (3);"}));
         const ValueList rows = run("SELECT N FROM T ORDER BY N").toList();
         ASSERT_EQ(rows.size(), 2);  // the failed statement was never sent again
@@ -370,7 +371,7 @@ TEST_F(MariaDbTest, PictureAndTextColumnsOfAnOldTableAreWidenedAtStartWithTheirC
         return t;
     };
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     vora::resetServer();
     ASSERT_NE(start(), nullptr);
     declare();
@@ -394,7 +395,7 @@ TEST_F(MariaDbTest, PictureAndTextColumnsOfAnOldTableAreWidenedAtStartWithTheirC
     vora::resetServer();
     ASSERT_NE(start(), nullptr);
     declare();
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_EQ(seen, QStringList());
 }
 

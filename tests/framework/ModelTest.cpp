@@ -2,8 +2,8 @@
 
 #include "framework/Registry.h"
 #include "framework/VoraTable.h"
-#include "platform/MessageRecorder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,63 @@ TEST(FieldModel, TypeDecidesControlAndStorage) {
         EXPECT_EQ(f._cType_, c.type);
         EXPECT_EQ(f._cEntry_Ctrl_, c.control) << c.type.toStdString();
         EXPECT_EQ(f._lVirtual_, c.isVirtual) << c.type.toStdString();
+    }
+}
+
+// The kind text is parsed once: the field keeps the text and its kind, and
+// every kind's text reads back as that kind in any letter case.
+TEST(FieldModel, TheDeclaredKindIsParsedOnce) {
+    struct Case {
+        FieldDecl decl;
+        ControlKind kind;
+    };
+    const Case cases[] = {
+        {{.name = "A", .type = "char"}, ControlKind::TextBox},
+        {{.name = "A", .type = "integer", .entryCtrl = "ComboBox"}, ControlKind::ComboBox},
+        {{.name = "A", .type = "datetime"}, ControlKind::None},
+        {{.name = "A", .type = "char", .entryCtrl = "spinner"}, ControlKind::Unknown},
+        {{.name = "A", .type = "SEPARATOR", .entryCtrl = "textbox"}, ControlKind::Frame},
+        {{.name = "A", .type = "HEADER"}, ControlKind::Label},
+    };
+    for (const Case& c : cases) {
+        const VORA_Field f(c.decl);
+        EXPECT_EQ(f._eEntry_Ctrl_, c.kind) << f._cEntry_Ctrl_.toStdString();
+        EXPECT_EQ(&f.kind(), &traitsOf(c.kind));
+    }
+    // The declared text outside the vocabulary stays readable as declared.
+    EXPECT_EQ(VORA_Field({.name = "A", .type = "char", .entryCtrl = "spinner"})._cEntry_Ctrl_,
+              "SPINNER");
+
+    for (int k = int(ControlKind::TextBox); k <= int(ControlKind::Label); ++k) {
+        const ControlKind kind = ControlKind(k);
+        EXPECT_EQ(traitsOf(kind).kind, kind);
+        EXPECT_EQ(parseControlKind(controlKindName(kind)), kind);
+        EXPECT_EQ(parseControlKind(controlKindName(kind).toLower()), kind);
+    }
+    EXPECT_EQ(parseControlKind(""), ControlKind::None);
+    EXPECT_EQ(parseControlKind("NOSUCHKIND"), ControlKind::Unknown);
+}
+
+// The listing takes any piece of a type name, the form only whole names.
+TEST(FieldModel, FormAndListingGiveTypesTheirKindsByTheirOwnRules) {
+    struct Case {
+        QString type;
+        QString form;
+        ControlKind listing;
+    };
+    const Case cases[] = {
+        {"CHAR", "TEXTBOX", ControlKind::TextBox},
+        {"VAR", "", ControlKind::TextBox},
+        {"INT", "", ControlKind::TextBoxNum},
+        {"REAL", "TEXTBOXNUM", ControlKind::None},
+        {"TEXT", "TEXTBOXMEMO", ControlKind::TextBoxMemo},
+        {"HEADER", "LABEL", ControlKind::Label},
+        {"DATETIME", "", ControlKind::None},
+        {"", "", ControlKind::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formKindText(c.type, QString()), c.form) << c.type.toStdString();
+        EXPECT_EQ(listingKindForType(c.type), c.listing) << c.type.toStdString();
     }
 }
 

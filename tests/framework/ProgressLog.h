@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/Progress.h"
+#include "support/ScopedInstall.h"
 
 class ProgressLog final : public platform::ProgressSink {
 public:
@@ -19,8 +20,7 @@ public:
         bool ended = false;
     };
 
-    ProgressLog() : previous_(platform::setProgressSink(this)) {}
-    ~ProgressLog() override { platform::setProgressSink(previous_); }
+    ProgressLog() = default;
     ProgressLog(const ProgressLog&) = delete;
     ProgressLog& operator=(const ProgressLog&) = delete;
 
@@ -34,5 +34,5 @@ public:
     QList<Task> tasks;
 
 private:
-    platform::ProgressSink* previous_;
+    ScopedInstall<platform::ProgressSink*> installed_{platform::setProgressSink, this};
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "framework/SqlValue.h"
+#include "support/ScopedInstall.h"
 #include "tests/framework/DbFixture.h"
 #include "tests/framework/FullDiskVfs.h"
 
@@ -66,9 +67,9 @@ TEST_F(QueryTest, SelectMatchingNothingIsAnEmptyRowSetNotNull) {
 
 TEST_F(QueryTest, SelectIsRecognisedAfterBlanksAndInLowerCase) {
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     EXPECT_TRUE(run("   select 1 as One  ").isList());
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_EQ(seen, QStringList{"select 1 as One;"});
 }
 
@@ -92,9 +93,9 @@ TEST_F(QueryTest, SyntaxErrorIsReportedAndLeavesTheConnectionUsable) {
 
 TEST_F(QueryTest, EachStatementRunsInItsOwnCommittedTransaction) {
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     EXPECT_FALSE(run("insert into Missing values (1)").toBool());
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_EQ(sqlite3_get_autocommit(handle()), 1);
 
     // A second connection sees every write at once: nothing is held open.

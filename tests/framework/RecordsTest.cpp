@@ -1,6 +1,7 @@
 // Table-level statements and the record operations over field values.
 
 #include "framework/SqlValue.h"
+#include "support/ScopedInstall.h"
 #include "tests/framework/DbFixture.h"
 
 namespace {
@@ -69,9 +70,9 @@ TEST_F(RecordsTest, CountIsANumber) {
 
 TEST_F(RecordsTest, InsertLeavesTheEngineNumberedKeyOut) {
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     ASSERT_TRUE(insertArtist("O'Connor \"Sinead\"", "FFD8"));
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_TRUE(
         seen.contains("INSERT INTO Artist(Artist_Name,Artist_Photo) VALUES ('O''Connor "
                       "\"Sinead\"','FFD8');"))
@@ -98,9 +99,9 @@ TEST_F(RecordsTest, EditWritesEveryStoredColumnUnderTheKeyCondition) {
     EXPECT_EQ(artist->Where_Mount(), "Artist_Code=1");
     artist->Field("Artist_Name")->_xValue_ = Value("ABBA");
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     ASSERT_TRUE(DB_OPERATION("Edit", artist, artist->Where_Mount()));
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_TRUE(seen.contains(
         "UPDATE Artist SET Artist_Code=1,Artist_Name='ABBA',Artist_Photo='' WHERE Artist_Code=1;"))
         << seen.join('\n').toStdString();

@@ -1,5 +1,6 @@
 // Schema statements derived from the model, and what the engine makes of them.
 
+#include "support/ScopedInstall.h"
 #include "tests/framework/DbFixture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(SchemaTest, AllVirtualTableIsRejectedByTheEngineAndReported) {
 
 TEST_F(SchemaTest, IndexesRunAfterTheirTableInDeclarationOrder) {
     QStringList seen;
-    auto previous = vora::setStatementObserver([&](const QString& s) { seen << s; });
+    ScopedInstall observing(vora::setStatementObserver, [&](const QString& s) { seen << s; });
     server->Add_Table({.tableName = "Person"});
     VORA_Table* t = server->GetLast_oTable();
     t->Add_Field({.name = "Code", .type = "INTEGER", .primaryKey = true});
@@ -82,7 +83,7 @@ TEST_F(SchemaTest, IndexesRunAfterTheirTableInDeclarationOrder) {
     server->Add_Index_Table("I_Both", QStringList{"Name", "Code"}, false);
     EXPECT_TRUE(seen.isEmpty());  // filing an index runs nothing
     server->Create_Table();
-    vora::setStatementObserver(previous);
+    observing.restore();
     EXPECT_EQ(seen,
               (QStringList{"create table if not exists Person (Code integer primary key, Name "
                            "char(20));",

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "platform/Controls.h"
@@ -69,6 +71,60 @@ QString writePicture(const QTemporaryDir& dir) {
     const QString path = dir.filePath("Photo.png");
     image.save(path);
     return path;
+}
+
+// The warnings logged while the object lives.
+class Warnings {
+public:
+    Warnings() : previous_(qInstallMessageHandler(&Warnings::record)) { seen().clear(); }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+    QStringList take() { return std::exchange(seen(), {}); }
+
+private:
+    static QStringList& seen() {
+        static QStringList messages;
+        return messages;
+    }
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) {
+            seen().append(text);
+        }
+    }
+    QtMessageHandler previous_;
+};
+
+// A window, control or property named wrong reads as nothing and writes
+// nothing, and says so; names said right say nothing.
+TEST_F(ControlsTest, UnknownNamesAreWarnedAbout) {
+    createWindow("Win_Names", {.caption = "Names", .at = {0, 0, 300, 200}});
+    defineTextBox("Win_Names", "Txb", {.at = {10, 40, 100, 0}, .value = "abc"});
+    Warnings warnings;
+
+    EXPECT_EQ(getProperty("Win_Names", "txb", "value"), Value("abc"));
+    EXPECT_TRUE(setProperty("Win_Names", "Txb", "Value", Value("def")));
+    EXPECT_EQ(warnings.take(), QStringList());
+
+    const struct {
+        QString window, control, property, warning;
+    } cases[] = {
+        {"Win_Nowhere", "Txb", "Value", "No window named \"Win_Nowhere\""},
+        {"Win_Names", "Txb_Nothing", "Value", "No control named \"Txb_Nothing\""},
+        {"Win_Names", "Txb", "Colour", "has no property \"Colour\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning.toStdString());
+        EXPECT_EQ(getProperty(c.window, c.control, c.property), Value());
+        EXPECT_FALSE(setProperty(c.window, c.control, c.property, Value("x")));
+        EXPECT_FALSE(setProperty(c.window, c.control, c.property, Value(1), Value("x")));
+        const QStringList seen = warnings.take();
+        ASSERT_EQ(seen.size(), 3) << seen.join('\n').toStdString();
+        for (const QString& text : seen) {
+            EXPECT_TRUE(text.contains(c.warning)) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(getProperty("Win_Names", "Txb", "Value"), Value("def"));
 }
 
 TEST_F(ControlsTest, PropertiesAdaptToEachKindOfControl) {

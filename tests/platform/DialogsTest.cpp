@@ -19,6 +19,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/TemporaryFile.h"
 #include "tests/ScopedEnvironment.h"
+#include "tests/doubles/DialogRecorder.h"
 
 namespace platform {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/MessageRecorder.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtMessages.h"
 #include "platform/Windows.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 

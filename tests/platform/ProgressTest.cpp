@@ -13,6 +13,7 @@
 
 #include "platform/QtProgress.h"
 #include "platform/Windows.h"
+#include "support/ScopedInstall.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool anyProgressBox() {
 
 TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
     platform::QtProgressSink sink;
-    platform::ProgressSink* previous = platform::setProgressSink(&sink);
+    const ScopedInstall installed(platform::setProgressSink, &sink);
     {
         platform::ProgressTask task("Please wait", "Preparing the indexes of the table Music...",
                                     3);
@@ -68,7 +69,6 @@ TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
         EXPECT_EQ(box->value(), 1);
     }
     EXPECT_FALSE(anyProgressBox());
-    platform::setProgressSink(previous);
 }
 
 }  // namespace

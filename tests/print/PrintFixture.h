@@ -12,10 +12,10 @@
 #include "app/Catalogue.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/MessageRecorder.h"
 #include "print/PrintLayout.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/doubles/MessageRecorder.h"
 
 class PrintTest : public ::testing::Test {
 protected:

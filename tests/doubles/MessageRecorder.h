@@ -1,15 +1,18 @@
 #pragma once
 
-// A message sink for tests: keeps every box and question in order and answers
-// questions from a script (Yes/No, first in first out; No once the script is
-// used up; choices among buttons from a script of their own, none once it is
-// used up).  Installing it is scoped: the previous sink returns on destruction.
+// Test doubles of the platform's services for the lower layers: a message
+// sink that keeps every box and question in order and answers questions
+// from a script (Yes/No, first in first out; No once the script is used up;
+// choices among buttons from a script of their own, none once it is used
+// up), and a program ending that only counts.  Each is installed for its own
+// lifetime and puts back what it replaced, so they nest.
 
 #include <QList>
 #include <QString>
 
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
+#include "support/ScopedInstall.h"
 
 namespace platform {
 
@@ -25,8 +28,7 @@ public:
         int choice = -1;        // the position chosen
     };
 
-    MessageRecorder();
-    ~MessageRecorder() override;
+    MessageRecorder() = default;
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
@@ -45,14 +47,14 @@ private:
     QList<Entry> entries_;
     QList<bool> answers_;
     QList<int> choices_;
-    MessageSink* previous_ = nullptr;
+    // Last: installed once the rest is ready, removed before it goes.
+    ScopedInstall<MessageSink*> installed_{setMessageSink, this};
 };
 
 // Records program ends instead of exiting, for the lifetime of the object.
 class ProgramEndRecorder {
 public:
-    ProgramEndRecorder();
-    ~ProgramEndRecorder();
+    ProgramEndRecorder() = default;
     ProgramEndRecorder(const ProgramEndRecorder&) = delete;
     ProgramEndRecorder& operator=(const ProgramEndRecorder&) = delete;
 
@@ -63,7 +65,10 @@ public:
 private:
     int ends_ = 0;
     int exitCode_ = -1;
-    ProgramEndHandler previous_;
+    ScopedInstall<ProgramEndHandler> installed_{setProgramEndHandler, [this](int code) {
+                                                    ++ends_;
+                                                    exitCode_ = code;
+                                                }};
 };
 
 }  // namespace platform
