@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -215,7 +216,18 @@ bool PLAY_MUSIC(VORA_Table* music) {
         player.setAudioOutput(&output);
     }
     definePlayerWindow(music, &player, &output, state);
-    player.setSource(QUrl::fromLocalFile(file));
+    // Qt's FFmpeg backend hands FFmpeg the URL percent-encoded, which its
+    // file protocol does not decode: any letter beyond ASCII made the file
+    // unopenable.  Read through a QFile, the name is the file system's own.
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        platform::releaseWindow(kPlayerWindow);
+        platform::MsgStop(QStringLiteral("The music file cannot be played:\n") + file +
+                              QStringLiteral("\n") + source.errorString(),
+                          QStringLiteral("Play"));
+        return false;
+    }
+    player.setSourceDevice(&source, QUrl::fromLocalFile(file));
     player.play();
     if (state->error.isEmpty()) {
         platform::activateModal(kPlayerWindow);
