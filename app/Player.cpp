@@ -180,14 +180,10 @@ QString musicFileOf(VORA_Table* music) {
     if (list.isEmpty()) {
         return QString();
     }
+    // Both names as stored, trailing blanks included: they are the file
+    // system's.
     QString folder = list.first().toList().value(0).toText();
-    while (folder.endsWith(QLatin1Char(' '))) {
-        folder.chop(1);
-    }
-    QString name = fieldText(music, QStringLiteral("Filename"));
-    while (name.endsWith(QLatin1Char(' '))) {
-        name.chop(1);
-    }
+    const QString name = fieldText(music, QStringLiteral("Filename"));
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) {
         folder += QLatin1Char('/');
     }

@@ -181,15 +181,17 @@ TEST_F(CatalogueTest, YearAndBitrateRules) {
     const Case cases[] = {
         {year, 0, true},        {year, 1876, false},         {year, 1877, true},
         {year, thisYear, true}, {year, thisYear + 1, false}, {bitrate, 0, true},
-        {bitrate, 31, false},   {bitrate, 32, true},         {bitrate, 320, true},
-        {bitrate, 321, false},
+        {bitrate, -1, false},   {bitrate, 1, true},          {bitrate, 8, true},
+        {bitrate, 320, true},   {bitrate, 323, true},        {bitrate, 1411, true},
+        {bitrate, 9216, true},  {bitrate, 99999, true},      {bitrate, 100000, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.field->_bValid_(Value(c.value)), c.accepted)
             << c.field->_cName_ << " " << c.value;
     }
     EXPECT_EQ(year->_Ctrl_ToolTip_, "Enter a value between 1877 and " + QString::number(thisYear));
-    EXPECT_EQ(bitrate->_Ctrl_ToolTip_, "Enter a value between 32 and 320");
+    EXPECT_EQ(bitrate->_Ctrl_ToolTip_, "Enter a value between 1 and 99999");
+    EXPECT_EQ(bitrate->_cInputMask_, "99999");
 }
 
 TEST_F(CatalogueTest, ANewMusicRecordStartsWithTheDeclaredDefaults) {

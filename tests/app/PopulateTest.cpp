@@ -37,6 +37,7 @@
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
 #include "tests/app/GeneratedAudio.h"
+#include "tests/app/PopulateFixture.h"
 
 namespace {
 
@@ -109,26 +110,11 @@ QList<MusicFile> musicTree() {
     };
 }
 
-class PopulateTest : public ::testing::TestWithParam<const char*> {
+class PopulateTest : public PopulateFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(music.isValid());
-        if (mariaDb()) {
-            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-            const QString error = mariadb.start();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(
-                EngineChoice{.engine = "MYSQL",
-                             .host = mariadb.host(),
-                             .port = mariadb.port(),
-                             .user = mariadb.user(),
-                             .database = PrivateMariaDb::uniqueDatabaseName("populate"),
-                             .password = mariadb.password()});
-        }
-        server = MYDATABASE();
+        startCatalogue("populate");
         ASSERT_NE(server, nullptr);
-        root = QDir(music.path()).canonicalPath();
         for (const MusicFile& f : musicTree()) {
             QString error;
             ASSERT_TRUE(writeTone(f.format, at(f.path), &error)) << error.toStdString();
@@ -144,60 +130,6 @@ protected:
         ASSERT_TRUE(writeBytes(at("notes.mp3"), "These are my notes, not a song.\n"));
         ASSERT_TRUE(writeBytes(at("Rock/readme.txt"), "read me\n"));
     }
-    void TearDown() override {
-        windows.finish();
-        stopProgram();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vora::setEngineChoice(std::nullopt);
-    }
-
-    bool mariaDb() const { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
-    QString at(const QString& path) const { return root + "/" + path; }
-    QString folderOf(const QString& path) const { return QFileInfo(at(path)).absolutePath(); }
-
-    void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
-    }
-    // Each row's cells joined by "|": numbers in plain digits, logicals as
-    // 1 or 0, texts without the blanks a CHAR column may pad them with.
-    QStringList rows(const QString& statement) {
-        QStringList texts;
-        const Value result = server->QueryExecute(statement);
-        EXPECT_TRUE(result.isList()) << statement.toStdString();
-        for (const Value& row : result.toList()) {
-            QStringList cells;
-            for (const Value& cell : row.toList()) {
-                cells.append(cell.isNumber()    ? QString::number(cell.toInt())
-                             : cell.isLogical() ? QString::number(cell.toBool() ? 1 : 0)
-                             : cell.isBlob()    ? QString::fromUtf8(cell.toBytes())
-                                                : cell.toText().trimmed());
-            }
-            texts.append(cells.join("|"));
-        }
-        return texts;
-    }
-    qint64 count(const QString& table) { return server->Get_oTable(table)->Count(); }
-    QStringList names(const QString& table) {
-        return rows("SELECT " + table + "_Name FROM " + table + " ORDER BY " + table + "_Code");
-    }
-    // Every code a music row holds names an existing row, or is 0.
-    void expectConsistent() {
-        for (const QString lookup : {"Artist", "Album", "Genre", "Path"}) {
-            const QString key = lookup + "_Code";
-            EXPECT_EQ(rows("SELECT COUNT(*) FROM Music WHERE " + key + " <> 0 AND " + key +
-                           " NOT IN (SELECT " + key + " FROM " + lookup + ")"),
-                      QStringList{"0"})
-                << lookup;
-        }
-    }
-
-    TempWorkingFolder dir;
-    QTemporaryDir music;
-    QString root;
-    platform::MessageRecorder boxes;
-    platform::ProgramEndRecorder ends;
-    VORA* server = nullptr;
-    WindowSteps windows;
 };
 
 // The whole tree on a catalogue that already knows one artist, one genre and
@@ -223,7 +155,7 @@ TEST_P(PopulateTest, FillsTheCatalogueAndReusesWhatItKnows) {
     EXPECT_EQ(first.skipped, 2);
     EXPECT_FALSE(first.cancelled);
     EXPECT_FALSE(first.failed);
-    EXPECT_EQ(first.reasons, QStringList({"broken.flac: not an audio file that can be read",
+    EXPECT_EQ(first.reasons(), QStringList({"broken.flac: not an audio file that can be read",
                                           "notes.mp3: no audio found in it"}));
     ASSERT_EQ(seen.size(), 10);
     EXPECT_EQ(seen.first(), "0/9 " + kQuoted + "/03 Trois.ogg");
@@ -245,7 +177,7 @@ TEST_P(PopulateTest, FillsTheCatalogueAndReusesWhatItKnows) {
         "Sans tags|||" + n + "|" + folderOf(kQuoted + "/x") + "|Sans tags.opus|0|0|5|1|1|1||",
         "Four|BAND ONE|Singles|POP|" + folderOf("Other/x") + "|04 Four.m4a|4|2001|6|1|1|1||",
         "Five|Other Artist|Singles|POP|" + folderOf("Other/x") +
-            "|05 Five.WMA|5|2005|2|1|1|1||live 'take'",
+            "|05 Five.WMA|5|2005|2|1|1|1||live \"take\"",
         "First Song|BAND ONE|Debut|Rock|" + folderOf("Rock/Band One/x") +
             "|01 First.mp3|1|1999|1|1|1|1|Ann Writer|great take",
         "Second Song|BAND ONE|Debut|Rock|" + folderOf("Rock/Band One/x") +
@@ -270,17 +202,18 @@ TEST_P(PopulateTest, FillsTheCatalogueAndReusesWhatItKnows) {
                    "Genre_Code = 0"),
               QStringList{"2"});
 
-    // The bit rate as the file reports it, within the rule; today's date.
+    // The bit rate as the file reports it, lossless ones too; today's date.
     for (const MusicFile& f : musicTree()) {
         const std::optional<MusicFileTags> tags = readMusicFile(at(f.path));
         ASSERT_TRUE(tags) << f.path.toStdString();
-        const int expectedRate = tags->bitrate >= 32 && tags->bitrate <= 320 ? tags->bitrate : 0;
+        const int expectedRate = tags->bitrate;
+        EXPECT_GT(expectedRate, 0) << f.path.toStdString();
         EXPECT_EQ(rows("SELECT Bitrate FROM Music WHERE Filename = " +
                        C2SQL(Value(QFileInfo(f.path).fileName()), "B")),
                   QStringList{QString::number(expectedRate)})
             << f.path.toStdString();
     }
-    EXPECT_EQ(rows("SELECT Bitrate FROM Music WHERE Filename LIKE '%.wav'"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT Bitrate FROM Music WHERE Filename LIKE '%.wav'"), QStringList{"706"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Music WHERE Date_Registration = " + C2SQL(VORA_DATE())),
               QStringList{"7"});
 
@@ -370,10 +303,7 @@ TEST_P(PopulateTest, ALargeCoverAndALongCommentAreStoredWhole) {
     EXPECT_TRUE(comments.first().toList().value(0).toText() == comment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PopulateTest, ::testing::Values("SQLite", "MariaDB"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             return std::string(param.param);
-                         });
+POPULATE_ENGINES(PopulateTest);
 
 // The Populate button of the main window.
 class PopulateButtonTest : public PopulateTest {};
