@@ -351,16 +351,17 @@ TEST_P(PopulateButtonTest, AsksForTheFolderAndSumsUp) {
     EXPECT_EQ(count("Music"), 7);
 }
 
-// Cancel in the progress window stops after the file under way.
+// Cancel in the progress window stops the run at once: the window is
+// brought up to date at its first file (and then at a human rate), and the
+// click it lets through is answered before the next file.
 TEST_P(PopulateButtonTest, CancelStopsTheRun) {
     ASSERT_TRUE(startProgram());
     platform::DialogRecorder dialogs;
     dialogs.answerNext(root);
-    // Pressed once two files are done.
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (platform::isWindowDefined(kPopulateWindow) &&
-            platform::getProperty(kPopulateWindow, "Lbl_Done", "Value").toText() == "2 of 9") {
+            platform::getProperty(kPopulateWindow, "Lbl_Done", "Value").toText() == "0 of 9") {
             watcher.stop();
             qobject_cast<QAbstractButton*>(platform::findControl(kPopulateWindow, "Btn_Cancel"))
                 ->click();
@@ -371,10 +372,39 @@ TEST_P(PopulateButtonTest, CancelStopsTheRun) {
     EXPECT_FALSE(watcher.isActive());
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text,
-              "Audio files found: 9\nAdded: 2\nAlready present: 0\n"
-              "Skipped: 0\n\nCancelled after 2 of 9 files.");
-    EXPECT_EQ(count("Music"), 2);
+              "Audio files found: 9\nAdded: 0\nAlready present: 0\n"
+              "Skipped: 0\n\nCancelled after 0 of 9 files.");
+    EXPECT_EQ(count("Music"), 0);
     expectConsistent();
+}
+
+// More skipped files than the box lists: the box says where the report
+// is, and the report names every one of them with its path and reason.
+TEST_P(PopulateButtonTest, TheReportListsEverySkippedFile) {
+    ASSERT_TRUE(startProgram());
+    const int broken = kPopulateReasons + 5;
+    for (int i = 0; i < broken; ++i) {
+        ASSERT_TRUE(writeBytes(at(QStringLiteral("Broken/%1.mp3").arg(i, 2, 10, QLatin1Char('0'))),
+                               "not a song"));
+    }
+    platform::DialogRecorder dialogs;
+    dialogs.answerNext(root);
+    POPULATE_DATABASE();
+    ASSERT_EQ(boxes.count(), 1);
+    const QString report = QDir::current().absoluteFilePath(kPopulateReportFile);
+    EXPECT_TRUE(boxes.last().text.contains("... and 7 more, all listed in the report.\nReport: " +
+                                           report))
+        << boxes.last().text.toStdString();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("Skipped: 27\n")) << text.toStdString();
+    for (int i = 0; i < broken; ++i) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Broken/%1.mp3: no audio found in it\n")
+                                      .arg(i, 2, 10, QLatin1Char('0'))))
+            << i;
+    }
+    EXPECT_TRUE(text.contains("Rock/broken.flac: not an audio file that can be read\n"));
 }
 
 // An open Music browse lists what was added.
