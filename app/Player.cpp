@@ -103,6 +103,11 @@ void definePlayerWindow(VORA_Table* music, QMediaPlayer* player, QAudioOutput* o
     volume->setRange(0, 100);
     volume->setValue(int(output->volume() * 100));
     volume->setToolTip(QStringLiteral("Volume"));
+    // Without a sound output the file still loads and can be stepped
+    // through; the user is told why nothing is heard.
+    label(QStringLiteral("Lbl_Sound"),
+          player->audioOutput() ? QString() : QStringLiteral("No sound output is available."),
+          {.col = 12, .row = 122, .width = 456, .height = 20});
     if (!player->audioOutput()) {
         volume->setEnabled(false);
         volume->setToolTip(QStringLiteral("No sound device"));

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,8 +93,9 @@ protected:
 // it; Escape closes it.
 TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
     int duration = -1;
-    QString title, artist, album, total;
+    QString title, artist, album, total, sound;
     playFromTheBrowse([&] {
+        sound = platform::getProperty(kPlayerWindow, "Lbl_Sound", "Value").toText();
         auto* position =
             qobject_cast<QSlider*>(platform::findControl(kPlayerWindow, "Slider_Position"));
         ASSERT_NE(position, nullptr);
@@ -115,6 +118,10 @@ TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
     EXPECT_GE(duration, 450);
     EXPECT_LE(duration, 650);
     EXPECT_EQ(total, "0:00");
+    // Said, not left to a silent window.
+    EXPECT_EQ(sound, QMediaDevices::audioOutputs().isEmpty()
+                         ? QStringLiteral("No sound output is available.")
+                         : QString());
     EXPECT_EQ(boxes.count(), 1);  // the Music browse's warning: no genres yet
 }
 
