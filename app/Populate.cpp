@@ -11,7 +11,8 @@
 #include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/Messages.h"
+#include "app/WriteErrors.h"
+#include "app/FileStamps.h"
 
 namespace {
 
@@ -25,53 +26,26 @@ QString exactLiteral(const QString& text) {
     return C2SQL(Value(text), QStringLiteral("B"));
 }
 
-// The boxes the catalogue would show while the run writes: a refused file
-// is skipped and the run goes on, so its reason belongs in the summary, not
-// in a box per file.  Questions still reach the user.
-class WriteErrors final : public platform::MessageSink {
-public:
-    WriteErrors() : previous_(platform::setMessageSink(this)) {}
-    ~WriteErrors() override { platform::setMessageSink(previous_); }
-    WriteErrors(const WriteErrors&) = delete;
-    WriteErrors& operator=(const WriteErrors&) = delete;
-
-    void showBox(platform::BoxIcon, const QString&, const QString& text) override {
-        // The engine's words come first, before the statement they refused.
-        const qsizetype query = text.indexOf(QStringLiteral(" Query : "));
-        if (query >= 0 && last_.isEmpty()) {
-            last_ = text.left(query).trimmed();
-        } else if (last_.isEmpty()) {
-            last_ = text.section(QLatin1Char('\n'), 0, 0).trimmed();
-        }
-    }
-    bool askYesNo(const QString& title, const QString& text) override {
-        return previous_ ? previous_->askYesNo(title, text) : false;
-    }
-
-    // The first error since the last take, and forgets it.
-    QString take() {
-        QString text = last_.isEmpty() ? QStringLiteral("the catalogue refused a write") : last_;
-        last_.clear();
-        return text;
-    }
-
-private:
-    platform::MessageSink* previous_;
-    QString last_;
-};
-
 // A folder: its "Path" row (code 0 until it is needed) and the file names
 // already catalogued in it.
+struct Known {
+    qint64 code = 0;  // its "Music" row
+    FileStamp stamp{};  // as stored; unknown for rows catalogued before stamps
+};
 struct Folder {
     qint64 code = 0;
-    QSet<QString> files{};
+    QHash<QString, Known> files{};
 };
 
 // A "Music" row read, not written yet.
 struct PendingRow {
     QString file;
     QString values;  // the parenthesised value list
+    NamedStamp stamp{};
 };
+
+// What the walk found a file to be, against the catalogue.
+enum class FileState { New, Unchanged, Unstamped, Changed, Unstorable };
 
 // Music rows per INSERT: the engine parses one statement for many rows.
 constexpr int kRowsPerInsert = 50;
@@ -131,9 +105,20 @@ private:
     // Whether the file can be stored (its names fit their columns); when
     // not, why, in `reason`.
     bool storable(const QString& folderName, const QString& fileName, QString* reason) const;
+    // The row's values from the file's tags, as "Music" columns; empty
+    // when a lookup could not be stored.
+    std::optional<QList<std::pair<QString, QString>>> rowOf(const MusicFileTags& tags,
+                                                           const QString& fileName,
+                                                           Folder& folder);
     // false when the catalogue refused a write.
     bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                    Folder& folder);
+    // A changed file: its tags' columns rewritten, the user's own (rating,
+    // quality, comment, registration date) kept.
+    bool update(const FileRead& read, const QString& fileName, Folder& folder, qint64 code,
+                const FileStamp& stamp);
+    // The stamps not written yet.
+    bool writeStamps();
     // Writes the rows read since the last flush, in one statement; a row
     // the catalogue refuses alone is skipped with its reason.  false when
     // it took none of them.
@@ -155,6 +140,9 @@ private:
     QHash<QString, Folder> folders_;
     QList<PendingRow> pending_;
     int written_ = 0;  // rows written in the open transaction
+    int rewritten_ = 0;  // rows updated in the open transaction
+    QList<NamedStamp> newStamps_;  // of the rows written, not stamped yet
+    QStringList stamps_;  // of known rows, not written yet
     qint64 batchConnection_ = -1;  // the server session the transaction lives in
     QHash<int, bool> years_;
     QHash<int, bool> bitrates_;
@@ -171,7 +159,7 @@ private:
 
 bool Populator::flush() {
     if (pending_.isEmpty()) {
-        return true;
+        return writeStamps();
     }
     const QString insert = QStringLiteral(
         "INSERT INTO Music(Music_Title,Artist_Code,My_Rating,Genre_Code,Album_Code,"
@@ -184,7 +172,10 @@ bool Populator::flush() {
     }
     if (server_->QueryExecute(insert + values.join(QLatin1Char(',')) + QLatin1Char(';')).toBool()) {
         written_ += int(rows.size());
-        return true;
+        for (const PendingRow& row : rows) {
+            newStamps_.append(row.stamp);
+        }
+        return writeStamps();
     }
     const QString together = errors_.take();
     if (!transactionAlive()) {
@@ -198,6 +189,7 @@ bool Populator::flush() {
         const PendingRow& row = rows.at(i);
         if (server_->QueryExecute(insert + row.values + QLatin1Char(';')).toBool()) {
             ++written_;
+            newStamps_.append(row.stamp);
             continue;
         }
         const QString why = errors_.take();
@@ -209,7 +201,7 @@ bool Populator::flush() {
         }
         skip(row.file, QStringLiteral("the catalogue refused it: ") + why);
     }
-    return true;
+    return writeStamps();
 }
 
 bool Populator::transactionAlive() {
@@ -263,6 +255,7 @@ bool Populator::commitBatch() {
         if (connectionId() != batchConnection_) {
             fail(QStringLiteral("The connection to the server was lost."));
             written_ = 0;
+            rewritten_ = 0;
             return false;
         }
         committed = server_->QueryExecute(QStringLiteral("COMMIT")).toBool();
@@ -275,8 +268,10 @@ bool Populator::commitBatch() {
     }
     // Only now are they stored.
     summary_.added += written_;
-    summary_.pending -= written_;
+    summary_.updated += rewritten_;
+    summary_.pending -= written_ + rewritten_;
     written_ = 0;
+    rewritten_ = 0;
     return true;
 }
 
@@ -288,6 +283,9 @@ void Populator::rollbackBatch() {
     }
     errors_.take();
     written_ = 0;
+    rewritten_ = 0;
+    newStamps_.clear();
+    stamps_.clear();
 }
 
 void Populator::loadFolders(const QString& root) {
@@ -309,15 +307,22 @@ void Populator::loadFolders(const QString& root) {
     const QString under = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     const QString beyond = under.chopped(1) + QLatin1Char('0');
     const Value files = server_->QueryExecute(
-        QStringLiteral("SELECT Music.Path_Code, Music.Filename FROM Music, Path WHERE "
-                       "Music.Path_Code = Path.Path_Code AND (Path.Path_Name = ") +
+        QStringLiteral("SELECT Music.Path_Code, Music.Filename, Music.Music_Code, "
+                       "Music_File.File_Size, Music_File.File_Time FROM Music JOIN Path ON "
+                       "Music.Path_Code = Path.Path_Code LEFT JOIN Music_File ON "
+                       "Music_File.Music_Code = Music.Music_Code WHERE (Path.Path_Name = ") +
         exactLiteral(root) + QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
         QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) + QStringLiteral("))"));
     for (const Value& row : files.toList()) {
         const ValueList& cells = row.toList();
         const auto name = names.constFind(numberOf(cells.value(0)));
         if (name != names.constEnd()) {
-            folders_[*name].files.insert(cells.value(1).toText());
+            const Value size = cells.value(3);
+            folders_[*name].files.insert(
+                cells.value(1).toText(),
+                Known{.code = numberOf(cells.value(2)),
+                      .stamp = size.isNull() ? FileStamp{}
+                                             : FileStamp{numberOf(size), numberOf(cells.value(4))}});
         }
     }
 }
@@ -367,6 +372,39 @@ bool Populator::storable(const QString& folderName, const QString& fileName,
     return true;
 }
 
+std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFileTags& tags,
+                                                                  const QString& fileName,
+                                                                  Folder& folder) {
+    const qint64 artist = artists_.codeOf(tags.artist);
+    const qint64 album = albums_.codeOf(tags.album);
+    const qint64 genre = genres_.codeOf(tags.genre);
+    if (artist < 0 || album < 0 || genre < 0) {
+        return std::nullopt;
+    }
+    if (!tags.cover.isEmpty() && album > 0 && !albums_.hasPhoto(album) &&
+        !albums_.setPhoto(album, tags.cover)) {
+        return std::nullopt;
+    }
+    QString title = storedText(tags.title, titleLength_);
+    if (title.isEmpty()) {
+        title = storedText(QFileInfo(fileName).completeBaseName(), titleLength_);
+    }
+    const auto n = [](qint64 number) { return C2SQL(Value(number)); };
+    return QList<std::pair<QString, QString>>{
+        {QStringLiteral("Music_Title"), C2SQL(Value(title))},
+        {QStringLiteral("Artist_Code"), n(artist)},
+        {QStringLiteral("Genre_Code"), n(genre)},
+        {QStringLiteral("Album_Code"), n(album)},
+        {QStringLiteral("Album_Track"), n(tags.track)},
+        {QStringLiteral("Year"), n(ruled(QStringLiteral("Year"), tags.year, years_))},
+        {QStringLiteral("Bitrate"), n(ruled(QStringLiteral("Bitrate"), tags.bitrate, bitrates_))},
+        {QStringLiteral("FileType"), n(musicFileType(fileName))},
+        // Unknown channels keep the form's default, stereo.
+        {QStringLiteral("Stereo"), C2SQL(Value(tags.channels != 1))},
+        {QStringLiteral("Composer"), C2SQL(Value(storedText(tags.composer, composerLength_)))},
+        {QStringLiteral("Path_Code"), n(folder.code)}};
+}
+
 bool Populator::catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                           Folder& folder) {
     const std::optional<MusicFileTags>& tags = read.tags;
@@ -374,42 +412,61 @@ bool Populator::catalogue(const FileRead& read, const QString& folderName, const
         skip(read.file, read.reason);
         return true;
     }
-    const qint64 artist = artists_.codeOf(tags->artist);
-    const qint64 album = albums_.codeOf(tags->album);
-    const qint64 genre = genres_.codeOf(tags->genre);
-    if (artist < 0 || album < 0 || genre < 0 || !ensurePath(folderName, folder)) {
+    const auto row = ensurePath(folderName, folder) ? rowOf(*tags, fileName, folder) : std::nullopt;
+    if (!row) {
         fail(errors_.take());
         return false;
     }
-    QString title = storedText(tags->title, titleLength_);
-    if (title.isEmpty()) {
-        title = storedText(QFileInfo(fileName).completeBaseName(), titleLength_);
+    QStringList values;
+    for (const auto& [column, value] : *row) {
+        values.append(value);
     }
-    const auto n = [](qint64 number) { return C2SQL(Value(number)); };
-    const QStringList values = {C2SQL(Value(title)),
-                                n(artist),
-                                notEvaluated_,
-                                n(genre),
-                                n(album),
-                                n(tags->track),
-                                n(ruled(QStringLiteral("Year"), tags->year, years_)),
-                                n(ruled(QStringLiteral("Bitrate"), tags->bitrate, bitrates_)),
-                                n(musicFileType(fileName)),
-                                C2SQL(Value(tags->channels != 1)),
-                                emptyQuality_,
-                                C2SQL(Value(storedText(tags->composer, composerLength_))),
-                                n(folder.code),
-                                exactLiteral(fileName),
-                                today_,
-                                C2SQL(Value(storedText(tags->comment, std::nullopt)))};
-    pending_.append(
-        {read.file, QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')')});
+    // In the order of the INSERT's columns.
+    const QStringList ordered = {values[0],     values[1],  notEvaluated_, values[2], values[3],
+                                 values[4],     values[5],  values[6],     values[7], values[8],
+                                 emptyQuality_, values[9],  values[10],    exactLiteral(fileName),
+                                 today_,        C2SQL(Value(storedText(tags->comment, std::nullopt)))};
+    pending_.append({read.file,
+                     QLatin1Char('(') + ordered.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     NamedStamp{folder.code, exactLiteral(fileName), fileStampOf(read.file)}});
     ++summary_.pending;
-    if (pending_.size() >= kRowsPerInsert && !flush()) {
+    return pending_.size() < kRowsPerInsert || flush();
+}
+
+bool Populator::update(const FileRead& read, const QString& fileName, Folder& folder, qint64 code,
+                       const FileStamp& stamp) {
+    if (!read.tags) {
+        skip(read.file, read.reason);
+        return true;
+    }
+    const auto row = rowOf(*read.tags, fileName, folder);
+    if (!row) {
+        fail(errors_.take());
         return false;
     }
-    if (!tags->cover.isEmpty() && album > 0 && !albums_.hasPhoto(album) &&
-        !albums_.setPhoto(album, tags->cover)) {
+    QStringList sets;
+    for (const auto& [column, value] : *row) {
+        sets.append(column + QLatin1Char('=') + value);
+    }
+    const QString where = QStringLiteral(" WHERE Music_Code=") + C2SQL(Value(code));
+    if (!server_->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
+                               where)
+             .toBool() ||
+        !server_->QueryExecute(QStringLiteral("DELETE FROM Music_File") + where).toBool()) {
+        fail(errors_.take());
+        return false;
+    }
+    stamps_.append(fileStampValues(code, stamp));
+    ++rewritten_;
+    ++summary_.pending;
+    return true;
+}
+
+bool Populator::writeStamps() {
+    const QList<NamedStamp> named = std::exchange(newStamps_, {});
+    const QStringList known = std::exchange(stamps_, {});
+    if ((!named.isEmpty() && !server_->QueryExecute(insertFileStampsByName(named)).toBool()) ||
+        (!known.isEmpty() && !server_->QueryExecute(insertFileStamps(known)).toBool())) {
         fail(errors_.take());
         return false;
     }
@@ -422,6 +479,10 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     summary_.found = int(files.size() + unnamable.size());
     for (const QString& file : unnamable) {
         skip(file, QStringLiteral("its name is not valid UTF-8"));
+    }
+    if (!createFileStampTable(server_)) {
+        fail(errors_.take());
+        return summary_;
     }
     artists_.load();
     albums_.load();
@@ -443,35 +504,57 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
         return std::pair{slash > 0 ? file.left(slash) : QStringLiteral("/"), file.mid(slash + 1)};
     };
-    const auto known = [this](const QString& folderName, const QString& fileName) {
-        const auto it = folders_.constFind(folderName);
-        return it != folders_.constEnd() && it->files.contains(fileName);
-    };
-    // Which files will be read, known before any is: those not catalogued
-    // yet whose names can be stored.
+    // What each file is to the catalogue, known before any is read: the
+    // reader reads ahead only the new and the changed ones.
+    QList<FileState> states;
+    QList<FileStamp> stamps;
+    QSet<qint64> seen;
     QStringList toRead;
+    states.reserve(files.size());
+    stamps.reserve(files.size());
     for (const QString& file : files) {
         const auto [folderName, fileName] = split(file);
-        if (storable(folderName, fileName, nullptr) && !known(folderName, fileName)) {
+        FileState state = FileState::New;
+        FileStamp stamp;
+        const auto folder = folders_.constFind(folderName);
+        const auto known = folder != folders_.constEnd() ? folder->files.constFind(fileName)
+                                                         : QHash<QString, Known>::const_iterator();
+        if (!storable(folderName, fileName, nullptr)) {
+            state = FileState::Unstorable;
+        } else if (folder != folders_.constEnd() && known != folder->files.constEnd()) {
+            seen.insert(known->code);
+            stamp = fileStampOf(file);
+            state = !known->stamp.isKnown()  ? FileState::Unstamped
+                    : known->stamp == stamp ? FileState::Unchanged
+                                            : FileState::Changed;
+        } else {
+            stamp = fileStampOf(file);
+        }
+        if (state == FileState::New || state == FileState::Changed) {
             toRead.append(file);
         }
+        states.append(state);
+        stamps.append(stamp);
     }
     ReadAhead reader(toRead);
 
     bool open = false;
     int inBatch = 0;
-    for (const QString& file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files.at(i);
         if (progress && !progress(summary_.done(), summary_.found, file)) {
             summary_.cancelled = true;
             break;
         }
         const auto [folderName, fileName] = split(file);
-        QString reason;
-        if (!storable(folderName, fileName, &reason)) {
+        const FileState state = states.at(i);
+        if (state == FileState::Unstorable) {
+            QString reason;
+            storable(folderName, fileName, &reason);
             skip(file, reason);
             continue;
         }
-        if (known(folderName, fileName)) {
+        if (state == FileState::Unchanged) {
             ++summary_.present;
             continue;
         }
@@ -482,12 +565,23 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             }
             open = true;
         }
+        Folder& folder = folders_[folderName];
+        if (state == FileState::Unstamped) {
+            // Catalogued before stamps were kept: taken as it is now.
+            stamps_.append(fileStampValues(folder.files.value(fileName).code, stamps.at(i)));
+            ++summary_.present;
+            continue;
+        }
         FileRead read = reader.next();
         if (read.file != file) {  // never expected: read it here, in step
             read = FileRead{.file = file};
             read.tags = readMusicFile(file, &read.reason);
         }
-        if (!catalogue(read, folderName, fileName, folders_[folderName])) {
+        const bool written =
+            state == FileState::Changed
+                ? update(read, fileName, folder, folder.files.value(fileName).code, stamps.at(i))
+                : catalogue(read, folderName, fileName, folder);
+        if (!written) {
             break;
         }
         if (++inBatch >= kPopulateBatch) {
@@ -506,6 +600,20 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             rollbackBatch();
         }
         summary_.pending = 0;  // what was not committed is not stored
+    }
+    // What the catalogue holds under the folder and the walk did not find.
+    if (!summary_.cancelled && !summary_.failed) {
+        for (auto folder = folders_.constBegin(); folder != folders_.constEnd(); ++folder) {
+            for (auto known = folder->files.constBegin(); known != folder->files.constEnd();
+                 ++known) {
+                if (!seen.contains(known->code)) {
+                    summary_.missing.append({folder.key() + QLatin1Char('/') + known.key(),
+                                             known->code});
+                }
+            }
+        }
+        std::sort(summary_.missing.begin(), summary_.missing.end(),
+                  [](const PopulateMissing& a, const PopulateMissing& b) { return a.file < b.file; });
     }
     if (progress && !summary_.cancelled && !summary_.failed) {
         progress(summary_.done(), summary_.found, QString());
@@ -537,4 +645,26 @@ PopulateSummary POPULATE_FOLDER(const QString& folder, const PopulateProgress& p
         return failed;
     }
     return populator.run(folder, progress);
+}
+
+bool POPULATE_REMOVE_MISSING(const PopulateSummary& summary) {
+    VORA* server = MYDATABASE();
+    if (!server) {
+        return false;
+    }
+    // A few hundred codes a statement keeps each one short.
+    constexpr qsizetype kCodesPerStatement = 500;
+    for (qsizetype i = 0; i < summary.missing.size(); i += kCodesPerStatement) {
+        QStringList codes;
+        for (const PopulateMissing& m : summary.missing.mid(i, kCodesPerStatement)) {
+            codes.append(QString::number(m.code));
+        }
+        const QString in = QStringLiteral(" WHERE Music_Code IN (") + codes.join(QLatin1Char(',')) +
+                           QLatin1Char(')');
+        if (!server->QueryExecute(QStringLiteral("DELETE FROM Music") + in).toBool() ||
+            !server->QueryExecute(QStringLiteral("DELETE FROM Music_File") + in).toBool()) {
+            return false;
+        }
+    }
+    return true;
 }

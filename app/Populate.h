@@ -20,19 +20,27 @@ struct PopulateSkip {
     QString reason;
 };
 
+// A catalogued file under the folder that the walk did not find.
+struct PopulateMissing {
+    QString file;  // its whole path, as catalogued
+    qint64 code = 0;  // its "Music" row
+};
+
 // How a run went.  Only what the catalogue committed is counted as added.
 struct PopulateSummary {
     int found = 0;     // audio files under the folder
     int added = 0;     // new "Music" rows, committed
-    int present = 0;   // already catalogued (same folder and file name)
+    int present = 0;   // already catalogued and unchanged (same folder, name, size and time)
+    int updated = 0;   // catalogued, changed since: their tags read again, committed
     int skipped = 0;   // unreadable, not audio, or refused by the catalogue
     int pending = 0;   // read but not committed yet
     QList<PopulateSkip> skips;  // every skipped file, in the order met
+    QList<PopulateMissing> missing;  // after a whole run only, by path
     bool cancelled = false;
     bool failed = false;  // the catalogue stopped taking writes: the run stopped there
     QString failure;      // the catalogue's own words, when it gave any
 
-    int done() const { return added + present + skipped + pending; }
+    int done() const { return added + updated + present + skipped + pending; }
     // The skips as "file name: reason".
     QStringList reasons() const;
 };
@@ -51,9 +59,15 @@ constexpr int kPopulateBatch = 500;
 constexpr int kPopulateReasons = 20;
 
 // Catalogues the audio files under the folder that are not catalogued yet,
-// through the server of MYDATABASE.
+// reads again those whose size or time changed since (keeping the user's
+// own fields), and finds the catalogued ones that are gone, through the
+// server of MYDATABASE.
 PopulateSummary POPULATE_FOLDER(const QString& folder,
                                 const PopulateProgress& progress = PopulateProgress());
+
+// Removes the "Music" records of the missing files, and nothing else (no
+// record depends on a "Music" one); false when the catalogue refused.
+bool POPULATE_REMOVE_MISSING(const PopulateSummary& summary);
 
 // The summary as the user reads it in the box.
 QString populateSummaryText(const PopulateSummary& summary);

@@ -13,6 +13,13 @@ QString populateSummaryText(const PopulateSummary& summary) {
                        .arg(summary.added)
                        .arg(summary.present)
                        .arg(summary.skipped);
+    // Shown when a rescan found them, so a first run reads as before.
+    if (summary.updated > 0) {
+        text += QStringLiteral("\nUpdated: %1").arg(summary.updated);
+    }
+    if (!summary.missing.isEmpty()) {
+        text += QStringLiteral("\nMissing: %1").arg(summary.missing.size());
+    }
     const QStringList reasons = summary.reasons();
     if (!reasons.isEmpty()) {
         text += QStringLiteral("\n\n") + reasons.mid(0, kPopulateReasons).join(QLatin1Char('\n'));
@@ -33,17 +40,25 @@ QString populateSummaryText(const PopulateSummary& summary) {
             text += QLatin1Char('\n') + summary.failure;
         }
     }
+    if (!summary.missing.isEmpty()) {
+        text += QStringLiteral("\nMissing files:\n");
+        for (const PopulateMissing& m : summary.missing) {
+            text += m.file + QLatin1Char('\n');
+        }
+    }
     return text;
 }
 
 QString populateReportText(const QString& folder, const PopulateSummary& summary) {
     QString text = QStringLiteral("Populate The Database\nFolder: ") + folder +
                    QStringLiteral("\n\nAudio files found: %1\nAdded: %2\nAlready present: %3\n"
-                                  "Skipped: %4\n")
+                                  "Skipped: %4\nUpdated: %5\nMissing: %6\n")
                        .arg(summary.found)
                        .arg(summary.added)
                        .arg(summary.present)
-                       .arg(summary.skipped);
+                       .arg(summary.skipped)
+                       .arg(summary.updated)
+                       .arg(summary.missing.size());
     if (summary.cancelled) {
         text += QStringLiteral("Cancelled after %1 of %2 files.\n")
                     .arg(summary.done())
@@ -61,6 +76,12 @@ QString populateReportText(const QString& folder, const PopulateSummary& summary
         for (const PopulateSkip& skip : summary.skips) {
             text += root.relativeFilePath(skip.file) + QStringLiteral(": ") + skip.reason +
                     QLatin1Char('\n');
+        }
+    }
+    if (!summary.missing.isEmpty()) {
+        text += QStringLiteral("\nMissing files:\n");
+        for (const PopulateMissing& m : summary.missing) {
+            text += m.file + QLatin1Char('\n');
         }
     }
     return text;

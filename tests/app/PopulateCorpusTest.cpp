@@ -166,6 +166,51 @@ TEST_P(PopulateCorpusTest, EveryFileIsCataloguedOrReportedWithItsReason) {
     EXPECT_EQ(second.present, first.added);
     EXPECT_EQ(second.skipped, first.skipped);
     EXPECT_EQ(cataloguedFiles(), catalogued);
+    EXPECT_TRUE(second.missing.isEmpty());
+    EXPECT_EQ(second.updated, 0);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A rescan: a retagged file's record is read again and keeps the user's
+// own fields; a deleted one is reported missing, and removing it removes
+// that record alone.
+TEST_P(PopulateCorpusTest, ARescanUpdatesChangedFilesAndFindsMissingOnes) {
+    ASSERT_FALSE(POPULATE_FOLDER(root).failed);
+    const qint64 records = count("Music");
+    const QString retagged = "Filename = 'Waterloo.mp3' AND Path_Code = (SELECT Path_Code FROM "
+                             "Path WHERE Path_Name = " + C2SQL(Value(folderOf("ABBA/x")), "B") + ")";
+    exec("UPDATE Music SET My_Rating = 2, Quality = 3, Comment = 'mine' WHERE " + retagged);
+    ASSERT_TRUE(writeTags(at("ABBA/Waterloo.mp3"),
+                          {.title = "Waterloo (Remastered)", .artist = "ABBA", .album = "Gold"}));
+    ASSERT_TRUE(QFile::remove(at("Twins/Song.mp3")));
+
+    const PopulateSummary rescan = POPULATE_FOLDER(root);
+    const QString text = populateSummaryText(rescan);
+    EXPECT_FALSE(rescan.failed) << text.toStdString();
+    EXPECT_EQ(rescan.added, 0) << text.toStdString();
+    EXPECT_EQ(rescan.updated, 1) << text.toStdString();
+    EXPECT_EQ(rescan.present, records - 2) << text.toStdString();
+    ASSERT_EQ(rescan.missing.size(), 1) << text.toStdString();
+    EXPECT_EQ(rescan.missing.first().file, at("Twins/Song.mp3"));
+    EXPECT_TRUE(text.contains("\nUpdated: 1\nMissing: 1")) << text.toStdString();
+    EXPECT_EQ(rows("SELECT Music_Title, Album_Name, My_Rating, Quality, Comment FROM Music JOIN "
+                   "Album ON Music.Album_Code = Album.Album_Code WHERE " + retagged),
+              QStringList{"Waterloo (Remastered)|Gold|2|3|mine"});
+    EXPECT_EQ(count("Music"), records);  // nothing removed unasked
+
+    const qint64 artists = count("Artist");
+    ASSERT_TRUE(POPULATE_REMOVE_MISSING(rescan));
+    EXPECT_EQ(count("Music"), records - 1);
+    EXPECT_EQ(count("Artist"), artists);
+    EXPECT_FALSE(cataloguedFiles().contains(at("Twins/Song.mp3")));
+    EXPECT_TRUE(cataloguedFiles().contains(at("Twins/song.mp3")));
+
+    // And again: all unchanged.
+    const PopulateSummary again = POPULATE_FOLDER(root);
+    EXPECT_EQ(again.added + again.updated, 0) << populateSummaryText(again).toStdString();
+    EXPECT_EQ(again.present, records - 1);
+    EXPECT_TRUE(again.missing.isEmpty());
+    expectConsistent();
     EXPECT_EQ(boxes.count(), 0);
 }
 
