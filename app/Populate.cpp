@@ -11,7 +11,7 @@
 #include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "app/WriteErrors.h"
+#include "app/PopulateBatch.h"
 #include "app/FileStamps.h"
 
 namespace {
@@ -125,9 +125,8 @@ private:
     bool flush();
     bool beginBatch();
     bool commitBatch();
-    // Whether the transaction begun is still open after a failed write.
-    bool transactionAlive();
-    qint64 connectionId();
+    // What the transaction held is gone.
+    void forgetBatch();
     void rollbackBatch();
 
     VORA* server_;
@@ -137,13 +136,13 @@ private:
     Lookup albums_;
     Lookup genres_;
     WriteErrors errors_;
+    PopulateBatch batch_{server_, errors_};
     QHash<QString, Folder> folders_;
     QList<PendingRow> pending_;
     int written_ = 0;  // rows written in the open transaction
     int rewritten_ = 0;  // rows updated in the open transaction
     QList<NamedStamp> newStamps_;  // of the rows written, not stamped yet
     QStringList stamps_;  // of known rows, not written yet
-    qint64 batchConnection_ = -1;  // the server session the transaction lives in
     QHash<int, bool> years_;
     QHash<int, bool> bitrates_;
     // Literals and lengths that stay the same for every file of a run.
@@ -178,7 +177,7 @@ bool Populator::flush() {
         return writeStamps();
     }
     const QString together = errors_.take();
-    if (!transactionAlive()) {
+    if (!batch_.alive()) {
         summary_.pending -= int(rows.size());
         fail(together);
         return false;
@@ -194,7 +193,7 @@ bool Populator::flush() {
         }
         const QString why = errors_.take();
         --summary_.pending;
-        if (!transactionAlive()) {
+        if (!batch_.alive()) {
             summary_.pending -= int(rows.size() - i - 1);
             fail(why);
             return false;
@@ -204,65 +203,14 @@ bool Populator::flush() {
     return writeStamps();
 }
 
-bool Populator::transactionAlive() {
-    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
-        // SQLite ends the transaction itself on some errors (a full disk):
-        // a BEGIN is refused only inside one.
-        DbConnection* connection = server_->_oDbConnection_.get();
-        if (VORA_EXSQLITE(connection, QStringLiteral("begin transaction"))) {
-            VORA_EXSQLITE(connection, QStringLiteral("rollback transaction"));
-            return false;
-        }
-        errors_.take();
-        return true;
-    }
-    // A server connection that was lost took its transaction with it, and
-    // the next statement runs on a new one.
-    return connectionId() == batchConnection_;
-}
-
-qint64 Populator::connectionId() {
-    const Value rows = server_->QueryExecute(QStringLiteral("SELECT CONNECTION_ID()"));
-    const ValueList& list = rows.toList();
-    if (list.isEmpty()) {
-        errors_.take();
-        return -1;
-    }
-    return numberOf(list.first().toList().value(0));
-}
-
 bool Populator::beginBatch() {
-    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
-        // Straight to the engine: QueryExecute would wrap the BEGIN itself
-        // in a transaction.  Every statement it runs until the COMMIT then
-        // joins this one.
-        return VORA_EXSQLITE(server_->_oDbConnection_.get(), QStringLiteral("begin transaction"));
-    }
-    if (server_->_cMotor_ == QLatin1String("MYSQL")) {
-        batchConnection_ = connectionId();
-        return batchConnection_ >= 0 &&
-               server_->QueryExecute(QStringLiteral("START TRANSACTION")).toBool();
-    }
-    return false;
+    return batch_.begin();
 }
 
 bool Populator::commitBatch() {
-    bool committed = false;
-    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
-        committed =
-            VORA_EXSQLITE(server_->_oDbConnection_.get(), QStringLiteral("commit transaction"));
-    } else if (server_->_cMotor_ == QLatin1String("MYSQL")) {
-        if (connectionId() != batchConnection_) {
-            fail(QStringLiteral("The connection to the server was lost."));
-            written_ = 0;
-            rewritten_ = 0;
-            return false;
-        }
-        committed = server_->QueryExecute(QStringLiteral("COMMIT")).toBool();
-    }
-    if (!committed) {
-        const QString why = errors_.take();
-        rollbackBatch();
+    QString why;
+    if (!batch_.commit(&why)) {
+        forgetBatch();
         fail(why);
         return false;
     }
@@ -276,12 +224,11 @@ bool Populator::commitBatch() {
 }
 
 void Populator::rollbackBatch() {
-    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
-        VORA_EXSQLITE(server_->_oDbConnection_.get(), QStringLiteral("rollback transaction"));
-    } else if (server_->_cMotor_ == QLatin1String("MYSQL")) {
-        server_->QueryExecute(QStringLiteral("ROLLBACK"));
-    }
-    errors_.take();
+    batch_.rollback();
+    forgetBatch();
+}
+
+void Populator::forgetBatch() {
     written_ = 0;
     rewritten_ = 0;
     newStamps_.clear();

@@ -152,5 +152,20 @@ void POPULATE_DATABASE() {
         }
     }
     platform::MsgInfo(text, kTitle);
+    // One question for all the files that are gone; their records go, and
+    // nothing else (artists, albums, genres and folders stay).
+    if (const qsizetype gone = state->summary.missing.size(); gone > 0) {
+        const QString question =
+            gone == 1 ? QStringLiteral("1 catalogued file under this folder no longer exists.\n"
+                                       "Remove its record from the catalogue?")
+                      : QStringLiteral("%1 catalogued files under this folder no longer exist.\n"
+                                       "Remove their records from the catalogue?")
+                            .arg(gone);
+        if (platform::MsgYesNo(question, kTitle) &&
+            !POPULATE_REMOVE_MISSING(state->summary)) {
+            platform::MsgStop(QStringLiteral("The records of the missing files could not be removed."),
+                              kTitle);
+        }
+    }
     reloadMusicBrowse();
 }

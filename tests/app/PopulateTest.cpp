@@ -407,6 +407,29 @@ TEST_P(PopulateButtonTest, TheReportListsEverySkippedFile) {
     EXPECT_TRUE(text.contains("Rock/broken.flac: not an audio file that can be read\n"));
 }
 
+// Run again after a file was deleted: the summary counts it missing, and
+// the one question removes its record when answered Yes.
+TEST_P(PopulateButtonTest, OffersToRemoveTheRecordsOfMissingFiles) {
+    ASSERT_TRUE(startProgram());
+    ASSERT_EQ(POPULATE_FOLDER(root).added, 7);
+    ASSERT_TRUE(QFile::remove(at("Other/04 Four.m4a")));
+    platform::DialogRecorder dialogs;
+    dialogs.answerNext(root);
+    boxes.answerNext(true);
+    POPULATE_DATABASE();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.entries()[0].text.startsWith(
+        "Audio files found: 8\nAdded: 0\nAlready present: 6\nSkipped: 2\nMissing: 1\n"))
+        << boxes.entries()[0].text.toStdString();
+    EXPECT_TRUE(boxes.last().question);
+    EXPECT_EQ(boxes.last().text,
+              "1 catalogued file under this folder no longer exists.\n"
+              "Remove its record from the catalogue?");
+    EXPECT_EQ(count("Music"), 6);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Music WHERE Filename = '04 Four.m4a'"), QStringList{"0"});
+    EXPECT_EQ(count("Artist"), 3);
+}
+
 // An open Music browse lists what was added.
 TEST_P(PopulateButtonTest, AnOpenMusicBrowseIsReloaded) {
     server = MYDATABASE();
