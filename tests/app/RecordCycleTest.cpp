@@ -266,8 +266,6 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
     const Case cases[] = {
         {"Year", 1876, 1877, "(Year)"},
         {"Year", nextYear, 0, "(Year)"},
-        {"Bitrate", 31, 32, "Bitrate (kbps)"},
-        {"Bitrate", 321, 320, "Bitrate (kbps)"},
     };
     inBrowse("Music", "Music_Title", [&] {
         set(grid, "Table_Grid", 2);  // "One" comes after "Four"
@@ -289,11 +287,16 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
                           platform::findControl(form, c.field));
                 set(form, c.field, c.good);
             }
+            // Every format's bit rate is taken, a lossless one too (the
+            // rule refuses no value its five-digit mask lets through).
+            set(form, "Bitrate", 1411);
             // Only the title changed: no index field, so nothing is looked up.
             set(form, "Music_Title", "One again");
             click(form, "Btn_Save");
         });
         EXPECT_EQ(column("SELECT Year FROM Music WHERE Music_Code=1"), QStringList({"0"}));
+        // (read back as shown, thousands grouped)
+        EXPECT_EQ(column("SELECT Bitrate FROM Music WHERE Music_Code=1"), QStringList({"1.411"}));
 
         // Another folder holds a file of the name: that is no duplicate.
         set(grid, "Table_Grid", 4);
