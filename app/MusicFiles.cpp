@@ -137,7 +137,8 @@ bool looksLikeMedia(const QString& fileName) {
     const auto at = [&head](int offset, const char* magic) {
         return head.mid(offset).startsWith(QByteArray(magic));
     };
-    const bool mpegSync = head.size() >= 2 && uchar(head[0]) == 0xff && (uchar(head[1]) & 0xe0) == 0xe0;
+    const bool mpegSync =
+        head.size() >= 2 && uchar(head[0]) == 0xff && (uchar(head[1]) & 0xe0) == 0xe0;
     static const QByteArray asf = QByteArray::fromHex("3026b2758e66cf11");
     return at(0, "ID3") || mpegSync || at(0, "fLaC") || at(0, "OggS") || at(0, "RIFF") ||
            at(0, "RF64") || at(0, "BW64") || at(4, "ftyp") || head.startsWith(asf);

@@ -6,13 +6,13 @@
 #include <QSet>
 
 #include "app/Catalogue.h"
+#include "app/FileStamps.h"
+#include "app/PopulateBatch.h"
 #include "app/PopulateLookup.h"
 #include "app/ReadAhead.h"
 #include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "app/PopulateBatch.h"
-#include "app/FileStamps.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ QString exactLiteral(const QString& text) {
 // A folder: its "Path" row (code 0 until it is needed) and the file names
 // already catalogued in it.
 struct Known {
-    qint64 code = 0;  // its "Music" row
+    qint64 code = 0;    // its "Music" row
     FileStamp stamp{};  // as stored; unknown for rows catalogued before stamps
 };
 struct Folder {
@@ -108,8 +108,8 @@ private:
     // The row's values from the file's tags, as "Music" columns; empty
     // when a lookup could not be stored.
     std::optional<QList<std::pair<QString, QString>>> rowOf(const MusicFileTags& tags,
-                                                           const QString& fileName,
-                                                           Folder& folder);
+                                                            const QString& fileName,
+                                                            Folder& folder);
     // false when the catalogue refused a write.
     bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                    Folder& folder);
@@ -139,10 +139,10 @@ private:
     PopulateBatch batch_{server_, errors_};
     QHash<QString, Folder> folders_;
     QList<PendingRow> pending_;
-    int written_ = 0;  // rows written in the open transaction
-    int rewritten_ = 0;  // rows updated in the open transaction
+    int written_ = 0;              // rows written in the open transaction
+    int rewritten_ = 0;            // rows updated in the open transaction
     QList<NamedStamp> newStamps_;  // of the rows written, not stamped yet
-    QStringList stamps_;  // of known rows, not written yet
+    QStringList stamps_;           // of known rows, not written yet
     QHash<int, bool> years_;
     QHash<int, bool> bitrates_;
     // Literals and lengths that stay the same for every file of a run.
@@ -268,8 +268,9 @@ void Populator::loadFolders(const QString& root) {
             folders_[*name].files.insert(
                 cells.value(1).toText(),
                 Known{.code = numberOf(cells.value(2)),
-                      .stamp = size.isNull() ? FileStamp{}
-                                             : FileStamp{numberOf(size), numberOf(cells.value(4))}});
+                      .stamp = size.isNull()
+                                   ? FileStamp{}
+                                   : FileStamp{numberOf(size), numberOf(cells.value(4))}});
         }
     }
 }
@@ -320,8 +321,8 @@ bool Populator::storable(const QString& folderName, const QString& fileName,
 }
 
 std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFileTags& tags,
-                                                                  const QString& fileName,
-                                                                  Folder& folder) {
+                                                                   const QString& fileName,
+                                                                   Folder& folder) {
     const qint64 artist = artists_.codeOf(tags.artist);
     const qint64 album = albums_.codeOf(tags.album);
     const qint64 genre = genres_.codeOf(tags.genre);
@@ -369,10 +370,15 @@ bool Populator::catalogue(const FileRead& read, const QString& folderName, const
         values.append(value);
     }
     // In the order of the INSERT's columns.
-    const QStringList ordered = {values[0],     values[1],  notEvaluated_, values[2], values[3],
-                                 values[4],     values[5],  values[6],     values[7], values[8],
-                                 emptyQuality_, values[9],  values[10],    exactLiteral(fileName),
-                                 today_,        C2SQL(Value(storedText(tags->comment, std::nullopt)))};
+    const QStringList ordered = {
+        values[0],     values[1],
+        notEvaluated_, values[2],
+        values[3],     values[4],
+        values[5],     values[6],
+        values[7],     values[8],
+        emptyQuality_, values[9],
+        values[10],    exactLiteral(fileName),
+        today_,        C2SQL(Value(storedText(tags->comment, std::nullopt)))};
     pending_.append({read.file,
                      QLatin1Char('(') + ordered.join(QLatin1Char(',')) + QLatin1Char(')'),
                      NamedStamp{folder.code, exactLiteral(fileName), fileStampOf(read.file)}});
@@ -396,8 +402,9 @@ bool Populator::update(const FileRead& read, const QString& fileName, Folder& fo
         sets.append(column + QLatin1Char('=') + value);
     }
     const QString where = QStringLiteral(" WHERE Music_Code=") + C2SQL(Value(code));
-    if (!server_->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
-                               where)
+    if (!server_
+             ->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
+                            where)
              .toBool() ||
         !server_->QueryExecute(QStringLiteral("DELETE FROM Music_File") + where).toBool()) {
         fail(errors_.take());
@@ -471,7 +478,7 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         } else if (folder != folders_.constEnd() && known != folder->files.constEnd()) {
             seen.insert(known->code);
             stamp = fileStampOf(file);
-            state = !known->stamp.isKnown()  ? FileState::Unstamped
+            state = !known->stamp.isKnown() ? FileState::Unstamped
                     : known->stamp == stamp ? FileState::Unchanged
                                             : FileState::Changed;
         } else {
@@ -554,13 +561,14 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             for (auto known = folder->files.constBegin(); known != folder->files.constEnd();
                  ++known) {
                 if (!seen.contains(known->code)) {
-                    summary_.missing.append({folder.key() + QLatin1Char('/') + known.key(),
-                                             known->code});
+                    summary_.missing.append(
+                        {folder.key() + QLatin1Char('/') + known.key(), known->code});
                 }
             }
         }
-        std::sort(summary_.missing.begin(), summary_.missing.end(),
-                  [](const PopulateMissing& a, const PopulateMissing& b) { return a.file < b.file; });
+        std::sort(
+            summary_.missing.begin(), summary_.missing.end(),
+            [](const PopulateMissing& a, const PopulateMissing& b) { return a.file < b.file; });
     }
     if (progress && !summary_.cancelled && !summary_.failed) {
         progress(summary_.done(), summary_.found, QString());

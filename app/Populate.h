@@ -22,19 +22,19 @@ struct PopulateSkip {
 
 // A catalogued file under the folder that the walk did not find.
 struct PopulateMissing {
-    QString file;  // its whole path, as catalogued
+    QString file;     // its whole path, as catalogued
     qint64 code = 0;  // its "Music" row
 };
 
 // How a run went.  Only what the catalogue committed is counted as added.
 struct PopulateSummary {
-    int found = 0;     // audio files under the folder
-    int added = 0;     // new "Music" rows, committed
-    int present = 0;   // already catalogued and unchanged (same folder, name, size and time)
-    int updated = 0;   // catalogued, changed since: their tags read again, committed
-    int skipped = 0;   // unreadable, not audio, or refused by the catalogue
-    int pending = 0;   // read but not committed yet
-    QList<PopulateSkip> skips;  // every skipped file, in the order met
+    int found = 0;    // audio files under the folder
+    int added = 0;    // new "Music" rows, committed
+    int present = 0;  // already catalogued and unchanged (same folder, name, size and time)
+    int updated = 0;  // catalogued, changed since: their tags read again, committed
+    int skipped = 0;  // unreadable, not audio, or refused by the catalogue
+    int pending = 0;  // read but not committed yet
+    QList<PopulateSkip> skips;       // every skipped file, in the order met
     QList<PopulateMissing> missing;  // after a whole run only, by path
     bool cancelled = false;
     bool failed = false;  // the catalogue stopped taking writes: the run stopped there

@@ -91,11 +91,10 @@ qint64 Lookup::codeOf(const QString& tag) {
 }
 
 bool Lookup::setPhoto(qint64 code, const QByteArray& picture) {
-    const QString update = QStringLiteral("UPDATE ") + table_->_cTableName_ +
-                           QStringLiteral(" SET ") + photo_ + QLatin1Char('=') +
-                           C2SQL(Value(pictureToText(picture)), QStringLiteral("B")) +
-                           QStringLiteral(" WHERE ") + key_ + QLatin1Char('=') +
-                           C2SQL(Value(code)) + QLatin1Char(';');
+    const QString update =
+        QStringLiteral("UPDATE ") + table_->_cTableName_ + QStringLiteral(" SET ") + photo_ +
+        QLatin1Char('=') + C2SQL(Value(pictureToText(picture)), QStringLiteral("B")) +
+        QStringLiteral(" WHERE ") + key_ + QLatin1Char('=') + C2SQL(Value(code)) + QLatin1Char(';');
     if (!table_->Write(update)) {
         return false;
     }
@@ -113,8 +112,8 @@ QString Lookup::columns() const {
 }
 
 qint64 Lookup::find(const QString& name) {
-    const Value rows = table_->Select(columns(), name_ + QLatin1Char('=') + C2SQL(Value(name)),
-                                      key_, qint64{1});
+    const Value rows =
+        table_->Select(columns(), name_ + QLatin1Char('=') + C2SQL(Value(name)), key_, qint64{1});
     const ValueList& list = rows.toList();
     if (list.isEmpty()) {
         return 0;

@@ -51,8 +51,9 @@ QString populateSummaryText(const PopulateSummary& summary) {
 
 QString populateReportText(const QString& folder, const PopulateSummary& summary) {
     QString text = QStringLiteral("Populate The Database\nFolder: ") + folder +
-                   QStringLiteral("\n\nAudio files found: %1\nAdded: %2\nAlready present: %3\n"
-                                  "Skipped: %4\nUpdated: %5\nMissing: %6\n")
+                   QStringLiteral(
+                       "\n\nAudio files found: %1\nAdded: %2\nAlready present: %3\n"
+                       "Skipped: %4\nUpdated: %5\nMissing: %6\n")
                        .arg(summary.found)
                        .arg(summary.added)
                        .arg(summary.present)

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -156,15 +156,16 @@ void POPULATE_DATABASE() {
     // nothing else (artists, albums, genres and folders stay).
     if (const qsizetype gone = state->summary.missing.size(); gone > 0) {
         const QString question =
-            gone == 1 ? QStringLiteral("1 catalogued file under this folder no longer exists.\n"
-                                       "Remove its record from the catalogue?")
-                      : QStringLiteral("%1 catalogued files under this folder no longer exist.\n"
-                                       "Remove their records from the catalogue?")
+            gone == 1 ? QStringLiteral(
+                            "1 catalogued file under this folder no longer exists.\n"
+                            "Remove its record from the catalogue?")
+                      : QStringLiteral(
+                            "%1 catalogued files under this folder no longer exist.\n"
+                            "Remove their records from the catalogue?")
                             .arg(gone);
-        if (platform::MsgYesNo(question, kTitle) &&
-            !POPULATE_REMOVE_MISSING(state->summary)) {
-            platform::MsgStop(QStringLiteral("The records of the missing files could not be removed."),
-                              kTitle);
+        if (platform::MsgYesNo(question, kTitle) && !POPULATE_REMOVE_MISSING(state->summary)) {
+            platform::MsgStop(
+                QStringLiteral("The records of the missing files could not be removed."), kTitle);
         }
     }
     reloadMusicBrowse();

@@ -270,9 +270,10 @@ int main(int argc, char** argv) {
     const RescanFigures again = rescans(root);
     const double unchanged = again.first > 0 ? again.unchanged / again.first : 0;
     const double retagged = again.first > 0 ? again.retagged / again.first : 0;
-    std::printf("\nfirst run %.1f ms; rescan, nothing changed: %.1f ms, %.1f %% of it (target "
-                "at most 5 %%): %s\n",
-                again.first, again.unchanged, unchanged * 100, unchanged <= 0.05 ? "held" : "MISSED");
+    std::printf(
+        "\nfirst run %.1f ms; rescan, nothing changed: %.1f ms, %.1f %% of it (target "
+        "at most 5 %%): %s\n",
+        again.first, again.unchanged, unchanged * 100, unchanged <= 0.05 ? "held" : "MISSED");
     std::printf("rescan, %d files retagged: %.1f ms, %.1f %% of it (target at most 10 %%): %s\n",
                 again.updated, again.retagged, retagged * 100,
                 retagged <= 0.10 ? "held" : "MISSED");

@@ -45,10 +45,10 @@ QString exactColumnsStatement(MysqlConnection& connection, const VORA_Table& tab
             row.value(3).toText() == collation) {
             continue;
         }
-        QString change = QStringLiteral("MODIFY ") + mysqlIdentifier(column) +
-                         QStringLiteral(" varchar(%1) CHARACTER SET utf8mb4 COLLATE ")
-                             .arg(*field->_nLen_) +
-                         collation;
+        QString change =
+            QStringLiteral("MODIFY ") + mysqlIdentifier(column) +
+            QStringLiteral(" varchar(%1) CHARACTER SET utf8mb4 COLLATE ").arg(*field->_nLen_) +
+            collation;
         if (row.value(4).toText() == QLatin1String("NO")) {
             change += QStringLiteral(" NOT NULL");
         }

@@ -250,11 +250,12 @@ TEST_F(CatalogueTest, DeclarationDetailsThatFormsAndBrowsesRelyOn) {
               "Album Photo - Click on the image to change it");
     EXPECT_EQ(server->Get_oTable("Album")->_aPageHeader_, QStringList{"Album Registration"});
     // Codes and tracks hold every whole number the engines and the tags give.
-    for (const auto& [tableName, field] :
-         {std::pair{"Genre", "Genre_Code"}, {"Artist", "Artist_Code"}, {"Music", "Music_Code"},
-          {"Music", "Path_Code"}, {"Music", "Album_Track"}}) {
-        EXPECT_EQ(server->Get_oTable(tableName)->Field(field)->_cInputMask_, "9999999999")
-            << field;
+    for (const auto& [tableName, field] : {std::pair{"Genre", "Genre_Code"},
+                                           {"Artist", "Artist_Code"},
+                                           {"Music", "Music_Code"},
+                                           {"Music", "Path_Code"},
+                                           {"Music", "Album_Track"}}) {
+        EXPECT_EQ(server->Get_oTable(tableName)->Field(field)->_cInputMask_, "9999999999") << field;
     }
     EXPECT_EQ(server->Get_oTable("Path")->_aFields_,
               (QStringList{"Path_Code", "Path_Name", "Get_Path_Folder", "Music_Count"}));

@@ -3,10 +3,10 @@
 // duration; a file that is gone is named in a stop box.
 
 #include <QAbstractButton>
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -145,8 +145,8 @@ TEST_F(PlayerTest, PlaysAnyFileName) {
         QString title;
         playFromTheBrowse(
             [&] {
-                auto* position = qobject_cast<QSlider*>(
-                    platform::findControl(kPlayerWindow, "Slider_Position"));
+                auto* position =
+                    qobject_cast<QSlider*>(platform::findControl(kPlayerWindow, "Slider_Position"));
                 ASSERT_NE(position, nullptr);
                 title = platform::getProperty(kPlayerWindow, "Lbl_Title", "Value").toText();
                 windows.when([position] { return position->maximum() > 0; },

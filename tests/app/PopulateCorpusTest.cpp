@@ -145,7 +145,8 @@ TEST_P(PopulateCorpusTest, EveryFileIsCataloguedOrReportedWithItsReason) {
     EXPECT_EQ(rows("SELECT Music_Title, Comment FROM Music WHERE Filename = 'hello.mp3'"),
               QStringList{kQuotes + "|" + kQuotes});
     // Bit rates as the files report them, lossless ones included.
-    for (const QString path : {"Lossless/tone.flac", "Lossless/tone.wav", "Lossless/tone 320.mp3"}) {
+    for (const QString path :
+         {"Lossless/tone.flac", "Lossless/tone.wav", "Lossless/tone 320.mp3"}) {
         const std::optional<MusicFileTags> tags = readMusicFile(at(path));
         ASSERT_TRUE(tags) << path.toStdString();
         EXPECT_GT(tags->bitrate, 0) << path.toStdString();
@@ -177,8 +178,10 @@ TEST_P(PopulateCorpusTest, EveryFileIsCataloguedOrReportedWithItsReason) {
 TEST_P(PopulateCorpusTest, ARescanUpdatesChangedFilesAndFindsMissingOnes) {
     ASSERT_FALSE(POPULATE_FOLDER(root).failed);
     const qint64 records = count("Music");
-    const QString retagged = "Filename = 'Waterloo.mp3' AND Path_Code = (SELECT Path_Code FROM "
-                             "Path WHERE Path_Name = " + C2SQL(Value(folderOf("ABBA/x")), "B") + ")";
+    const QString retagged =
+        "Filename = 'Waterloo.mp3' AND Path_Code = (SELECT Path_Code FROM "
+        "Path WHERE Path_Name = " +
+        C2SQL(Value(folderOf("ABBA/x")), "B") + ")";
     exec("UPDATE Music SET My_Rating = 2, Quality = 3, Comment = 'mine' WHERE " + retagged);
     ASSERT_TRUE(writeTags(at("ABBA/Waterloo.mp3"),
                           {.title = "Waterloo (Remastered)", .artist = "ABBA", .album = "Gold"}));
@@ -194,7 +197,8 @@ TEST_P(PopulateCorpusTest, ARescanUpdatesChangedFilesAndFindsMissingOnes) {
     EXPECT_EQ(rescan.missing.first().file, at("Twins/Song.mp3"));
     EXPECT_TRUE(text.contains("\nUpdated: 1\nMissing: 1")) << text.toStdString();
     EXPECT_EQ(rows("SELECT Music_Title, Album_Name, My_Rating, Quality, Comment FROM Music JOIN "
-                   "Album ON Music.Album_Code = Album.Album_Code WHERE " + retagged),
+                   "Album ON Music.Album_Code = Album.Album_Code WHERE " +
+                   retagged),
               QStringList{"Waterloo (Remastered)|Gold|2|3|mine"});
     EXPECT_EQ(count("Music"), records);  // nothing removed unasked
 

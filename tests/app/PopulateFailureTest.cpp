@@ -32,8 +32,8 @@ protected:
         ASSERT_NE(server, nullptr);
         for (int i = 0; i < kFiles; ++i) {
             QString error;
-            ASSERT_TRUE(writeTone("mp3", at(QStringLiteral("Many/%1.mp3").arg(i, 4, 10, QLatin1Char('0'))),
-                                  &error))
+            ASSERT_TRUE(writeTone(
+                "mp3", at(QStringLiteral("Many/%1.mp3").arg(i, 4, 10, QLatin1Char('0'))), &error))
                 << error.toStdString();
         }
     }

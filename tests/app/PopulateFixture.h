@@ -101,8 +101,8 @@ protected:
 };
 
 // The engines every data path is tested on.
-#define POPULATE_ENGINES(suite)                                                         \
-    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values("SQLite", "MariaDB"),    \
-                             [](const ::testing::TestParamInfo<const char*>& param) {   \
-                                 return std::string(param.param);                       \
+#define POPULATE_ENGINES(suite)                                                       \
+    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values("SQLite", "MariaDB"),  \
+                             [](const ::testing::TestParamInfo<const char*>& param) { \
+                                 return std::string(param.param);                     \
                              })

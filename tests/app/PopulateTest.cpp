@@ -156,7 +156,7 @@ TEST_P(PopulateTest, FillsTheCatalogueAndReusesWhatItKnows) {
     EXPECT_FALSE(first.cancelled);
     EXPECT_FALSE(first.failed);
     EXPECT_EQ(first.reasons(), QStringList({"broken.flac: not an audio file that can be read",
-                                          "notes.mp3: no audio found in it"}));
+                                            "notes.mp3: no audio found in it"}));
     ASSERT_EQ(seen.size(), 10);
     EXPECT_EQ(seen.first(), "0/9 " + kQuoted + "/03 Trois.ogg");
     EXPECT_EQ(seen[6], "6/9 Rock/broken.flac");
@@ -392,8 +392,8 @@ TEST_P(PopulateButtonTest, TheReportListsEverySkippedFile) {
     POPULATE_DATABASE();
     ASSERT_EQ(boxes.count(), 1);
     const QString report = QDir::current().absoluteFilePath(kPopulateReportFile);
-    EXPECT_TRUE(boxes.last().text.contains("... and 7 more, all listed in the report.\nReport: " +
-                                           report))
+    EXPECT_TRUE(
+        boxes.last().text.contains("... and 7 more, all listed in the report.\nReport: " + report))
         << boxes.last().text.toStdString();
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

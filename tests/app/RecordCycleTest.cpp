@@ -517,10 +517,11 @@ TEST_P(RecordCycleTest, ALargePhotoAndALongCommentAreSavedWhole) {
     exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
     exec("INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (1, 'Folk')");
     exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Songs')");
-    exec("INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
-         "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
-         "Date_Registration, Comment) VALUES ('Long', 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, '', 1, "
-         "'long.mp3', '2016-02-29', 'short')");
+    exec(
+        "INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+        "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
+        "Date_Registration, Comment) VALUES ('Long', 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, '', 1, "
+        "'long.mp3', '2016-02-29', 'short')");
     QString comment;
     while (comment.size() < 60000) {
         comment += QString::fromUtf8("Ünïcödé 音楽 it's a \\ long note; ");
