@@ -2,6 +2,7 @@
 
 #include "app/CatalogueCallbacks.h"
 #include "app/MusicFiles.h"
+#include "framework/ExactColumns.h"
 #include "framework/Registry.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
@@ -305,10 +306,10 @@ void declareMusic(VORA* server) {
     t->Add_Field({.name = QStringLiteral("Bitrate"),
                   .type = QStringLiteral("INTEGER"),
                   .header = QStringLiteral("Bitrate (kbps)"),
-                  .inputMask = QStringLiteral("999"),
+                  .inputMask = QStringLiteral("99999"),
                   .valid = "Bitrate",
                   .grid = true,
-                  .toolTip = QStringLiteral("Enter a value between 32 and 320")});
+                  .toolTip = QStringLiteral("Enter a value between 1 and 99999")});
     t->Add_Field({.name = QStringLiteral("FileType"),
                   .type = QStringLiteral("INTEGER"),
                   .notNull = true,
@@ -410,8 +411,10 @@ void registerCataloguePredicates() {
     NamedPredicates::add(QStringLiteral("Year"), [](const Value& value) {
         return zeroOrBetween(value, 1877, VORA_DATE().toDate().year());
     });
+    // Every format the catalogue lists: Opus at a few kb/s up to
+    // multichannel PCM at tens of thousands; 0 is "unknown".
     NamedPredicates::add(QStringLiteral("Bitrate"),
-                         [](const Value& value) { return zeroOrBetween(value, 32, 320); });
+                         [](const Value& value) { return zeroOrBetween(value, 1, 99999); });
 }
 
 VORA* MYDATABASE() {
@@ -440,5 +443,9 @@ VORA* MYDATABASE() {
     declareGenre(server);
     declarePath(server);
     declareMusic(server);
+    // Folder and file names are the file system's: two that differ only in
+    // letter case, accents or a trailing blank are two rows.
+    VORA_EXACT_COLUMNS(server, QStringLiteral("Path"), {QStringLiteral("Path_Name")});
+    VORA_EXACT_COLUMNS(server, QStringLiteral("Music"), {QStringLiteral("Filename")});
     return server;
 }

@@ -1,9 +1,13 @@
 #include "app/MusicFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
 
 #include <asffile.h>
 #include <asfpicture.h>
@@ -123,6 +127,71 @@ const QStringList& fileTypes() {
     return types;
 }
 
+// Whether the file begins as one of the containers the catalogue lists.
+bool looksLikeMedia(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(16);
+    const auto at = [&head](int offset, const char* magic) {
+        return head.mid(offset).startsWith(QByteArray(magic));
+    };
+    const bool mpegSync =
+        head.size() >= 2 && uchar(head[0]) == 0xff && (uchar(head[1]) & 0xe0) == 0xe0;
+    static const QByteArray asf = QByteArray::fromHex("3026b2758e66cf11");
+    return at(0, "ID3") || mpegSync || at(0, "fLaC") || at(0, "OggS") || at(0, "RIFF") ||
+           at(0, "RF64") || at(0, "BW64") || at(4, "ftyp") || head.startsWith(asf);
+}
+
+// The walk reads the names as the file system holds them: Qt's own walk
+// leaves out, without a word, a name that is not valid UTF-8.  Names are
+// cut from the path, without a QFileInfo per file: a big folder is listed
+// at the speed of the walk itself.
+void walkFolder(const QByteArray& folder, QStringList& files, QStringList& unnamable) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.constData()), &closedir);
+    if (!dir) {
+        return;
+    }
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    QList<QByteArray> subfolders;
+    while (const dirent* entry = readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const QByteArray path = prefix + name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            // A link counts as the file it leads to; links to folders are
+            // not followed.
+            struct stat info {};
+            if (stat(path.constData(), &info) != 0) {
+                continue;
+            }
+            const bool link = type == DT_LNK;
+            type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) && !link ? DT_DIR : 0;
+        }
+        if (type != DT_REG && type != DT_DIR) {
+            continue;
+        }
+        const QString decoded = QFile::decodeName(path);
+        if (QFile::encodeName(decoded) != path) {
+            // Not a name the catalogue can hold nor the program open again.
+            if (type == DT_DIR || musicFileType(decoded) > 0) {
+                unnamable.append(decoded);
+            }
+        } else if (type == DT_DIR) {
+            subfolders.append(path);
+        } else if (musicFileType(decoded) > 0) {
+            files.append(decoded);
+        }
+    }
+    for (const QByteArray& subfolder : subfolders) {
+        walkFolder(subfolder, files, unnamable);
+    }
+}
+
 }  // namespace
 
 std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* reason) {
@@ -135,11 +204,16 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
     const QByteArray name = QFile::encodeName(fileName);
     TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Average);
     if (ref.isNull() || !ref.file()->isValid()) {
-        return refuse("not an audio file that can be read");
+        return QFileInfo(fileName).size() == 0 ? refuse("the file is empty")
+                                               : refuse("not an audio file that can be read");
     }
+    // TagLib knows the containers but not every codec in them (AC-3 or FLAC
+    // in MP4, RF64): such a file is still music, catalogued from its tags.
     const TagLib::AudioProperties* audio = ref.audioProperties();
-    if (!audio || audio->sampleRate() <= 0 || audio->channels() <= 0) {
-        return refuse("no audio found in it");
+    const bool heard = audio && audio->sampleRate() > 0 && audio->channels() > 0;
+    if (!heard && !looksLikeMedia(fileName)) {
+        return QFileInfo(fileName).size() == 0 ? refuse("the file is empty")
+                                               : refuse("no audio found in it");
     }
     MusicFileTags tags;
     if (const TagLib::Tag* tag = ref.tag()) {
@@ -155,27 +229,25 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
     if (const auto it = properties.find("COMPOSER"); it != properties.end()) {
         tags.composer = textOf(it->second.toString(" / "));
     }
-    tags.bitrate = audio->bitrate();
-    tags.channels = audio->channels();
-    tags.lengthMs = audio->lengthInMilliseconds();
+    if (heard) {
+        tags.bitrate = audio->bitrate();
+        tags.channels = audio->channels();
+        tags.lengthMs = audio->lengthInMilliseconds();
+    }
     tags.cover = coverOf(ref.file());
     return tags;
 }
 
-QStringList findMusicFiles(const QString& folder) {
-    // Names are cut from the path the walk gives, without a QFileInfo per
-    // file: a big folder is listed at the speed of the walk itself.
+QStringList findMusicFiles(const QString& folder, QStringList* unnamable) {
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString file = it.next();
-        if (musicFileType(file) > 0) {
-            files.append(std::move(file));
-        }
-    }
+    QStringList refused;
+    walkFolder(QFile::encodeName(root), files, refused);
     files.sort();
+    refused.sort();
+    if (unnamable) {
+        *unnamable = std::move(refused);
+    }
     return files;
 }
 

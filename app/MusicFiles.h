@@ -27,12 +27,15 @@ struct MusicFileTags {
 };
 
 // The file's tags and audio properties; empty with the reason when the file
-// cannot be read as audio.
+// cannot be read as audio.  A media file whose audio TagLib cannot measure
+// comes with its tags and no properties (bit rate and channels 0).
 std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* reason = nullptr);
 
 // The audio files under the folder and its subfolders, by extension
-// ignoring case, sorted by path.  Links to folders are not followed.
-QStringList findMusicFiles(const QString& folder);
+// ignoring case, sorted by path.  Links to folders are not followed.  The
+// entries whose names are not valid UTF-8 (which cannot be opened by the
+// name decoded) go to `unnamable`, as decoded.
+QStringList findMusicFiles(const QString& folder, QStringList* unnamable = nullptr);
 
 // The "FileType" item of a file, from 1, by its extension; 0 for none.
 int musicFileType(const QString& fileName);

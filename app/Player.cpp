@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -102,6 +103,11 @@ void definePlayerWindow(VORA_Table* music, QMediaPlayer* player, QAudioOutput* o
     volume->setRange(0, 100);
     volume->setValue(int(output->volume() * 100));
     volume->setToolTip(QStringLiteral("Volume"));
+    // Without a sound output the file still loads and can be stepped
+    // through; the user is told why nothing is heard.
+    label(QStringLiteral("Lbl_Sound"),
+          player->audioOutput() ? QString() : QStringLiteral("No sound output is available."),
+          {.col = 12, .row = 122, .width = 456, .height = 20});
     if (!player->audioOutput()) {
         volume->setEnabled(false);
         volume->setToolTip(QStringLiteral("No sound device"));
@@ -179,14 +185,10 @@ QString musicFileOf(VORA_Table* music) {
     if (list.isEmpty()) {
         return QString();
     }
+    // Both names as stored, trailing blanks included: they are the file
+    // system's.
     QString folder = list.first().toList().value(0).toText();
-    while (folder.endsWith(QLatin1Char(' '))) {
-        folder.chop(1);
-    }
-    QString name = fieldText(music, QStringLiteral("Filename"));
-    while (name.endsWith(QLatin1Char(' '))) {
-        name.chop(1);
-    }
+    const QString name = fieldText(music, QStringLiteral("Filename"));
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) {
         folder += QLatin1Char('/');
     }
@@ -215,7 +217,18 @@ bool PLAY_MUSIC(VORA_Table* music) {
         player.setAudioOutput(&output);
     }
     definePlayerWindow(music, &player, &output, state);
-    player.setSource(QUrl::fromLocalFile(file));
+    // Qt's FFmpeg backend hands FFmpeg the URL percent-encoded, which its
+    // file protocol does not decode: any letter beyond ASCII made the file
+    // unopenable.  Read through a QFile, the name is the file system's own.
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        platform::releaseWindow(kPlayerWindow);
+        platform::MsgStop(QStringLiteral("The music file cannot be played:\n") + file +
+                              QStringLiteral("\n") + source.errorString(),
+                          QStringLiteral("Play"));
+        return false;
+    }
+    player.setSourceDevice(&source, QUrl::fromLocalFile(file));
     player.play();
     if (state->error.isEmpty()) {
         platform::activateModal(kPlayerWindow);

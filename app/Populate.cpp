@@ -1,253 +1,54 @@
 #include "app/Populate.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
 #include "app/Catalogue.h"
-#include "app/CatalogueCallbacks.h"
+#include "app/FileStamps.h"
+#include "app/PopulateBatch.h"
+#include "app/PopulateLookup.h"
+#include "app/ReadAhead.h"
 #include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 
 namespace {
 
-QString rightTrimmed(QString text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) {
-        --n;
-    }
-    text.truncate(n);
-    return text;
-}
-
-// A tag as the catalogue stores it: outer blanks gone, a double quote as the
-// single quote every stored text has instead (C2SQL), no control
-// characters, cut to the column's length.
-QString storedText(const QString& tag, std::optional<int> length) {
-    QString text = tag;
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control) {
-            c = QLatin1Char(' ');
-        }
-    }
-    text = text.trimmed();
-    text.replace(QLatin1Char('"'), QLatin1Char('\''));
-    if (length && text.size() > *length) {
-        text.truncate(*length);
-        if (!text.isEmpty() && text.back().isHighSurrogate()) {
-            text.chop(1);
-        }
-        text = text.trimmed();
-    }
-    return text;
-}
-
-// How names are matched: ignoring case (the stored text has no outer blanks).
-QString nameKey(const QString& name) {
-    return name.trimmed().toCaseFolded();
-}
-
 qint64 numberOf(const Value& cell) {
     return SQL2VALUE(cell, QStringLiteral("N")).toInt();
 }
 
 // The file system's names are stored exactly as they are, so the file is
-// found again: the text literal would turn a double quote into a single one.
+// found again.
 QString exactLiteral(const QString& text) {
     return C2SQL(Value(text), QStringLiteral("B"));
 }
 
-// A lookup table (Artist, Album, Genre): rows found by name ignoring case
-// and outer blanks, or created.
-class Lookup {
-public:
-    Lookup(VORA* server, const QString& tableName, const QString& photoField = QString())
-        : table_(server->Get_oTable(tableName)),
-          key_(tableName + QStringLiteral("_Code")),
-          name_(tableName + QStringLiteral("_Name")),
-          photo_(photoField),
-          exactEngine_(server->_cMotor_ == QLatin1String("SQLITE")) {
-        if (const VORA_Field* f = table_ ? table_->Field(name_) : nullptr) {
-            length_ = f->_nLen_;
-        }
-    }
-
-    bool isValid() const { return table_ != nullptr; }
-    VORA_Table* table() const { return table_; }
-
-    // Every row once, so the run asks the engine only about new names.
-    void load() {
-        const Value rows =
-            table_->Select(columns() + QStringLiteral(", ") + name_, QString(), key_);
-        for (const Value& row : rows.toList()) {
-            const ValueList& cells = row.toList();
-            const qint64 code = numberOf(cells.value(0));
-            codes_.insert(nameKey(rightTrimmed(cells.value(cells.size() - 1).toText())), code);
-            if (!photo_.isEmpty() && numberOf(cells.value(1)) != 0) {
-                withPhoto_.insert(code);
-            }
-        }
-    }
-
-    // The code of the name; 0 for an empty one, -1 when it could not be stored.
-    qint64 codeOf(const QString& tag) {
-        const QString name = storedText(tag, length_);
-        if (name.isEmpty()) {
-            return 0;
-        }
-        const QString key = nameKey(name);
-        if (const auto it = codes_.constFind(key); it != codes_.constEnd()) {
-            return *it;
-        }
-        // A server may know it already: stored by another user since the
-        // run began, or the same name to its own comparison (MySQL's
-        // collations ignore accents).  SQLite compares exactly, and every
-        // row was read when the run began.
-        qint64 code = exactEngine_ ? 0 : find(name);
-        if (code == 0) {
-            const QString insert = QStringLiteral("INSERT INTO ") + table_->_cTableName_ +
-                                   QLatin1Char('(') + name_ + QStringLiteral(") VALUES (") +
-                                   C2SQL(Value(name)) + QStringLiteral(");");
-            if (!table_->Write(insert) || (code = find(name)) == 0) {
-                return -1;
-            }
-        }
-        codes_.insert(key, code);
-        return code;
-    }
-
-    bool hasPhoto(qint64 code) const { return withPhoto_.contains(code); }
-
-    bool setPhoto(qint64 code, const QByteArray& picture) {
-        const QString update = QStringLiteral("UPDATE ") + table_->_cTableName_ +
-                               QStringLiteral(" SET ") + photo_ + QLatin1Char('=') +
-                               C2SQL(Value(pictureToText(picture)), QStringLiteral("B")) +
-                               QStringLiteral(" WHERE ") + key_ + QLatin1Char('=') +
-                               C2SQL(Value(code)) + QLatin1Char(';');
-        if (!table_->Write(update)) {
-            return false;
-        }
-        withPhoto_.insert(code);
-        return true;
-    }
-
-private:
-    // The key, and for a table with a photo whether the row has one.
-    QString columns() const {
-        QString columns = key_;
-        if (!photo_.isEmpty()) {
-            columns +=
-                QStringLiteral(", CASE WHEN %1 IS NULL OR %1 = '' THEN 0 ELSE 1 END").arg(photo_);
-        }
-        return columns;
-    }
-
-    qint64 find(const QString& name) {
-        const Value rows = table_->Select(columns(), name_ + QLatin1Char('=') + C2SQL(Value(name)),
-                                          key_, qint64{1});
-        const ValueList& list = rows.toList();
-        if (list.isEmpty()) {
-            return 0;
-        }
-        const ValueList& cells = list.first().toList();
-        const qint64 code = numberOf(cells.value(0));
-        if (!photo_.isEmpty() && numberOf(cells.value(1)) != 0) {
-            withPhoto_.insert(code);
-        }
-        return code;
-    }
-
-    VORA_Table* table_;
-    QString key_;
-    QString name_;
-    QString photo_;
-    bool exactEngine_;
-    std::optional<int> length_;
-    QHash<QString, qint64> codes_;
-    QSet<qint64> withPhoto_;
-};
-
 // A folder: its "Path" row (code 0 until it is needed) and the file names
 // already catalogued in it.
+struct Known {
+    qint64 code = 0;    // its "Music" row
+    FileStamp stamp{};  // as stored; unknown for rows catalogued before stamps
+};
 struct Folder {
     qint64 code = 0;
-    QSet<QString> files{};
-    bool filesRead = false;
+    QHash<QString, Known> files{};
 };
+
+// A "Music" row read, not written yet.
+struct PendingRow {
+    QString file;
+    QString values;  // the parenthesised value list
+    NamedStamp stamp{};
+};
+
+// What the walk found a file to be, against the catalogue.
+enum class FileState { New, Unchanged, Unstamped, Changed, Unstorable };
 
 // Music rows per INSERT: the engine parses one statement for many rows.
 constexpr int kRowsPerInsert = 50;
-
-// What reading one file gave.
-struct FileRead {
-    QString file{};
-    std::optional<MusicFileTags> tags{};
-    QString reason{};
-};
-
-// Reads the files' tags, in order, on a thread of its own, a few files ahead
-// of the writer, so that the catalogue's work overlaps the reading instead
-// of adding to it.  Only TagLib runs on that thread; every statement stays
-// on the caller's.  Destroying it stops the reading and waits for it.
-class ReadAhead {
-public:
-    explicit ReadAhead(QStringList files) : files_(std::move(files)) {
-        thread_ = std::thread([this] { work(); });
-    }
-    ~ReadAhead() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    // The next file's result; the files come in the order given.
-    FileRead next() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !ready_.empty(); });
-        FileRead read = std::move(ready_.front());
-        ready_.pop_front();
-        lock.unlock();
-        changed_.notify_all();
-        return read;
-    }
-
-private:
-    // Covers can be large: only this many files are held read.
-    static constexpr size_t kAhead = 32;
-
-    void work() {
-        for (const QString& file : files_) {
-            FileRead read{.file = file};
-            read.tags = readMusicFile(file, &read.reason);
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
-            if (stop_) {
-                return;
-            }
-            ready_.push_back(std::move(read));
-            lock.unlock();
-            changed_.notify_all();
-        }
-    }
-
-    const QStringList files_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<FileRead> ready_;
-    bool stop_ = false;
-    std::thread thread_;
-};
 
 class Populator {
 public:
@@ -268,16 +69,20 @@ public:
 private:
     void skip(const QString& file, const QString& reason) {
         ++summary_.skipped;
-        if (summary_.reasons.size() < kPopulateReasons) {
-            summary_.reasons.append(QFileInfo(file).fileName() + QStringLiteral(": ") + reason);
+        summary_.skips.append({file, reason});
+    }
+    void fail(const QString& why) {
+        summary_.failed = true;
+        if (summary_.failure.isEmpty()) {
+            summary_.failure = why;
         }
     }
     int item(const QString& field, const QString& caption) const {
         const VORA_Field* f = music_->Field(field);
         return f ? int(f->_aItems_.indexOf(caption)) + 1 : 0;
     }
-    std::optional<int> length(const QString& field) const {
-        const VORA_Field* f = music_->Field(field);
+    std::optional<int> length(VORA_Table* table, const QString& field) const {
+        const VORA_Field* f = table->Field(field);
         return f ? f->_nLen_ : std::nullopt;
     }
     // The declaration's own rule for the field, asked once per value.
@@ -293,20 +98,36 @@ private:
         return *it ? value : 0;
     }
 
-    // Every "Path" row once, by its exact name.
-    void loadFolders();
-    Folder& folderOf(const QString& name);
+    // Every "Path" row once, by its exact name, and the files catalogued
+    // under the root, in one statement each.
+    void loadFolders(const QString& root);
     bool ensurePath(const QString& name, Folder& folder);
     // Whether the file can be stored (its names fit their columns); when
     // not, why, in `reason`.
     bool storable(const QString& folderName, const QString& fileName, QString* reason) const;
+    // The row's values from the file's tags, as "Music" columns; empty
+    // when a lookup could not be stored.
+    std::optional<QList<std::pair<QString, QString>>> rowOf(const MusicFileTags& tags,
+                                                            const QString& fileName,
+                                                            Folder& folder);
     // false when the catalogue refused a write.
     bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                    Folder& folder);
-    // Writes the rows read since the last flush, in one statement.
+    // A changed file: its tags' columns rewritten, the user's own (rating,
+    // quality, comment, registration date) kept.
+    bool update(const FileRead& read, const QString& fileName, Folder& folder, qint64 code,
+                const FileStamp& stamp);
+    // The stamps not written yet.
+    bool writeStamps();
+    // Writes the rows read since the last flush, in one statement; a row
+    // the catalogue refuses alone is skipped with its reason.  false when
+    // it took none of them.
     bool flush();
     bool beginBatch();
     bool commitBatch();
+    // What the transaction held is gone.
+    void forgetBatch();
+    void rollbackBatch();
 
     VORA* server_;
     VORA_Table* music_;
@@ -314,8 +135,14 @@ private:
     Lookup artists_;
     Lookup albums_;
     Lookup genres_;
+    WriteErrors errors_;
+    PopulateBatch batch_{server_, errors_};
     QHash<QString, Folder> folders_;
-    QStringList pending_;  // rows not written yet, as value lists
+    QList<PendingRow> pending_;
+    int written_ = 0;              // rows written in the open transaction
+    int rewritten_ = 0;            // rows updated in the open transaction
+    QList<NamedStamp> newStamps_;  // of the rows written, not stamped yet
+    QStringList stamps_;           // of known rows, not written yet
     QHash<int, bool> years_;
     QHash<int, bool> bitrates_;
     // Literals and lengths that stay the same for every file of a run.
@@ -331,75 +158,119 @@ private:
 
 bool Populator::flush() {
     if (pending_.isEmpty()) {
-        return true;
+        return writeStamps();
     }
-    const QString insert =
-        QStringLiteral(
-            "INSERT INTO Music(Music_Title,Artist_Code,My_Rating,Genre_Code,Album_Code,"
-            "Album_Track,Year,Bitrate,FileType,Stereo,Quality,Composer,Path_Code,"
-            "Filename,Date_Registration,Comment) VALUES ") +
-        pending_.join(QLatin1Char(',')) + QLatin1Char(';');
-    const bool written = music_->Write(insert);
-    if (!written) {
-        summary_.added -= int(pending_.size());  // none of them is stored
+    const QString insert = QStringLiteral(
+        "INSERT INTO Music(Music_Title,Artist_Code,My_Rating,Genre_Code,Album_Code,"
+        "Album_Track,Year,Bitrate,FileType,Stereo,Quality,Composer,Path_Code,"
+        "Filename,Date_Registration,Comment) VALUES ");
+    const QList<PendingRow> rows = std::exchange(pending_, {});
+    QStringList values;
+    for (const PendingRow& row : rows) {
+        values.append(row.values);
     }
-    pending_.clear();
-    return written;
+    if (server_->QueryExecute(insert + values.join(QLatin1Char(',')) + QLatin1Char(';')).toBool()) {
+        written_ += int(rows.size());
+        for (const PendingRow& row : rows) {
+            newStamps_.append(row.stamp);
+        }
+        return writeStamps();
+    }
+    const QString together = errors_.take();
+    if (!batch_.alive()) {
+        summary_.pending -= int(rows.size());
+        fail(together);
+        return false;
+    }
+    // One row may spoil the statement: each alone, to keep the others.  A
+    // row the catalogue refuses while it still takes the others is skipped.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PendingRow& row = rows.at(i);
+        if (server_->QueryExecute(insert + row.values + QLatin1Char(';')).toBool()) {
+            ++written_;
+            newStamps_.append(row.stamp);
+            continue;
+        }
+        const QString why = errors_.take();
+        --summary_.pending;
+        if (!batch_.alive()) {
+            summary_.pending -= int(rows.size() - i - 1);
+            fail(why);
+            return false;
+        }
+        skip(row.file, QStringLiteral("the catalogue refused it: ") + why);
+    }
+    return writeStamps();
 }
 
 bool Populator::beginBatch() {
-    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
-        // Straight to the engine: QueryExecute would wrap the BEGIN itself
-        // in a transaction.  Every statement it runs until the COMMIT then
-        // joins this one.
-        return VORA_EXSQLITE(server_->_oDbConnection_.get(), QStringLiteral("begin transaction"));
-    }
-    if (server_->_cMotor_ == QLatin1String("MYSQL")) {
-        return server_->QueryExecute(QStringLiteral("START TRANSACTION")).toBool();
-    }
-    return false;
+    return batch_.begin();
 }
 
 bool Populator::commitBatch() {
-    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
-        DbConnection* connection = server_->_oDbConnection_.get();
-        if (VORA_EXSQLITE(connection, QStringLiteral("commit transaction"))) {
-            return true;
-        }
-        VORA_EXSQLITE(connection, QStringLiteral("rollback transaction"));
+    QString why;
+    if (!batch_.commit(&why)) {
+        forgetBatch();
+        fail(why);
         return false;
     }
-    if (server_->_cMotor_ == QLatin1String("MYSQL")) {
-        return server_->QueryExecute(QStringLiteral("COMMIT")).toBool();
-    }
-    return false;
+    // Only now are they stored.
+    summary_.added += written_;
+    summary_.updated += rewritten_;
+    summary_.pending -= written_ + rewritten_;
+    written_ = 0;
+    rewritten_ = 0;
+    return true;
 }
 
-Folder& Populator::folderOf(const QString& name) {
-    auto it = folders_.find(name);
-    if (it == folders_.end()) {
-        it = folders_.insert(name, Folder());  // a folder new to the catalogue
-    }
-    Folder& folder = *it;
-    if (folder.code != 0 && !folder.filesRead) {
-        const Value names = music_->Select(
-            QStringLiteral("Filename"), QStringLiteral("Path_Code=") + C2SQL(Value(folder.code)));
-        for (const Value& row : names.toList()) {
-            folder.files.insert(rightTrimmed(row.toList().value(0).toText()));
-        }
-    }
-    folder.filesRead = true;
-    return folder;
+void Populator::rollbackBatch() {
+    batch_.rollback();
+    forgetBatch();
 }
 
-void Populator::loadFolders() {
+void Populator::forgetBatch() {
+    written_ = 0;
+    rewritten_ = 0;
+    newStamps_.clear();
+    stamps_.clear();
+}
+
+void Populator::loadFolders(const QString& root) {
+    QHash<qint64, QString> names;
     const Value rows = path_->Select(QStringLiteral("Path_Code, Path_Name"), QString(),
                                      QStringLiteral("Path_Code"));
     for (const Value& row : rows.toList()) {
         const ValueList& cells = row.toList();
-        const QString name = rightTrimmed(cells.value(1).toText());
+        const QString name = cells.value(1).toText();
         if (!folders_.contains(name)) {
-            folders_.insert(name, Folder{.code = numberOf(cells.value(0))});
+            const qint64 code = numberOf(cells.value(0));
+            folders_.insert(name, Folder{.code = code});
+            names.insert(code, name);
+        }
+    }
+    // The files of the root and of the folders under it: their names begin
+    // with the root and a separator, which sort between these two bounds
+    // (the byte after '/' is '0'), compared exactly on both engines.
+    const QString under = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    const QString beyond = under.chopped(1) + QLatin1Char('0');
+    const Value files = server_->QueryExecute(
+        QStringLiteral("SELECT Music.Path_Code, Music.Filename, Music.Music_Code, "
+                       "Music_File.File_Size, Music_File.File_Time FROM Music JOIN Path ON "
+                       "Music.Path_Code = Path.Path_Code LEFT JOIN Music_File ON "
+                       "Music_File.Music_Code = Music.Music_Code WHERE (Path.Path_Name = ") +
+        exactLiteral(root) + QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
+        QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) + QStringLiteral("))"));
+    for (const Value& row : files.toList()) {
+        const ValueList& cells = row.toList();
+        const auto name = names.constFind(numberOf(cells.value(0)));
+        if (name != names.constEnd()) {
+            const Value size = cells.value(3);
+            folders_[*name].files.insert(
+                cells.value(1).toText(),
+                Known{.code = numberOf(cells.value(2)),
+                      .stamp = size.isNull()
+                                   ? FileStamp{}
+                                   : FileStamp{numberOf(size), numberOf(cells.value(4))}});
         }
     }
 }
@@ -415,8 +286,8 @@ bool Populator::ensurePath(const QString& name, Folder& folder) {
         return rows.toList().isEmpty() ? qint64{0}
                                        : numberOf(rows.toList().first().toList().value(0));
     };
-    // As for the names: a server may hold the folder under its own
-    // comparison, SQLite's rows were all read when the run began.
+    // A server may hold the folder since the run began (another user);
+    // SQLite's rows were all read when the run began.
     if (server_->_cMotor_ != QLatin1String("SQLITE")) {
         folder.code = find();
     }
@@ -449,6 +320,39 @@ bool Populator::storable(const QString& folderName, const QString& fileName,
     return true;
 }
 
+std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFileTags& tags,
+                                                                   const QString& fileName,
+                                                                   Folder& folder) {
+    const qint64 artist = artists_.codeOf(tags.artist);
+    const qint64 album = albums_.codeOf(tags.album);
+    const qint64 genre = genres_.codeOf(tags.genre);
+    if (artist < 0 || album < 0 || genre < 0) {
+        return std::nullopt;
+    }
+    if (!tags.cover.isEmpty() && album > 0 && !albums_.hasPhoto(album) &&
+        !albums_.setPhoto(album, tags.cover)) {
+        return std::nullopt;
+    }
+    QString title = storedText(tags.title, titleLength_);
+    if (title.isEmpty()) {
+        title = storedText(QFileInfo(fileName).completeBaseName(), titleLength_);
+    }
+    const auto n = [](qint64 number) { return C2SQL(Value(number)); };
+    return QList<std::pair<QString, QString>>{
+        {QStringLiteral("Music_Title"), C2SQL(Value(title))},
+        {QStringLiteral("Artist_Code"), n(artist)},
+        {QStringLiteral("Genre_Code"), n(genre)},
+        {QStringLiteral("Album_Code"), n(album)},
+        {QStringLiteral("Album_Track"), n(tags.track)},
+        {QStringLiteral("Year"), n(ruled(QStringLiteral("Year"), tags.year, years_))},
+        {QStringLiteral("Bitrate"), n(ruled(QStringLiteral("Bitrate"), tags.bitrate, bitrates_))},
+        {QStringLiteral("FileType"), n(musicFileType(fileName))},
+        // Unknown channels keep the form's default, stereo.
+        {QStringLiteral("Stereo"), C2SQL(Value(tags.channels != 1))},
+        {QStringLiteral("Composer"), C2SQL(Value(storedText(tags.composer, composerLength_)))},
+        {QStringLiteral("Path_Code"), n(folder.code)}};
+}
+
 bool Populator::catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                           Folder& folder) {
     const std::optional<MusicFileTags>& tags = read.tags;
@@ -456,64 +360,97 @@ bool Populator::catalogue(const FileRead& read, const QString& folderName, const
         skip(read.file, read.reason);
         return true;
     }
-    const qint64 artist = artists_.codeOf(tags->artist);
-    const qint64 album = albums_.codeOf(tags->album);
-    const qint64 genre = genres_.codeOf(tags->genre);
-    if (artist < 0 || album < 0 || genre < 0 || !ensurePath(folderName, folder)) {
+    const auto row = ensurePath(folderName, folder) ? rowOf(*tags, fileName, folder) : std::nullopt;
+    if (!row) {
+        fail(errors_.take());
         return false;
     }
-    QString title = storedText(tags->title, titleLength_);
-    if (title.isEmpty()) {
-        title = storedText(QFileInfo(fileName).completeBaseName(), titleLength_);
+    QStringList values;
+    for (const auto& [column, value] : *row) {
+        values.append(value);
     }
-    const auto n = [](qint64 number) { return C2SQL(Value(number)); };
-    const QStringList values = {C2SQL(Value(title)),
-                                n(artist),
-                                notEvaluated_,
-                                n(genre),
-                                n(album),
-                                n(tags->track),
-                                n(ruled(QStringLiteral("Year"), tags->year, years_)),
-                                n(ruled(QStringLiteral("Bitrate"), tags->bitrate, bitrates_)),
-                                n(musicFileType(fileName)),
-                                C2SQL(Value(tags->channels >= 2)),
-                                emptyQuality_,
-                                C2SQL(Value(storedText(tags->composer, composerLength_))),
-                                n(folder.code),
-                                exactLiteral(fileName),
-                                today_,
-                                C2SQL(Value(storedText(tags->comment, std::nullopt)))};
-    pending_.append(QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    if (pending_.size() >= kRowsPerInsert && !flush()) {
+    // In the order of the INSERT's columns.
+    const QStringList ordered = {
+        values[0],     values[1],
+        notEvaluated_, values[2],
+        values[3],     values[4],
+        values[5],     values[6],
+        values[7],     values[8],
+        emptyQuality_, values[9],
+        values[10],    exactLiteral(fileName),
+        today_,        C2SQL(Value(storedText(tags->comment, std::nullopt)))};
+    pending_.append({read.file,
+                     QLatin1Char('(') + ordered.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     NamedStamp{folder.code, exactLiteral(fileName), fileStampOf(read.file)}});
+    ++summary_.pending;
+    return pending_.size() < kRowsPerInsert || flush();
+}
+
+bool Populator::update(const FileRead& read, const QString& fileName, Folder& folder, qint64 code,
+                       const FileStamp& stamp) {
+    if (!read.tags) {
+        skip(read.file, read.reason);
+        return true;
+    }
+    const auto row = rowOf(*read.tags, fileName, folder);
+    if (!row) {
+        fail(errors_.take());
         return false;
     }
-    if (!tags->cover.isEmpty() && album > 0 && !albums_.hasPhoto(album) &&
-        !albums_.setPhoto(album, tags->cover)) {
+    QStringList sets;
+    for (const auto& [column, value] : *row) {
+        sets.append(column + QLatin1Char('=') + value);
+    }
+    const QString where = QStringLiteral(" WHERE Music_Code=") + C2SQL(Value(code));
+    if (!server_
+             ->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
+                            where)
+             .toBool() ||
+        !server_->QueryExecute(QStringLiteral("DELETE FROM Music_File") + where).toBool()) {
+        fail(errors_.take());
         return false;
     }
-    folder.files.insert(fileName);
-    ++summary_.added;
+    stamps_.append(fileStampValues(code, stamp));
+    ++rewritten_;
+    ++summary_.pending;
+    return true;
+}
+
+bool Populator::writeStamps() {
+    const QList<NamedStamp> named = std::exchange(newStamps_, {});
+    const QStringList known = std::exchange(stamps_, {});
+    if ((!named.isEmpty() && !server_->QueryExecute(insertFileStampsByName(named)).toBool()) ||
+        (!known.isEmpty() && !server_->QueryExecute(insertFileStamps(known)).toBool())) {
+        fail(errors_.take());
+        return false;
+    }
     return true;
 }
 
 PopulateSummary Populator::run(const QString& root, const PopulateProgress& progress) {
-    const QStringList files = findMusicFiles(root);
-    summary_.found = int(files.size());
+    QStringList unnamable;
+    const QStringList files = findMusicFiles(root, &unnamable);
+    summary_.found = int(files.size() + unnamable.size());
+    for (const QString& file : unnamable) {
+        skip(file, QStringLiteral("its name is not valid UTF-8"));
+    }
+    if (!createFileStampTable(server_)) {
+        fail(errors_.take());
+        return summary_;
+    }
     artists_.load();
     albums_.load();
     genres_.load();
-    loadFolders();
+    const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    loadFolders(cleanRoot);
     today_ = C2SQL(VORA_DATE());
     notEvaluated_ =
         C2SQL(Value(item(QStringLiteral("My_Rating"), QStringLiteral("Not Evaluated"))));
     emptyQuality_ = C2SQL(Value(item(QStringLiteral("Quality"), QString())));
-    titleLength_ = length(QStringLiteral("Music_Title"));
-    composerLength_ = length(QStringLiteral("Composer"));
-    pathLength_ = [&] {
-        const VORA_Field* f = path_->Field(QStringLiteral("Path_Name"));
-        return f ? f->_nLen_ : std::nullopt;
-    }();
-    fileLength_ = length(QStringLiteral("Filename"));
+    titleLength_ = length(music_, QStringLiteral("Music_Title"));
+    composerLength_ = length(music_, QStringLiteral("Composer"));
+    pathLength_ = length(path_, QStringLiteral("Path_Name"));
+    fileLength_ = length(music_, QStringLiteral("Filename"));
 
     // The walk gives clean absolute paths: the folder is all before the last
     // separator.
@@ -521,40 +458,71 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
         return std::pair{slash > 0 ? file.left(slash) : QStringLiteral("/"), file.mid(slash + 1)};
     };
-    // Which files will be read, known before any is: those not catalogued
-    // yet whose names can be stored.
+    // What each file is to the catalogue, known before any is read: the
+    // reader reads ahead only the new and the changed ones.
+    QList<FileState> states;
+    QList<FileStamp> stamps;
+    QSet<qint64> seen;
     QStringList toRead;
+    states.reserve(files.size());
+    stamps.reserve(files.size());
     for (const QString& file : files) {
         const auto [folderName, fileName] = split(file);
-        if (storable(folderName, fileName, nullptr) &&
-            !folderOf(folderName).files.contains(fileName)) {
+        FileState state = FileState::New;
+        FileStamp stamp;
+        const auto folder = folders_.constFind(folderName);
+        const auto known = folder != folders_.constEnd() ? folder->files.constFind(fileName)
+                                                         : QHash<QString, Known>::const_iterator();
+        if (!storable(folderName, fileName, nullptr)) {
+            state = FileState::Unstorable;
+        } else if (folder != folders_.constEnd() && known != folder->files.constEnd()) {
+            seen.insert(known->code);
+            stamp = fileStampOf(file);
+            state = !known->stamp.isKnown() ? FileState::Unstamped
+                    : known->stamp == stamp ? FileState::Unchanged
+                                            : FileState::Changed;
+        } else {
+            stamp = fileStampOf(file);
+        }
+        if (state == FileState::New || state == FileState::Changed) {
             toRead.append(file);
         }
+        states.append(state);
+        stamps.append(stamp);
     }
     ReadAhead reader(toRead);
 
     bool open = false;
     int inBatch = 0;
-    for (const QString& file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files.at(i);
         if (progress && !progress(summary_.done(), summary_.found, file)) {
             summary_.cancelled = true;
             break;
         }
         const auto [folderName, fileName] = split(file);
-        QString reason;
-        if (!storable(folderName, fileName, &reason)) {
+        const FileState state = states.at(i);
+        if (state == FileState::Unstorable) {
+            QString reason;
+            storable(folderName, fileName, &reason);
             skip(file, reason);
+            continue;
+        }
+        if (state == FileState::Unchanged) {
+            ++summary_.present;
             continue;
         }
         if (!open) {
             if (!beginBatch()) {
-                summary_.failed = true;
+                fail(errors_.take());
                 break;
             }
             open = true;
         }
-        Folder& folder = folderOf(folderName);
-        if (folder.files.contains(fileName)) {
+        Folder& folder = folders_[folderName];
+        if (state == FileState::Unstamped) {
+            // Catalogued before stamps were kept: taken as it is now.
+            stamps_.append(fileStampValues(folder.files.value(fileName).code, stamps.at(i)));
             ++summary_.present;
             continue;
         }
@@ -563,21 +531,44 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             read = FileRead{.file = file};
             read.tags = readMusicFile(file, &read.reason);
         }
-        if (!catalogue(read, folderName, fileName, folder)) {
-            summary_.failed = true;
+        const bool written =
+            state == FileState::Changed
+                ? update(read, fileName, folder, folder.files.value(fileName).code, stamps.at(i))
+                : catalogue(read, folderName, fileName, folder);
+        if (!written) {
             break;
         }
         if (++inBatch >= kPopulateBatch) {
             inBatch = 0;
-            open = false;
             if (!flush() || !commitBatch()) {
-                summary_.failed = true;
                 break;
             }
+            open = false;
         }
     }
-    if (open && (!flush() || !commitBatch())) {
-        summary_.failed = true;
+    if (open && !summary_.failed && flush() && commitBatch()) {
+        open = false;
+    }
+    if (summary_.failed) {
+        if (open) {
+            rollbackBatch();
+        }
+        summary_.pending = 0;  // what was not committed is not stored
+    }
+    // What the catalogue holds under the folder and the walk did not find.
+    if (!summary_.cancelled && !summary_.failed) {
+        for (auto folder = folders_.constBegin(); folder != folders_.constEnd(); ++folder) {
+            for (auto known = folder->files.constBegin(); known != folder->files.constEnd();
+                 ++known) {
+                if (!seen.contains(known->code)) {
+                    summary_.missing.append(
+                        {folder.key() + QLatin1Char('/') + known.key(), known->code});
+                }
+            }
+        }
+        std::sort(
+            summary_.missing.begin(), summary_.missing.end(),
+            [](const PopulateMissing& a, const PopulateMissing& b) { return a.file < b.file; });
     }
     if (progress && !summary_.cancelled && !summary_.failed) {
         progress(summary_.done(), summary_.found, QString());
@@ -586,6 +577,14 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
 }
 
 }  // namespace
+
+QStringList PopulateSummary::reasons() const {
+    QStringList lines;
+    for (const PopulateSkip& skip : skips) {
+        lines.append(QFileInfo(skip.file).fileName() + QStringLiteral(": ") + skip.reason);
+    }
+    return lines;
+}
 
 PopulateSummary POPULATE_FOLDER(const QString& folder, const PopulateProgress& progress) {
     VORA* server = MYDATABASE();
@@ -603,26 +602,24 @@ PopulateSummary POPULATE_FOLDER(const QString& folder, const PopulateProgress& p
     return populator.run(folder, progress);
 }
 
-QString populateSummaryText(const PopulateSummary& summary) {
-    QString text = QStringLiteral(
-                       "Audio files found: %1\nAdded: %2\nAlready present: %3\n"
-                       "Skipped: %4")
-                       .arg(summary.found)
-                       .arg(summary.added)
-                       .arg(summary.present)
-                       .arg(summary.skipped);
-    if (!summary.reasons.isEmpty()) {
-        text += QStringLiteral("\n\n") + summary.reasons.join(QLatin1Char('\n'));
-        if (summary.skipped > summary.reasons.size()) {
-            text += QStringLiteral("\n...");
+bool POPULATE_REMOVE_MISSING(const PopulateSummary& summary) {
+    VORA* server = MYDATABASE();
+    if (!server) {
+        return false;
+    }
+    // A few hundred codes a statement keeps each one short.
+    constexpr qsizetype kCodesPerStatement = 500;
+    for (qsizetype i = 0; i < summary.missing.size(); i += kCodesPerStatement) {
+        QStringList codes;
+        for (const PopulateMissing& m : summary.missing.mid(i, kCodesPerStatement)) {
+            codes.append(QString::number(m.code));
+        }
+        const QString in = QStringLiteral(" WHERE Music_Code IN (") + codes.join(QLatin1Char(',')) +
+                           QLatin1Char(')');
+        if (!server->QueryExecute(QStringLiteral("DELETE FROM Music") + in).toBool() ||
+            !server->QueryExecute(QStringLiteral("DELETE FROM Music_File") + in).toBool()) {
+            return false;
         }
     }
-    if (summary.cancelled) {
-        text += QStringLiteral("\n\nCancelled after %1 of %2 files.")
-                    .arg(summary.done())
-                    .arg(summary.found);
-    } else if (summary.failed) {
-        text += QStringLiteral("\n\nStopped: the catalogue refused a write.");
-    }
-    return text;
+    return true;
 }

@@ -6,6 +6,7 @@
 // artist, album and genre found by name or created.  No windows here: the
 // Populate button (PopulateWindow.h) shows the progress and the summary.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,17 +14,35 @@
 
 #include "app/MusicFiles.h"
 
-// How a run went.
-struct PopulateSummary {
-    int found = 0;        // audio files under the folder
-    int added = 0;        // new "Music" rows
-    int present = 0;      // already catalogued (same folder and file name)
-    int skipped = 0;      // unreadable, not audio, or not storable
-    QStringList reasons;  // the first few skips, "file name: reason"
-    bool cancelled = false;
-    bool failed = false;  // the catalogue refused a write: the run stopped there
+// A file left out, and why.
+struct PopulateSkip {
+    QString file;  // its whole path
+    QString reason;
+};
 
-    int done() const { return added + present + skipped; }
+// A catalogued file under the folder that the walk did not find.
+struct PopulateMissing {
+    QString file;     // its whole path, as catalogued
+    qint64 code = 0;  // its "Music" row
+};
+
+// How a run went.  Only what the catalogue committed is counted as added.
+struct PopulateSummary {
+    int found = 0;    // audio files under the folder
+    int added = 0;    // new "Music" rows, committed
+    int present = 0;  // already catalogued and unchanged (same folder, name, size and time)
+    int updated = 0;  // catalogued, changed since: their tags read again, committed
+    int skipped = 0;  // unreadable, not audio, or refused by the catalogue
+    int pending = 0;  // read but not committed yet
+    QList<PopulateSkip> skips;       // every skipped file, in the order met
+    QList<PopulateMissing> missing;  // after a whole run only, by path
+    bool cancelled = false;
+    bool failed = false;  // the catalogue stopped taking writes: the run stopped there
+    QString failure;      // the catalogue's own words, when it gave any
+
+    int done() const { return added + updated + present + skipped + pending; }
+    // The skips as "file name: reason".
+    QStringList reasons() const;
 };
 
 // Told before each file (done of found so far, and the file about to be
@@ -36,13 +55,22 @@ using PopulateProgress = std::function<bool(int done, int found, const QString& 
 // a moment's.
 constexpr int kPopulateBatch = 500;
 
-// How many skip reasons a summary keeps.
-constexpr int kPopulateReasons = 5;
+// How many skip reasons the summary text shows; the report has them all.
+constexpr int kPopulateReasons = 20;
 
 // Catalogues the audio files under the folder that are not catalogued yet,
-// through the server of MYDATABASE.
+// reads again those whose size or time changed since (keeping the user's
+// own fields), and finds the catalogued ones that are gone, through the
+// server of MYDATABASE.
 PopulateSummary POPULATE_FOLDER(const QString& folder,
                                 const PopulateProgress& progress = PopulateProgress());
 
-// The summary as the user reads it.
+// Removes the "Music" records of the missing files, and nothing else (no
+// record depends on a "Music" one); false when the catalogue refused.
+bool POPULATE_REMOVE_MISSING(const PopulateSummary& summary);
+
+// The summary as the user reads it in the box.
 QString populateSummaryText(const PopulateSummary& summary);
+// The whole report: the summary's counts and every skipped file with its
+// path under the folder and its reason, one a line.
+QString populateReportText(const QString& folder, const PopulateSummary& summary);

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -30,7 +32,13 @@ struct RunState {
     PopulateSummary summary;
     bool cancelled = false;
     bool finished = false;
+    QElapsedTimer shown;  // since the window was last brought up to date
 };
+
+// How often the window is brought up to date: often enough to look alive
+// and to answer Cancel at once, rarely enough to cost nothing next to the
+// files' reading.
+constexpr qint64 kRepaintMs = 100;
 
 void defineProgressWindow(const std::shared_ptr<RunState>& state) {
     const QString& w = kPopulateWindow;
@@ -69,6 +77,11 @@ void defineProgressWindow(const std::shared_ptr<RunState>& state) {
 bool showProgress(const std::shared_ptr<RunState>& state, int done, int found,
                   const QString& file) {
     const QString& w = kPopulateWindow;
+    // The last call (no file) always shows the end.
+    if (state->shown.isValid() && state->shown.elapsed() < kRepaintMs && !file.isEmpty()) {
+        return !state->cancelled;
+    }
+    state->shown.start();
     platform::setProperty(w, QStringLiteral("Lbl_Done"), QStringLiteral("Value"),
                           QStringLiteral("%1 of %2").arg(done).arg(found));
     platform::setProperty(w, QStringLiteral("Lbl_File"), QStringLiteral("Value"),
@@ -82,6 +95,19 @@ bool showProgress(const std::shared_ptr<RunState>& state, int done, int found,
     // window being modal.
     QCoreApplication::processEvents();
     return !state->cancelled && platform::isWindowDefined(w);
+}
+
+// The whole list of skipped files, in the working folder (where the
+// catalogue lives) for the user to keep; its path, or empty when it could
+// not be written.
+QString writePopulateReport(const QString& folder, const PopulateSummary& summary) {
+    const QString path = QDir::current().absoluteFilePath(kPopulateReportFile);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return QString();
+    }
+    file.write(populateReportText(folder, summary).toUtf8());
+    return file.commit() ? path : QString();
 }
 
 // The Music browse, when it is open, lists the new records.
@@ -124,6 +150,29 @@ void POPULATE_DATABASE() {
     if (!state->finished) {
         return;  // the program is ending
     }
-    platform::MsgInfo(populateSummaryText(state->summary), kTitle);
+    QString text = populateSummaryText(state->summary);
+    if (!state->summary.skips.isEmpty()) {
+        const QString report = writePopulateReport(state->folder, state->summary);
+        if (state->summary.skips.size() > kPopulateReasons && !report.isEmpty()) {
+            text += QStringLiteral("\nReport: ") + report;
+        }
+    }
+    platform::MsgInfo(text, kTitle);
+    // One question for all the files that are gone; their records go, and
+    // nothing else (artists, albums, genres and folders stay).
+    if (const qsizetype gone = state->summary.missing.size(); gone > 0) {
+        const QString question =
+            gone == 1 ? QStringLiteral(
+                            "1 catalogued file under this folder no longer exists.\n"
+                            "Remove its record from the catalogue?")
+                      : QStringLiteral(
+                            "%1 catalogued files under this folder no longer exist.\n"
+                            "Remove their records from the catalogue?")
+                            .arg(gone);
+        if (platform::MsgYesNo(question, kTitle) && !POPULATE_REMOVE_MISSING(state->summary)) {
+            platform::MsgStop(
+                QStringLiteral("The records of the missing files could not be removed."), kTitle);
+        }
+    }
     reloadMusicBrowse();
 }

@@ -10,5 +10,9 @@
 // The name of the progress window while it is open.
 inline const QString kPopulateWindow = QStringLiteral("Win_Populate");
 
+// The report of the last run, with every file it skipped, written to the
+// working folder when any was; the box names it when its own list is cut.
+inline const QString kPopulateReportFile = QStringLiteral("Lumbrel Populate Report.txt");
+
 // The whole action of the Populate button.
 void POPULATE_DATABASE();

@@ -154,6 +154,48 @@ PopulateRun populateOnce(const QString& root) {
     return run;
 }
 
+// A first run, then a rescan with nothing changed and one with every
+// hundredth file retagged, in one catalogue: the rescans' times as
+// fractions of the first run's.
+struct RescanFigures {
+    double first = 0, unchanged = 0, retagged = 0;
+    int updated = 0;
+};
+
+RescanFigures rescans(const QString& root) {
+    QTemporaryDir work;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    vora::resetServer();
+    RescanFigures figures;
+    if (MYDATABASE()) {
+        Clock::time_point start = Clock::now();
+        POPULATE_FOLDER(root);
+        figures.first = msSince(start);
+        start = Clock::now();
+        POPULATE_FOLDER(root);
+        figures.unchanged = msSince(start);
+        QStringList files;
+        QDirIterator it(root, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(it.next());
+        }
+        files.sort();
+        for (qsizetype i = 0; i < files.size(); i += 100) {
+            const QByteArray name = QFile::encodeName(files.at(i));
+            TagLib::FileRef ref(name.constData());
+            ref.tag()->setTitle(tagText(QStringLiteral("Retagged %1").arg(i)));
+            ref.save();
+        }
+        start = Clock::now();
+        figures.updated = POPULATE_FOLDER(root).updated;
+        figures.retagged = msSince(start);
+    }
+    vora::resetServer();
+    QDir::setCurrent(saved);
+    return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,5 +265,17 @@ int main(int argc, char** argv) {
                 ratio <= kTargetRatio ? "held" : "MISSED");
     std::printf("%d pairs, sides alternating; sink %llu\n", kPairs,
                 static_cast<unsigned long long>(sink));
+
+    // Last: it retags files of the tree.
+    const RescanFigures again = rescans(root);
+    const double unchanged = again.first > 0 ? again.unchanged / again.first : 0;
+    const double retagged = again.first > 0 ? again.retagged / again.first : 0;
+    std::printf(
+        "\nfirst run %.1f ms; rescan, nothing changed: %.1f ms, %.1f %% of it (target "
+        "at most 5 %%): %s\n",
+        again.first, again.unchanged, unchanged * 100, unchanged <= 0.05 ? "held" : "MISSED");
+    std::printf("rescan, %d files retagged: %.1f ms, %.1f %% of it (target at most 10 %%): %s\n",
+                again.updated, again.retagged, retagged * 100,
+                retagged <= 0.10 ? "held" : "MISSED");
     return ok ? 0 : 1;
 }

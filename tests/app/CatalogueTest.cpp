@@ -182,15 +182,17 @@ TEST_F(CatalogueTest, YearAndBitrateRules) {
     const Case cases[] = {
         {year, 0, true},        {year, 1876, false},         {year, 1877, true},
         {year, thisYear, true}, {year, thisYear + 1, false}, {bitrate, 0, true},
-        {bitrate, 31, false},   {bitrate, 32, true},         {bitrate, 320, true},
-        {bitrate, 321, false},
+        {bitrate, -1, false},   {bitrate, 1, true},          {bitrate, 8, true},
+        {bitrate, 320, true},   {bitrate, 323, true},        {bitrate, 1411, true},
+        {bitrate, 9216, true},  {bitrate, 99999, true},      {bitrate, 100000, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.field->_bValid_(Value(c.value)), c.accepted)
             << c.field->_cName_ << " " << c.value;
     }
     EXPECT_EQ(year->_Ctrl_ToolTip_, "Enter a value between 1877 and " + QString::number(thisYear));
-    EXPECT_EQ(bitrate->_Ctrl_ToolTip_, "Enter a value between 32 and 320");
+    EXPECT_EQ(bitrate->_Ctrl_ToolTip_, "Enter a value between 1 and 99999");
+    EXPECT_EQ(bitrate->_cInputMask_, "99999");
 }
 
 TEST_F(CatalogueTest, ANewMusicRecordStartsWithTheDeclaredDefaults) {
@@ -249,11 +251,12 @@ TEST_F(CatalogueTest, DeclarationDetailsThatFormsAndBrowsesRelyOn) {
               "Album Photo - Click on the image to change it");
     EXPECT_EQ(server->Get_oTable("Album")->_aPageHeader_, QStringList{"Album Registration"});
     // Codes and tracks hold every whole number the engines and the tags give.
-    for (const auto& [tableName, field] :
-         {std::pair{"Genre", "Genre_Code"}, {"Artist", "Artist_Code"}, {"Music", "Music_Code"},
-          {"Music", "Path_Code"}, {"Music", "Album_Track"}}) {
-        EXPECT_EQ(server->Get_oTable(tableName)->Field(field)->_cInputMask_, "9999999999")
-            << field;
+    for (const auto& [tableName, field] : {std::pair{"Genre", "Genre_Code"},
+                                           {"Artist", "Artist_Code"},
+                                           {"Music", "Music_Code"},
+                                           {"Music", "Path_Code"},
+                                           {"Music", "Album_Track"}}) {
+        EXPECT_EQ(server->Get_oTable(tableName)->Field(field)->_cInputMask_, "9999999999") << field;
     }
     EXPECT_EQ(server->Get_oTable("Path")->_aFields_,
               (QStringList{"Path_Code", "Path_Name", "Get_Path_Folder", "Music_Count"}));

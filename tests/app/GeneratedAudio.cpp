@@ -35,16 +35,24 @@ QString templateFor(const QString& format, QString* error) {
     if (const auto it = made.constFind(format); it != made.constEnd()) {
         return *it;
     }
+    // A format is an extension, or a variant then its extension ("mono.wav").
+    const QString extension = format.section(QLatin1Char('.'), -1);
     const bool mono = format == QLatin1String("mono.wav");
-    const QString extension = mono ? QStringLiteral("wav") : format;
     static const QHash<QString, QStringList> codecs = {
         {QStringLiteral("mp3"), {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {QStringLiteral("320.mp3"), {"-c:a", "libmp3lame", "-b:a", "320k"}},
         {QStringLiteral("wma"), {"-c:a", "wmav2", "-b:a", "64k"}},
         {QStringLiteral("flac"), {"-c:a", "flac"}},
         {QStringLiteral("ogg"), {"-c:a", "libvorbis"}},
         {QStringLiteral("opus"), {"-c:a", "libopus", "-b:a", "64k"}},
         {QStringLiteral("m4a"), {"-c:a", "aac", "-b:a", "96k"}},
         {QStringLiteral("wav"), {"-c:a", "pcm_s16le"}},
+        {QStringLiteral("mono.wav"), {"-c:a", "pcm_s16le"}},
+        // Audio that TagLib's own readers give no properties for.
+        {QStringLiteral("ac3.m4a"), {"-c:a", "ac3", "-f", "mp4"}},
+        {QStringLiteral("flac.m4a"), {"-c:a", "flac", "-strict", "-2", "-f", "mp4"}},
+        {QStringLiteral("opus.m4a"), {"-c:a", "libopus", "-strict", "-2", "-f", "mp4"}},
+        {QStringLiteral("rf64.wav"), {"-c:a", "pcm_s16le", "-rf64", "always"}},
     };
     const QString out = dir.filePath(QString(format).replace(QLatin1Char('.'), QLatin1Char('_')) +
                                      QLatin1Char('.') + extension);
@@ -62,7 +70,7 @@ QString templateFor(const QString& format, QString* error) {
                              "-1",
                              "-fflags",
                              "+bitexact"};
-    arguments += codecs.value(extension);
+    arguments += codecs.value(format);
     arguments.append(out);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), arguments);

@@ -21,7 +21,9 @@ struct TestTags {
 };
 
 // Writes a half-second tone encoded for the extension ("mp3", "wma",
-// "flac", "ogg", "opus", "m4a", "wav"; "mono.wav" for one channel) to the
+// "flac", "ogg", "opus", "m4a", "wav"; "mono.wav" for one channel,
+// "320.mp3" at 320 kb/s, and audio TagLib reads no properties of:
+// "ac3.m4a", "flac.m4a", "opus.m4a", "rf64.wav") to the
 // file, creating its folders.  False (with ffmpeg's words in `error`) on
 // failure.
 bool writeTone(const QString& format, const QString& fileName, QString* error = nullptr);

@@ -3,9 +3,11 @@
 // duration; a file that is gone is named in a stop box.
 
 #include <QAbstractButton>
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMediaDevices>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,16 +52,16 @@ protected:
 
     // Opens the Music browse from the main window, selects the first row,
     // presses "Play" and runs the steps while the player is open.
-    void playFromTheBrowse(const std::function<void()>& inPlayer) {
+    void playFromTheBrowse(const std::function<void()>& inPlayer, int row = 1) {
         bool browsed = false;
         windows.when(
             [] {
                 return platform::findWindow("Win_Grid_Music") &&
                        platform::findWindow("Win_Grid_Music")->isVisible();
             },
-            [&] {
+            [&, row] {
                 browsed = true;
-                ASSERT_TRUE(platform::setProperty("Win_Grid_Music", "Table_Grid", "Value", 1));
+                ASSERT_TRUE(platform::setProperty("Win_Grid_Music", "Table_Grid", "Value", row));
                 if (inPlayer) {
                     windows.when(
                         [] {
@@ -91,8 +93,9 @@ protected:
 // it; Escape closes it.
 TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
     int duration = -1;
-    QString title, artist, album, total;
+    QString title, artist, album, total, sound;
     playFromTheBrowse([&] {
+        sound = platform::getProperty(kPlayerWindow, "Lbl_Sound", "Value").toText();
         auto* position =
             qobject_cast<QSlider*>(platform::findControl(kPlayerWindow, "Slider_Position"));
         ASSERT_NE(position, nullptr);
@@ -115,7 +118,51 @@ TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
     EXPECT_GE(duration, 450);
     EXPECT_LE(duration, 650);
     EXPECT_EQ(total, "0:00");
+    // Said, not left to a silent window.
+    EXPECT_EQ(sound, QMediaDevices::audioOutputs().isEmpty()
+                         ? QStringLiteral("No sound output is available.")
+                         : QString());
     EXPECT_EQ(boxes.count(), 1);  // the Music browse's warning: no genres yet
+}
+
+// Whatever its name, a file Populate catalogued is loaded by the player:
+// letters beyond ASCII, and the characters a URL gives a meaning to.
+TEST_F(PlayerTest, PlaysAnyFileName) {
+    const QStringList names = {"p2 été.mp3", "Ünïcødé 音楽/Sigur Rós.mp3",
+                               "it's \"quoted\" 100% #1?.mp3", "a+b&c=d;e[f].mp3"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // Titles that sort before "Tone", in the order of the names.
+        QString error;
+        const QString path = QDir(songs.path()).canonicalPath() + "/" + names[i];
+        ASSERT_TRUE(writeTone("mp3", path, &error)) << error.toStdString();
+        ASSERT_TRUE(writeTags(path, {.title = QStringLiteral("A%1").arg(i)}));
+    }
+    ASSERT_EQ(POPULATE_FOLDER(songs.path()).added, names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        boxes.clear();
+        int duration = -1;
+        QString title;
+        playFromTheBrowse(
+            [&] {
+                auto* position =
+                    qobject_cast<QSlider*>(platform::findControl(kPlayerWindow, "Slider_Position"));
+                ASSERT_NE(position, nullptr);
+                title = platform::getProperty(kPlayerWindow, "Lbl_Title", "Value").toText();
+                windows.when([position] { return position->maximum() > 0; },
+                             [&, position] {
+                                 duration = position->maximum();
+                                 WindowSteps::key(kPlayerWindow, Qt::Key_Escape);
+                             },
+                             "the duration");
+            },
+            int(i) + 1);
+        EXPECT_EQ(title, QStringLiteral("A%1").arg(i));
+        EXPECT_GE(duration, 450);
+        for (const auto& box : boxes.entries()) {
+            EXPECT_NE(box.icon, platform::BoxIcon::Stop) << box.text.toStdString();
+        }
+    }
 }
 
 // A file that is gone, and one that holds no sound: a stop box names it,

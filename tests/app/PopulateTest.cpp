@@ -36,6 +36,7 @@
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
 #include "tests/app/GeneratedAudio.h"
+#include "tests/app/PopulateFixture.h"
 #include "tests/doubles/DialogRecorder.h"
 #include "tests/doubles/MessageRecorder.h"
 
@@ -110,26 +111,11 @@ QList<MusicFile> musicTree() {
     };
 }
 
-class PopulateTest : public ::testing::TestWithParam<const char*> {
+class PopulateTest : public PopulateFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(music.isValid());
-        if (mariaDb()) {
-            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-            const QString error = mariadb.start();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(
-                EngineChoice{.engine = "MYSQL",
-                             .host = mariadb.host(),
-                             .port = mariadb.port(),
-                             .user = mariadb.user(),
-                             .database = PrivateMariaDb::uniqueDatabaseName("populate"),
-                             .password = mariadb.password()});
-        }
-        server = MYDATABASE();
+        startCatalogue("populate");
         ASSERT_NE(server, nullptr);
-        root = QDir(music.path()).canonicalPath();
         for (const MusicFile& f : musicTree()) {
             QString error;
             ASSERT_TRUE(writeTone(f.format, at(f.path), &error)) << error.toStdString();
@@ -145,60 +131,6 @@ protected:
         ASSERT_TRUE(writeBytes(at("notes.mp3"), "These are my notes, not a song.\n"));
         ASSERT_TRUE(writeBytes(at("Rock/readme.txt"), "read me\n"));
     }
-    void TearDown() override {
-        windows.finish();
-        stopProgram();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vora::setEngineChoice(std::nullopt);
-    }
-
-    bool mariaDb() const { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
-    QString at(const QString& path) const { return root + "/" + path; }
-    QString folderOf(const QString& path) const { return QFileInfo(at(path)).absolutePath(); }
-
-    void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
-    }
-    // Each row's cells joined by "|": numbers in plain digits, logicals as
-    // 1 or 0, texts without the blanks a CHAR column may pad them with.
-    QStringList rows(const QString& statement) {
-        QStringList texts;
-        const Value result = server->QueryExecute(statement);
-        EXPECT_TRUE(result.isList()) << statement.toStdString();
-        for (const Value& row : result.toList()) {
-            QStringList cells;
-            for (const Value& cell : row.toList()) {
-                cells.append(cell.isNumber()    ? QString::number(cell.toInt())
-                             : cell.isLogical() ? QString::number(cell.toBool() ? 1 : 0)
-                             : cell.isBlob()    ? QString::fromUtf8(cell.toBytes())
-                                                : cell.toText().trimmed());
-            }
-            texts.append(cells.join("|"));
-        }
-        return texts;
-    }
-    qint64 count(const QString& table) { return server->Get_oTable(table)->Count(); }
-    QStringList names(const QString& table) {
-        return rows("SELECT " + table + "_Name FROM " + table + " ORDER BY " + table + "_Code");
-    }
-    // Every code a music row holds names an existing row, or is 0.
-    void expectConsistent() {
-        for (const QString lookup : {"Artist", "Album", "Genre", "Path"}) {
-            const QString key = lookup + "_Code";
-            EXPECT_EQ(rows("SELECT COUNT(*) FROM Music WHERE " + key + " <> 0 AND " + key +
-                           " NOT IN (SELECT " + key + " FROM " + lookup + ")"),
-                      QStringList{"0"})
-                << lookup;
-        }
-    }
-
-    TempWorkingFolder dir;
-    QTemporaryDir music;
-    QString root;
-    platform::MessageRecorder boxes;
-    platform::ProgramEndRecorder ends;
-    VORA* server = nullptr;
-    WindowSteps windows;
 };
 
 // The whole tree on a catalogue that already knows one artist, one genre and
@@ -224,8 +156,8 @@ TEST_P(PopulateTest, FillsTheCatalogueAndReusesWhatItKnows) {
     EXPECT_EQ(first.skipped, 2);
     EXPECT_FALSE(first.cancelled);
     EXPECT_FALSE(first.failed);
-    EXPECT_EQ(first.reasons, QStringList({"broken.flac: not an audio file that can be read",
-                                          "notes.mp3: no audio found in it"}));
+    EXPECT_EQ(first.reasons(), QStringList({"broken.flac: not an audio file that can be read",
+                                            "notes.mp3: no audio found in it"}));
     ASSERT_EQ(seen.size(), 10);
     EXPECT_EQ(seen.first(), "0/9 " + kQuoted + "/03 Trois.ogg");
     EXPECT_EQ(seen[6], "6/9 Rock/broken.flac");
@@ -246,7 +178,7 @@ TEST_P(PopulateTest, FillsTheCatalogueAndReusesWhatItKnows) {
         "Sans tags|||" + n + "|" + folderOf(kQuoted + "/x") + "|Sans tags.opus|0|0|5|1|1|1||",
         "Four|BAND ONE|Singles|POP|" + folderOf("Other/x") + "|04 Four.m4a|4|2001|6|1|1|1||",
         "Five|Other Artist|Singles|POP|" + folderOf("Other/x") +
-            "|05 Five.WMA|5|2005|2|1|1|1||live 'take'",
+            "|05 Five.WMA|5|2005|2|1|1|1||live \"take\"",
         "First Song|BAND ONE|Debut|Rock|" + folderOf("Rock/Band One/x") +
             "|01 First.mp3|1|1999|1|1|1|1|Ann Writer|great take",
         "Second Song|BAND ONE|Debut|Rock|" + folderOf("Rock/Band One/x") +
@@ -271,17 +203,18 @@ TEST_P(PopulateTest, FillsTheCatalogueAndReusesWhatItKnows) {
                    "Genre_Code = 0"),
               QStringList{"2"});
 
-    // The bit rate as the file reports it, within the rule; today's date.
+    // The bit rate as the file reports it, lossless ones too; today's date.
     for (const MusicFile& f : musicTree()) {
         const std::optional<MusicFileTags> tags = readMusicFile(at(f.path));
         ASSERT_TRUE(tags) << f.path.toStdString();
-        const int expectedRate = tags->bitrate >= 32 && tags->bitrate <= 320 ? tags->bitrate : 0;
+        const int expectedRate = tags->bitrate;
+        EXPECT_GT(expectedRate, 0) << f.path.toStdString();
         EXPECT_EQ(rows("SELECT Bitrate FROM Music WHERE Filename = " +
                        C2SQL(Value(QFileInfo(f.path).fileName()), "B")),
                   QStringList{QString::number(expectedRate)})
             << f.path.toStdString();
     }
-    EXPECT_EQ(rows("SELECT Bitrate FROM Music WHERE Filename LIKE '%.wav'"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT Bitrate FROM Music WHERE Filename LIKE '%.wav'"), QStringList{"706"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Music WHERE Date_Registration = " + C2SQL(VORA_DATE())),
               QStringList{"7"});
 
@@ -371,10 +304,7 @@ TEST_P(PopulateTest, ALargeCoverAndALongCommentAreStoredWhole) {
     EXPECT_TRUE(comments.first().toList().value(0).toText() == comment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PopulateTest, ::testing::Values("SQLite", "MariaDB"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             return std::string(param.param);
-                         });
+POPULATE_ENGINES(PopulateTest);
 
 // The Populate button of the main window.
 class PopulateButtonTest : public PopulateTest {};
@@ -426,16 +356,17 @@ TEST_P(PopulateButtonTest, AsksForTheFolderAndSumsUp) {
     EXPECT_EQ(dialogs.last().startFolder, QDir::cleanPath(root) + "/");
 }
 
-// Cancel in the progress window stops after the file under way.
+// Cancel in the progress window stops the run at once: the window is
+// brought up to date at its first file (and then at a human rate), and the
+// click it lets through is answered before the next file.
 TEST_P(PopulateButtonTest, CancelStopsTheRun) {
     ASSERT_TRUE(startProgram());
     platform::DialogRecorder dialogs;
     dialogs.answerNext(root);
-    // Pressed once two files are done.
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (platform::isWindowDefined(kPopulateWindow) &&
-            platform::getProperty(kPopulateWindow, "Lbl_Done", "Value").toText() == "2 of 9") {
+            platform::getProperty(kPopulateWindow, "Lbl_Done", "Value").toText() == "0 of 9") {
             watcher.stop();
             qobject_cast<QAbstractButton*>(platform::findControl(kPopulateWindow, "Btn_Cancel"))
                 ->click();
@@ -446,10 +377,62 @@ TEST_P(PopulateButtonTest, CancelStopsTheRun) {
     EXPECT_FALSE(watcher.isActive());
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text,
-              "Audio files found: 9\nAdded: 2\nAlready present: 0\n"
-              "Skipped: 0\n\nCancelled after 2 of 9 files.");
-    EXPECT_EQ(count("Music"), 2);
+              "Audio files found: 9\nAdded: 0\nAlready present: 0\n"
+              "Skipped: 0\n\nCancelled after 0 of 9 files.");
+    EXPECT_EQ(count("Music"), 0);
     expectConsistent();
+}
+
+// More skipped files than the box lists: the box says where the report
+// is, and the report names every one of them with its path and reason.
+TEST_P(PopulateButtonTest, TheReportListsEverySkippedFile) {
+    ASSERT_TRUE(startProgram());
+    const int broken = kPopulateReasons + 5;
+    for (int i = 0; i < broken; ++i) {
+        ASSERT_TRUE(writeBytes(at(QStringLiteral("Broken/%1.mp3").arg(i, 2, 10, QLatin1Char('0'))),
+                               "not a song"));
+    }
+    platform::DialogRecorder dialogs;
+    dialogs.answerNext(root);
+    POPULATE_DATABASE();
+    ASSERT_EQ(boxes.count(), 1);
+    const QString report = QDir::current().absoluteFilePath(kPopulateReportFile);
+    EXPECT_TRUE(
+        boxes.last().text.contains("... and 7 more, all listed in the report.\nReport: " + report))
+        << boxes.last().text.toStdString();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("Skipped: 27\n")) << text.toStdString();
+    for (int i = 0; i < broken; ++i) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Broken/%1.mp3: no audio found in it\n")
+                                      .arg(i, 2, 10, QLatin1Char('0'))))
+            << i;
+    }
+    EXPECT_TRUE(text.contains("Rock/broken.flac: not an audio file that can be read\n"));
+}
+
+// Run again after a file was deleted: the summary counts it missing, and
+// the one question removes its record when answered Yes.
+TEST_P(PopulateButtonTest, OffersToRemoveTheRecordsOfMissingFiles) {
+    ASSERT_TRUE(startProgram());
+    ASSERT_EQ(POPULATE_FOLDER(root).added, 7);
+    ASSERT_TRUE(QFile::remove(at("Other/04 Four.m4a")));
+    platform::DialogRecorder dialogs;
+    dialogs.answerNext(root);
+    boxes.answerNext(true);
+    POPULATE_DATABASE();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.entries()[0].text.startsWith(
+        "Audio files found: 8\nAdded: 0\nAlready present: 6\nSkipped: 2\nMissing: 1\n"))
+        << boxes.entries()[0].text.toStdString();
+    EXPECT_TRUE(boxes.last().question);
+    EXPECT_EQ(boxes.last().text,
+              "1 catalogued file under this folder no longer exists.\n"
+              "Remove its record from the catalogue?");
+    EXPECT_EQ(count("Music"), 6);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Music WHERE Filename = '04 Four.m4a'"), QStringList{"0"});
+    EXPECT_EQ(count("Artist"), 3);
 }
 
 // An open Music browse lists what was added.

@@ -265,12 +265,9 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
         QString allowed;  // what the box adds after the specified text
     };
     const QString years = QStringLiteral("Enter a value between 1877 and %1").arg(nextYear - 1);
-    const QString rates = QStringLiteral("Enter a value between 32 and 320");
     const Case cases[] = {
         {"Year", 1876, 1877, "(Year)", years},
         {"Year", nextYear, 0, "(Year)", years},
-        {"Bitrate", 31, 32, "Bitrate (kbps)", rates},
-        {"Bitrate", 321, 320, "Bitrate (kbps)", rates},
     };
     inBrowse("Music", "Music_Title", [&] {
         set(grid, "Table_Grid", 2);  // "One" comes after "Four"
@@ -293,11 +290,16 @@ TEST_P(RecordCycleTest, ValidationRefusesBadValuesOnTheirPage) {
                           platform::findControl(form, c.field));
                 set(form, c.field, c.good);
             }
+            // Every format's bit rate is taken, a lossless one too (the
+            // rule refuses no value its five-digit mask lets through).
+            set(form, "Bitrate", 1411);
             // Only the title changed: no index field, so nothing is looked up.
             set(form, "Music_Title", "One again");
             click(form, "Btn_Save");
         });
         EXPECT_EQ(column("SELECT Year FROM Music WHERE Music_Code=1"), QStringList({"0"}));
+        // (read back as shown, thousands grouped)
+        EXPECT_EQ(column("SELECT Bitrate FROM Music WHERE Music_Code=1"), QStringList({"1.411"}));
 
         // Another folder holds a file of the name: that is no duplicate.
         set(grid, "Table_Grid", 4);
@@ -522,10 +524,11 @@ TEST_P(RecordCycleTest, ALargePhotoAndALongCommentAreSavedWhole) {
     exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/music')");
     exec("INSERT INTO Genre (Genre_Code, Genre_Name) VALUES (1, 'Folk')");
     exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Songs')");
-    exec("INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
-         "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
-         "Date_Registration, Comment) VALUES ('Long', 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, '', 1, "
-         "'long.mp3', '2016-02-29', 'short')");
+    exec(
+        "INSERT INTO Music (Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+        "Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, Filename, "
+        "Date_Registration, Comment) VALUES ('Long', 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, '', 1, "
+        "'long.mp3', '2016-02-29', 'short')");
     QString comment;
     while (comment.size() < 60000) {
         comment += QString::fromUtf8("Ünïcödé 音楽 it's a \\ long note; ");

@@ -23,6 +23,7 @@
 #include "support/WindowGuard.h"
 #include "tests/PdfProbe.h"
 #include "tests/WindowSteps.h"
+#include "tests/doubles/DialogRecorder.h"
 #include "tests/print/PrintFixture.h"
 
 namespace {

@@ -1,0 +1,100 @@
+// Populate when the catalogue stops taking writes in the middle of a run:
+// the disk fills up (SQLite, through a file system that refuses to grow the
+// file), or the server dies (MariaDB, killed).  The run stops and says why,
+// and "Added" is exactly what was committed.
+
+#include <QDir>
+
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "app/Populate.h"
+#include "tests/app/GeneratedAudio.h"
+#include "tests/app/PopulateFixture.h"
+#include "tests/framework/FullDiskVfs.h"
+
+namespace {
+
+// More than one transaction's worth, so that one is committed before the
+// failure and rows of the next one are written but not committed.
+constexpr int kFiles = kPopulateBatch + 120;
+constexpr int kFailAt = kPopulateBatch + 75;
+
+class PopulateFailureTest : public PopulateFixture {
+protected:
+    void SetUp() override {
+        if (!mariaDb()) {
+            disk.emplace();
+        }
+        startCatalogue("failure");
+        ASSERT_NE(server, nullptr);
+        for (int i = 0; i < kFiles; ++i) {
+            QString error;
+            ASSERT_TRUE(writeTone(
+                "mp3", at(QStringLiteral("Many/%1.mp3").arg(i, 4, 10, QLatin1Char('0'))), &error))
+                << error.toStdString();
+        }
+    }
+    void TearDown() override {
+        if (mariaDb() && !PrivateMariaDb::shared().running()) {
+            PrivateMariaDb::shared().start();
+        }
+        PopulateFixture::TearDown();
+        disk.reset();
+    }
+
+    // The catalogue stops taking writes.
+    void breakCatalogue() {
+        if (mariaDb()) {
+            PrivateMariaDb::shared().kill();
+        } else {
+            disk->setFull(true);
+        }
+    }
+    // And takes them again.
+    void mendCatalogue() {
+        if (mariaDb()) {
+            const QString error = PrivateMariaDb::shared().start();
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        } else {
+            disk->setFull(false);
+        }
+    }
+
+    std::optional<FullDiskVfs> disk;
+};
+
+TEST_P(PopulateFailureTest, StopsAndCountsOnlyWhatWasCommitted) {
+    bool broken = false;
+    const PopulateSummary summary =
+        POPULATE_FOLDER(root, [this, &broken](int done, int, const QString&) {
+            if (done >= kFailAt && !broken) {
+                broken = true;
+                breakCatalogue();
+            }
+            return true;
+        });
+    mendCatalogue();
+    const QString text = populateSummaryText(summary);
+    EXPECT_TRUE(summary.failed) << text.toStdString();
+    EXPECT_FALSE(summary.failure.isEmpty());
+    EXPECT_TRUE(text.contains("Stopped after")) << text.toStdString();
+    EXPECT_EQ(summary.found, kFiles);
+    EXPECT_EQ(summary.added, count("Music")) << text.toStdString();
+    EXPECT_EQ(summary.added, kPopulateBatch) << text.toStdString();
+    expectConsistent();
+
+    // The next run adds exactly the rest.
+    boxes.clear();
+    const PopulateSummary rest = POPULATE_FOLDER(root);
+    EXPECT_FALSE(rest.failed) << populateSummaryText(rest).toStdString();
+    EXPECT_EQ(rest.present, kPopulateBatch);
+    EXPECT_EQ(rest.added, kFiles - kPopulateBatch);
+    EXPECT_EQ(count("Music"), kFiles);
+}
+
+POPULATE_ENGINES(PopulateFailureTest);
+
+}  // namespace
