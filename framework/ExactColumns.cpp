@@ -10,7 +10,7 @@ namespace {
 // nopad_bin, MySQL 8's 0900_bin; a server with neither has only the
 // padding one.
 QString exactCollation(MysqlConnection& connection) {
-    const std::optional<MysqlConnection::Rows> rows = connection.select(QStringLiteral(
+    const std::optional<MysqlConnection::Rows> rows = connection.trySelect(QStringLiteral(
         "SELECT COLLATION_NAME FROM information_schema.COLLATIONS WHERE COLLATION_NAME IN "
         "('utf8mb4_nopad_bin', 'utf8mb4_0900_bin') ORDER BY COLLATION_NAME DESC"));
     if (rows && !rows->rows.isEmpty()) {
@@ -23,7 +23,7 @@ QString exactCollation(MysqlConnection& connection) {
 
 QString exactColumnsStatement(MysqlConnection& connection, const VORA_Table& table,
                               const QStringList& fields) {
-    const std::optional<MysqlConnection::Rows> rows = connection.select(
+    const std::optional<MysqlConnection::Rows> rows = connection.trySelect(
         QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLLATION_NAME, IS_NULLABLE "
                        "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
                        "LOWER(TABLE_NAME) = LOWER(") +

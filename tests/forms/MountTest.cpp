@@ -202,13 +202,14 @@ TEST_F(MountTest, MusicInsertFormHasItsKindsOnTwoPages) {
     EXPECT_EQ(getProperty(page2, "Comment", "Height"), Value(kPageHeight - 60 - 110));
     EXPECT_EQ(getProperty(page2, "Comment_LBL", "Row"), Value(40));
 
-    // The numeric masks: the bit rate takes at most three digits.
+    // The numeric masks: the bit rate takes at most five digits (a lossless
+    // file's rate has four).
     struct Typed {
         const char* name;
         const char* keys;
         Value value;
     };
-    const Typed typed[] = {{"Bitrate", "12345", Value(123)}, {"Year", "2x015", Value(2015)}};
+    const Typed typed[] = {{"Bitrate", "123456", Value(12345)}, {"Year", "2x015", Value(2015)}};
     for (const Typed& t : typed) {
         SCOPED_TRACE(t.name);
         auto* edit = qobject_cast<QLineEdit*>(findControl(page1, t.name));
