@@ -18,6 +18,14 @@ LUMBREL_SANITIZER_SETTING const char* __asan_default_options() {
            "abort_on_error=0";
 }
 
+// One leak is not ours and cannot be fixed from here: Qt 6.4's FFmpeg media
+// backend never frees the I/O buffer FFmpeg allocates for a file handed over
+// as a device (the player does that, so that names beyond ASCII play).  Only
+// FFmpeg's own allocations are let through; everything else still counts.
+LUMBREL_SANITIZER_SETTING const char* __lsan_default_suppressions() {
+    return "leak:libavutil.so\n";
+}
+
 // UBSan's reports halt the process (the code is also built without recovery).
 LUMBREL_SANITIZER_SETTING const char* __ubsan_default_options() {
     return "halt_on_error=1:print_stacktrace=1";
