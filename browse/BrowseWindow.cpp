@@ -13,6 +13,7 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/WriteAccess.h"
+#include "platform/BusyCursor.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Windows.h"
@@ -120,6 +121,7 @@ QString statusText(bool selectMode) {
 // controls describe (or without one when it now matches nothing), with the
 // edited row selected again.
 void reloadAfterWrite(VORA_Table* table, bool edited, int selected) {
+    const platform::BusyCursor busy;
     const QString filter = OPER_TABLE(table, QStringLiteral("Filter"));
     QString used;
     std::optional<qint64> count;
@@ -160,18 +162,21 @@ bool readRecord(VORA_Table* table, const QString& key, int selected) {
 }  // namespace
 
 void MOUNTGRID(VORA_Table* table, const QString& filter) {
+    const platform::BusyCursor busy;
     clearPage(table);
     readSpinner(table);
     showPage(table, loadPage(table, filter));
 }
 
 void GRID_GOTOFIRSTPAGE(VORA_Table* table) {
+    const platform::BusyCursor busy;
     clearPage(table);
     readSpinner(table);
     showPage(table, goToFirstPage(table));
 }
 
 void GRID_GOTOPREVIOUSPAGE(VORA_Table* table) {
+    const platform::BusyCursor busy;
     readSpinner(table);
     if (const auto page = goToPreviousPage(table)) {
         showPage(table, *page);
@@ -179,6 +184,7 @@ void GRID_GOTOPREVIOUSPAGE(VORA_Table* table) {
 }
 
 void GRID_GOTONEXTPAGE(VORA_Table* table) {
+    const platform::BusyCursor busy;
     readSpinner(table);
     if (const auto page = goToNextPage(table)) {
         showPage(table, *page);
@@ -186,12 +192,14 @@ void GRID_GOTONEXTPAGE(VORA_Table* table) {
 }
 
 void GRID_GOTOLASTPAGE(VORA_Table* table) {
+    const platform::BusyCursor busy;
     clearPage(table);
     readSpinner(table);
     showPage(table, goToLastPage(table));
 }
 
 void GRID_GOTONUMBERPAGE(VORA_Table* table) {
+    const platform::BusyCursor busy;
     readSpinner(table);
     const QString typed = property(table, kPageBox, QStringLiteral("Value")).toText();
     clearPage(table);
@@ -271,6 +279,7 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
                              position(table, kSearchCondition), searchValue(table));
     }
     if (operation == QLatin1String("Search") || operation == QLatin1String("Refresh")) {
+        const platform::BusyCursor busy;
         clearPage(table);
         readSpinner(table);
         const SearchOutcome outcome =

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "platform/BusyCursor.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtProgress.h"
 #include "platform/Windows.h"
@@ -55,6 +56,7 @@ void fitTitle(QMessageBox& box) {
 }  // namespace
 
 void QtMessageSink::showBox(BoxIcon icon, const QString& title, const QString& text) {
+    const ArrowCursorWhileAsking arrow;
     QMessageBox box(qtIcon(icon), boxTitle(title), text, QMessageBox::Ok, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
     fitTitle(box);
@@ -62,6 +64,7 @@ void QtMessageSink::showBox(BoxIcon icon, const QString& title, const QString& t
 }
 
 bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
+    const ArrowCursorWhileAsking arrow;
     QMessageBox box(QMessageBox::Question, boxTitle(title), text,
                     QMessageBox::Yes | QMessageBox::No, boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));
@@ -72,6 +75,7 @@ bool QtMessageSink::askYesNo(const QString& title, const QString& text) {
 
 int QtMessageSink::askChoice(const QString& title, const QString& text,
                              const QStringList& buttons) {
+    const ArrowCursorWhileAsking arrow;
     QMessageBox box(QMessageBox::Question, boxTitle(title), text, QMessageBox::NoButton,
                     boxOwner());
     box.setObjectName(QStringLiteral("MessageBox"));

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "browse/BrowseWindow.h"
+#include "platform/BusyCursor.h"
 #include "platform/Controls.h"
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
@@ -194,6 +195,32 @@ TEST_F(BrowseWindowTest, PagingAtTheEdges) {
             EXPECT_EQ(prop("Grid_Last", "Enabled").toBool(), c.nextEnabled);
         });
     }
+}
+
+// Every read of the catalogue a page move or a search makes happens under
+// the busy cursor, and the cursor is the user's again afterwards.
+TEST_F(BrowseWindowTest, PageMovesAndSearchesShowTheBusyCursorWhileTheyRead) {
+    insertSongs(250);
+    inBrowse(music, musicDecl(), [&] {
+        QList<bool> busy;
+        const ScopedInstall<vora::StatementObserver> watch{
+            vora::setStatementObserver,
+            [&busy](const QString&) { busy.append(platform::busyCursorShown()); }};
+        for (const char* button : {"Grid_Next", "Grid_Last", "Grid_Prev", "Grid_First"}) {
+            SCOPED_TRACE(button);
+            busy.clear();
+            click(button);
+            EXPECT_FALSE(busy.isEmpty());
+            EXPECT_FALSE(busy.contains(false));
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        }
+        busy.clear();
+        platform::setProperty(kMusicWin, "TextBox_Grid_Search_For", "Value", Value("Song 1"));
+        click("Btn_Search");
+        EXPECT_FALSE(busy.isEmpty());
+        EXPECT_FALSE(busy.contains(false));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    });
 }
 
 TEST_F(BrowseWindowTest, PageMovesTypedPagesAndTheSpinner) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "platform/BusyCursor.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtMessages.h"
 #include "platform/Windows.h"
@@ -129,6 +132,37 @@ TEST(QtMessages, ABoxIsAsWideAsItsTitleNeeds) {
     spy.closeNext(QMessageBox::Yes);
     sink.askYesNo(title, "Again?");
     EXPECT_GE(spy.width, platform::titleBarWidth(title));
+}
+
+// A box shown while the window works waits for the user: it has the
+// ordinary cursor, and the busy one comes back when it closes.  The choice
+// among buttons gives the position of the one clicked.
+TEST(QtMessages, ABoxShownWhileBusyHasTheOrdinaryCursor) {
+    platform::QtMessageSink sink;
+    const platform::BusyCursor busy;
+    std::optional<Qt::CursorShape> during;
+    const auto look = [&during](const QString& button) {
+        QTimer::singleShot(0, [&during, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            during = QGuiApplication::overrideCursor()->shape();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == button) {
+                    b->click();
+                }
+            }
+        });
+    };
+    look("OK");
+    sink.showBox(platform::BoxIcon::Information, "Search", "Not Found Filtering");
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    EXPECT_TRUE(platform::busyCursorShown());
+
+    during.reset();
+    look("Reload");
+    EXPECT_EQ(sink.askChoice("Edit", "Changed?", {"Overwrite", "Reload", "Keep Editing"}), 1);
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    EXPECT_TRUE(platform::busyCursorShown());
 }
 
 }  // namespace
