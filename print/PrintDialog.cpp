@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/PrintDevice.h"
+#include "platform/BusyCursor.h"
 #include "platform/PrintPreview.h"
 #include "platform/Windows.h"
 #include "print/PrintLayout.h"
@@ -417,8 +418,12 @@ void STARTSPRINTING(VORA_Table* table, const QString& condition, const QString& 
         };
     }
     // With no printer chosen the dialog stays, so the choice made is not lost.
-    if (print::runReport(table, ctx->descriptors, choice, condition, order, device) !=
-        print::RunOutcome::NoPrinterChosen) {
+    print::RunOutcome outcome;
+    {
+        const platform::BusyCursor busy;
+        outcome = print::runReport(table, ctx->descriptors, choice, condition, order, device);
+    }
+    if (outcome != print::RunOutcome::NoPrinterChosen) {
         closeDialog();
     }
 }
@@ -429,12 +434,16 @@ void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString&
         return;
     }
     const print::ReportChoice choice = currentChoice();
-    const std::optional<ValueList> rows =
-        print::reportRows(table, ctx->descriptors, choice, condition, order);
-    if (!rows) {
-        return;
+    QList<print::ReportSheet> sheets;
+    {
+        const platform::BusyCursor busy;
+        const std::optional<ValueList> rows =
+            print::reportRows(table, ctx->descriptors, choice, condition, order);
+        if (!rows) {
+            return;
+        }
+        sheets = print::reportSheets(ctx->descriptors, choice, *rows);
     }
-    const QList<print::ReportSheet> sheets = print::reportSheets(ctx->descriptors, choice, *rows);
     platform::showPrintPreview(
         table->_cDescription_ + QStringLiteral(" - Preview"), orientationOf(choice),
         [&sheets](platform::PrintDevice& device) { print::replaySheets(sheets, device); });

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QTest>
@@ -13,13 +14,16 @@
 
 #include <functional>
 
+#include "platform/BusyCursor.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDevice.h"
 #include "platform/PrintPreview.h"
 #include "platform/Windows.h"
+#include "framework/Vora.h"
 #include "print/PrintDialog.h"
 #include "print/ReportRun.h"
+#include "support/ScopedInstall.h"
 #include "support/WindowGuard.h"
 #include "tests/PdfProbe.h"
 #include "tests/WindowSteps.h"
@@ -359,9 +363,17 @@ TEST_F(PrintDestinationTest, APdfFileOfLandscapePages) {
         EXPECT_TRUE(platform::isWindowDefined(kWin));
         EXPECT_EQ(boxes.count(), 0);
 
+        // The listing is read under the busy cursor.
+        QList<bool> busy;
+        const ScopedInstall<vora::StatementObserver> watch{
+            vora::setStatementObserver,
+            [&busy](const QString&) { busy.append(platform::busyCursorShown()); }};
         dialogs.answerNext(file);
         click("Btn_Printing");
         EXPECT_FALSE(platform::isWindowDefined(kWin));
+        EXPECT_FALSE(busy.isEmpty());
+        EXPECT_FALSE(busy.contains(false));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     });
     EXPECT_EQ(boxes.count(), 0);
     ASSERT_GT(sheets, 1);
