@@ -46,6 +46,8 @@ constexpr bool rowsFollowTheEnum() {
 }
 static_assert(rowsFollowTheEnum(), "one row per control kind, in the enum's order");
 
+}  // namespace
+
 bool isOneOf(const QString& text, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         if (text == QLatin1String(name)) {
@@ -55,7 +57,6 @@ bool isOneOf(const QString& text, std::initializer_list<const char*> names) {
     return false;
 }
 
-}  // namespace
 
 const ControlKindTraits& traitsOf(ControlKind kind) {
     return kTraits[static_cast<std::size_t>(kind)];

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 enum class ControlKind {
     None,     // no kind: the form cannot build a control for the field
     Unknown,  // a declared text outside the vocabulary: no control, no rule
@@ -105,6 +107,10 @@ ControlKind parseControlKind(const QString& text);
 
 // The kind's text as declarations write it; empty for None and Unknown.
 QString controlKindName(ControlKind kind);
+
+// True when text is exactly one of the names (declared type and kind words
+// are compared as written, upper case).
+bool isOneOf(const QString& text, std::initializer_list<const char*> names);
 
 // The two rules that give a type its kind.  They differ on purpose:
 //

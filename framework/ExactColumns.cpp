@@ -54,11 +54,7 @@ QString exactColumnsStatement(MysqlConnection& connection, const VORA_Table& tab
         }
         changes.append(change);
     }
-    if (changes.isEmpty()) {
-        return QString();
-    }
-    return QStringLiteral("ALTER TABLE ") + mysqlIdentifier(tableName) + QLatin1Char(' ') +
-           changes.join(QStringLiteral(", "));
+    return mysqlAlterTable(tableName, changes);
 }
 
 void VORA_EXACT_COLUMNS(VORA* server, const QString& tableName, const QStringList& fields) {

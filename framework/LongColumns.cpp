@@ -74,9 +74,5 @@ QString widenLongColumnsStatement(MysqlConnection& connection, const VORA_Table&
         }
         changes.append(change);
     }
-    if (changes.isEmpty()) {
-        return QString();
-    }
-    return QStringLiteral("ALTER TABLE ") + mysqlIdentifier(tableName) + QLatin1Char(' ') +
-           changes.join(QStringLiteral(", "));
+    return mysqlAlterTable(tableName, changes);
 }

@@ -5,7 +5,7 @@
 #include <mysqld_error.h>
 
 #include "framework/SqlValue.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 namespace {
 
@@ -186,6 +186,14 @@ QString mysqlIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
     return QLatin1Char('`') + quoted + QLatin1Char('`');
+}
+
+QString mysqlAlterTable(const QString& tableName, const QStringList& changes) {
+    if (changes.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("ALTER TABLE ") + mysqlIdentifier(tableName) + QLatin1Char(' ') +
+           changes.join(QStringLiteral(", "));
 }
 
 void MysqlConnection::Closer::operator()(st_mysql* db) const {

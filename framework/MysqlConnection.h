@@ -139,3 +139,7 @@ private:
 // declaration, the command line and the server's own lists.
 QString mysqlIdentifier(const QString& name);
 
+// "ALTER TABLE <table> <change>, <change>...", or "" when there is nothing to
+// change.
+QString mysqlAlterTable(const QString& tableName, const QStringList& changes);
+

@@ -1,20 +1,7 @@
 #include "framework/VoraField.h"
 
 #include "framework/Registry.h"
-#include "platform/Messages.h"
-
-namespace {
-
-bool isOneOf(const QString& text, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (text == QLatin1String(name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
+#include "support/Messages.h"
 
 bool isCountExpression(const QString& expression) {
     return expression.left(6).compare(QLatin1String("COUNT("), Qt::CaseInsensitive) == 0;

@@ -12,11 +12,6 @@ namespace print {
 
 namespace {
 
-bool isOneOf(const QString& text, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return text == QLatin1String(name); });
-}
-
 // Layout types, pictures and passwords have nothing to print.
 bool isPrintable(const VORA_Field* field) {
     return field && !field->_lPassword_ &&
