@@ -4,7 +4,7 @@
 
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "support/NumberMask.h"
 
 qint64 COUNT_DEPENDENCE(const QString& tableName, const QString& condition) {

@@ -13,12 +13,12 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/Dialogs.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Remembered.h"
-#include "platform/TemporaryFile.h"
+#include "support/TemporaryFile.h"
 #include "platform/Windows.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include "framework/Vora.h"
 #include "framework/WriteAccess.h"
 #include "platform/Controls.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
-#include "platform/ProgramEnd.h"
-#include "platform/SingleInstanceLock.h"
-#include "platform/TemporaryFile.h"
+#include "support/ProgramEnd.h"
+#include "support/SingleInstanceLock.h"
+#include "support/TemporaryFile.h"
 #include "platform/Windows.h"
 #include "support/DateFormat.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 
 namespace {
 

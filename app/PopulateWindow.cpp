@@ -15,7 +15,7 @@
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Remembered.h"
 #include "platform/Windows.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 // The boxes the catalogue would show while the run writes: a refused file
 // is skipped and the run goes on, so its reason belongs in the summary, not

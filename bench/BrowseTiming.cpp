@@ -10,7 +10,7 @@
 #include "browse/BrowseRows.h"
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 namespace bench {
 

@@ -17,7 +17,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/ReferenceEngine.h"
 #include "framework/Vora.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "support/ScopedInstall.h"
 #include "support/Value.h"
 

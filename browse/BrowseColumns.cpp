@@ -5,7 +5,7 @@
 #include "framework/SqlValue.h"
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 bool isCountColumn(const VORA_Field* field) {
     return field && isCountExpression(field->_cSelectOnGrid_Field_);

@@ -6,7 +6,7 @@
 #include "browse/BrowseQuery.h"
 #include "framework/SqlValue.h"
 #include "framework/VoraTable.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "support/NumberMask.h"
 
 namespace {

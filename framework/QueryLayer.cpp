@@ -4,7 +4,7 @@
 
 #include "framework/Transaction.h"
 #include "framework/Vora.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 namespace {
 

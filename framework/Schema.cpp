@@ -5,7 +5,7 @@
 
 #include "framework/LongColumns.h"
 #include "framework/MysqlConnection.h"
-#include "platform/Progress.h"
+#include "support/Progress.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "framework/SqlValue.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "framework/MysqlConnection.h"
 #include "framework/SqlValue.h"
 #include "framework/SqliteConnection.h"
-#include "platform/Messages.h"
-#include "platform/ProgramEnd.h"
+#include "support/Messages.h"
+#include "support/ProgramEnd.h"
 #include "support/DateHelpers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 VORA_Table::VORA_Table(const TableDecl& d)
     : _cTableName_(d.tableName),

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "framework/Vora.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 bool VORA_TAKESWRITES(const VORA* server) {
     return server && server->_oDbConnection_ && server->_oDbConnection_->takesWrites();

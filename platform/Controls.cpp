@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
@@ -318,6 +319,25 @@ bool defineSpinner(const QString& window, const QString& name, const SpinnerDef&
     place(spinner, name, desc.at);
     if (const Action change = desc.onChange) {
         QObject::connect(spinner, &QSpinBox::valueChanged, spinner, [change] { change(); });
+    }
+    return true;
+}
+
+bool defineSlider(const QString& window, const QString& name, const SliderDef& desc) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* slider = new QSlider(Qt::Horizontal, host);
+    slider->setRange(desc.minimum, desc.maximum);
+    slider->setValue(desc.value);
+    slider->setToolTip(tipText(desc.toolTip));
+    place(slider, name, desc.at);
+    if (const auto moved = desc.onMoved) {
+        QObject::connect(slider, &QSlider::sliderMoved, slider, [moved](int v) { moved(v); });
+    }
+    if (const auto change = desc.onChange) {
+        QObject::connect(slider, &QSlider::valueChanged, slider, [change](int v) { change(v); });
     }
     return true;
 }

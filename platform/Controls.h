@@ -39,14 +39,6 @@ struct Place {
     int height = 0;
 };
 
-struct Font {
-    QString name{};  // empty: the window's face
-    int size = 0;    // points; 0: the window's size
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-};
-
 enum class Align { Left, Centre, Right };
 
 // ---- Windows -------------------------------------------------------------
@@ -176,6 +168,19 @@ struct SpinnerDef {
     Action onChange{};
 };
 bool defineSpinner(const QString& window, const QString& name, const SpinnerDef& desc);
+
+// A horizontal slider.  "Value" is its position, "Maximum" its upper end
+// (the lower end stays at minimum), "Pressed" whether the user holds it.
+struct SliderDef {
+    Place at{};
+    int minimum = 0;
+    int maximum = 100;
+    int value = 0;
+    QString toolTip{};
+    std::function<void(int)> onMoved{};   // the user drags it
+    std::function<void(int)> onChange{};  // any change of the value
+};
+bool defineSlider(const QString& window, const QString& name, const SliderDef& desc);
 
 // ---- Buttons -------------------------------------------------------------
 

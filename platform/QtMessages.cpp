@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/BusyCursor.h"
-#include "platform/ProgramEnd.h"
+#include "support/ProgramEnd.h"
 #include "platform/QtProgress.h"
 #include "platform/Windows.h"
 

@@ -2,7 +2,7 @@
 
 // The program's message boxes and its ending, over Qt Widgets.
 
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/Progress.h"
+#include "support/Progress.h"
 
 class QProgressBar;
 class QProgressDialog;

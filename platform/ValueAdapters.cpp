@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -32,7 +33,7 @@ struct Registration {
 
 // A class's variants come before the class.  A plain widget (a window, a
 // container) has none: only the common properties.
-const std::array<Registration, 19> kRegistry{{
+const std::array<Registration, 20> kRegistry{{
     {&QLineEdit::staticMetaObject, kNumberMask, &numberMaskAdapter},
     {&QLineEdit::staticMetaObject, kTextMask, &textMaskAdapter},
     {&QLineEdit::staticMetaObject, nullptr, &lineEditAdapter},
@@ -40,6 +41,7 @@ const std::array<Registration, 19> kRegistry{{
     {&QComboBox::staticMetaObject, nullptr, &comboBoxAdapter},
     {&QListWidget::staticMetaObject, nullptr, &listWidgetAdapter},
     {&QSpinBox::staticMetaObject, nullptr, &spinBoxAdapter},
+    {&QAbstractSlider::staticMetaObject, nullptr, &sliderAdapter},
     {&QDateEdit::staticMetaObject, nullptr, &dateEditAdapter},
     {&QCheckBox::staticMetaObject, nullptr, &checkBoxAdapter},
     {&QPushButton::staticMetaObject, kCheckButton, &checkButtonAdapter},

@@ -57,6 +57,7 @@ extern const ValueAdapter plainTextEditAdapter;
 extern const ValueAdapter comboBoxAdapter;
 extern const ValueAdapter listWidgetAdapter;
 extern const ValueAdapter spinBoxAdapter;
+extern const ValueAdapter sliderAdapter;
 extern const ValueAdapter dateEditAdapter;
 extern const ValueAdapter checkBoxAdapter;
 extern const ValueAdapter labelAdapter;

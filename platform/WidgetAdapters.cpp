@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
@@ -383,6 +384,32 @@ bool setSpinBox(QWidget* w, const QString& property, const Value& value) {
     return true;
 }
 
+bool getSlider(QWidget* w, const QString& property, const Value&, Value& result) {
+    const auto* slider = as<QAbstractSlider>(w);
+    if (is(property, "Value")) {
+        result = Value(slider->value());
+    } else if (is(property, "Maximum")) {
+        result = Value(slider->maximum());
+    } else if (is(property, "Pressed")) {
+        result = Value(slider->isSliderDown());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool setSlider(QWidget* w, const QString& property, const Value& value) {
+    auto* slider = as<QAbstractSlider>(w);
+    if (is(property, "Value")) {
+        slider->setValue(intOf(value));
+    } else if (is(property, "Maximum")) {
+        slider->setRange(slider->minimum(), intOf(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool getDateEdit(QWidget* w, const QString& property, const Value&, Value& result) {
     if (!is(property, "Value")) {
         return false;
@@ -505,6 +532,7 @@ const ValueAdapter plainTextEditAdapter{getPlainTextEdit, setPlainTextEdit};
 const ValueAdapter comboBoxAdapter{getComboBox, setComboBox, setComboItem};
 const ValueAdapter listWidgetAdapter{getListWidget, setListWidget, setListItem};
 const ValueAdapter spinBoxAdapter{getSpinBox, setSpinBox};
+const ValueAdapter sliderAdapter{getSlider, setSlider};
 const ValueAdapter dateEditAdapter{getDateEdit, setDateEdit};
 const ValueAdapter checkBoxAdapter{getCheckBox, setCheckBox};
 const ValueAdapter labelAdapter{getLabel, setLabel};

@@ -1,4 +1,4 @@
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace support {
+namespace platform {
 
 DimmedWindow::DimmedWindow(QString window) : window_(std::move(window)) {
     platform::setWindowOpacity(window_, kDimmedOpacity);
@@ -18,7 +18,7 @@ DimmedWindow::~DimmedWindow() {
     platform::setWindowOpacity(window_, kOpaque);
 }
 
-}  // namespace support
+}  // namespace platform
 
 namespace {
 
@@ -64,7 +64,7 @@ Value RUN_MYPROCESS(const QString& commandLine, bool wait, const ProcessTickHook
         return Value();
     }
 
-    support::DimmedWindow dimmed(window);
+    platform::DimmedWindow dimmed(window);
     int ticks = 0;
     Value result(-1);
     for (;;) {

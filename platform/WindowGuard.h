@@ -12,7 +12,7 @@
 #include "platform/Windows.h"
 #include "support/Value.h"
 
-namespace support {
+namespace platform {
 
 // Opacity of a window waiting for the action it started.
 constexpr int kDimmedOpacity = 180;
@@ -31,12 +31,12 @@ private:
     QString window_;
 };
 
-}  // namespace support
+}  // namespace platform
 
 // Runs the action with its starting window dimmed; returns the action's result.
 template <class Action>
 auto EVAL_MYWINPROCESS(Action&& action) {
-    support::DimmedWindow dimmed(platform::currentWindow());
+    platform::DimmedWindow dimmed(platform::currentWindow());
     if constexpr (std::is_void_v<std::invoke_result_t<Action>>) {
         action();
     } else {

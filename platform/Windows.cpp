@@ -26,6 +26,7 @@ namespace {
 
 // Set on a window once it is being released, so its own close event passes.
 constexpr const char* kReleased = "lumbrelReleased";
+const QString kLifetime = QStringLiteral("lumbrelWindowLifetime");
 
 struct HotKey {
     QKeySequence keys;
@@ -97,6 +98,9 @@ void retire(QWidget* window) {
             ++it;
         }
     }
+    // Connections made for the window's life end now, not when the window
+    // is finally deleted: nothing may reach a window that is gone by name.
+    delete window->findChild<QObject*>(kLifetime, Qt::FindDirectChildrenOnly);
     window->deleteLater();
 }
 
@@ -452,6 +456,40 @@ QWidget* findControl(const QString& window, const QString& control) {
 QSize screenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size() : QSize();
+}
+
+QObject* windowLifetime(const QString& name) {
+    QWidget* window = findWindow(name);
+    if (!window) {
+        return nullptr;
+    }
+    auto* lifetime = window->findChild<QObject*>(kLifetime, Qt::FindDirectChildrenOnly);
+    if (!lifetime) {
+        lifetime = new QObject(window);
+        lifetime->setObjectName(kLifetime);
+    }
+    return lifetime;
+}
+
+QSize callingWindowSize() {
+    if (const QWidget* calling = findWindow(currentWindow())) {
+        return calling->size();
+    }
+    return screenSize();
+}
+
+std::optional<int> textAdvance(const QString& window, const QString& text, const Font& spec) {
+    const QWidget* host = window.isEmpty() ? nullptr : findWindow(window);
+    if (!host) {
+        return std::nullopt;
+    }
+    QFont font(spec.name);
+    font.setPixelSize(std::max(1, spec.size * host->logicalDpiY() / 72));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeout);
+    return QFontMetrics(font, host).horizontalAdvance(text);
 }
 
 QString userName() {

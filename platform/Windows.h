@@ -15,10 +15,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "support/Value.h"
 
 namespace platform {
+
+// A font as declarations give it.
+struct Font {
+    QString name{};  // empty: the window's face
+    int size = 0;    // points; 0: the window's size
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+};
 
 // ---- Windows -------------------------------------------------------------
 
@@ -27,6 +38,9 @@ namespace platform {
 void defineWindow(const QString& name, QWidget* window);
 QWidget* findWindow(const QString& name);
 bool isWindowDefined(const QString& name);
+// An object that lives exactly as long as the named window (null for an
+// unknown one): the context of connections that must end with the window.
+QObject* windowLifetime(const QString& name);
 
 // Shows the main window and makes it the bottom of the window stack.
 void activateMain(const QString& name);
@@ -129,6 +143,13 @@ void deleteAllItems(const QString& window, const QString& control);
 
 // The primary screen's size in pixels.
 QSize screenSize();
+// The size a window opened now takes by default: that of the window it is
+// opened from (the current window), else the screen's.
+QSize callingWindowSize();
+// The width of the text in a font of the given point size, measured on the
+// named window's screen the way the desktop makes fonts (a point size
+// becomes whole pixels, truncated); nullopt for an unknown window.
+std::optional<int> textAdvance(const QString& window, const QString& text, const Font& font);
 // The login name of the user ("" when unknown) and the computer's name.
 QString userName();
 QString computerName();

@@ -2,7 +2,7 @@
 
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 namespace print {
 

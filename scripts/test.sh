@@ -7,6 +7,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
+# Includes that cross the layers the wrong way fail before anything builds.
+bash "$root/scripts/check-layers.sh"
 
 # A compiler cache makes a rebuild of unchanged sources cheap, also from
 # another clone: paths are taken relative to the clone, and the build

@@ -1,4 +1,4 @@
-#include "platform/Messages.h"
+#include "support/Messages.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/PrivateFolder.h"
+#include "support/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/ProgramEnd.h"
+#include "support/ProgramEnd.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/Progress.h"
+#include "support/Progress.h"
 
 namespace platform {
 namespace {

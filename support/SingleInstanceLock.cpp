@@ -1,11 +1,11 @@
-#include "platform/SingleInstanceLock.h"
+#include "support/SingleInstanceLock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 
-#include "platform/PrivateFolder.h"
+#include "support/PrivateFolder.h"
 
 namespace platform {
 

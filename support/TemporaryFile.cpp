@@ -1,4 +1,4 @@
-#include "platform/TemporaryFile.h"
+#include "support/TemporaryFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include "platform/PrivateFolder.h"
+#include "support/PrivateFolder.h"
 
 #ifdef Q_OS_UNIX
 #include <signal.h>

@@ -24,7 +24,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 #include "tests/PrivateMariaDb.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"

@@ -12,9 +12,9 @@
 
 #include "platform/Controls.h"
 #include "platform/Pictures.h"
-#include "platform/SingleInstanceLock.h"
+#include "support/SingleInstanceLock.h"
 #include "support/DateFormat.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 #include "tests/ScopedEnvironment.h"
 #include "tests/app/ProgramFixture.h"
 

@@ -10,8 +10,8 @@
 #include <QList>
 #include <QString>
 
-#include "platform/Messages.h"
-#include "platform/ProgramEnd.h"
+#include "support/Messages.h"
+#include "support/ProgramEnd.h"
 #include "support/ScopedInstall.h"
 
 namespace platform {

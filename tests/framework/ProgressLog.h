@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "platform/Progress.h"
+#include "support/Progress.h"
 #include "support/ScopedInstall.h"
 
 class ProgressLog final : public platform::ProgressSink {

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Dialogs.h"
-#include "platform/PrivateFolder.h"
-#include "platform/TemporaryFile.h"
+#include "support/PrivateFolder.h"
+#include "support/TemporaryFile.h"
 #include "tests/ScopedEnvironment.h"
 #include "tests/doubles/DialogRecorder.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/BusyCursor.h"
-#include "platform/ProgramEnd.h"
+#include "support/ProgramEnd.h"
 #include "platform/QtMessages.h"
 #include "platform/Windows.h"
 #include "tests/TestSupport.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/SingleInstanceLock.h"
-#include "platform/TemporaryFile.h"
+#include "support/SingleInstanceLock.h"
+#include "support/TemporaryFile.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/PrivateFolder.h"
-#include "platform/SingleInstanceLock.h"
-#include "platform/TemporaryFile.h"
+#include "support/PrivateFolder.h"
+#include "support/SingleInstanceLock.h"
+#include "support/TemporaryFile.h"
 #include "tests/ScopedEnvironment.h"
 #include "tests/TestSupport.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Windows.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 #include "tests/TestSupport.h"
 
 namespace {
