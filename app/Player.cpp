@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QSlider>
 #include <QTimer>
 #include <QUrl>
 
@@ -15,12 +14,14 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Windows.h"
 
 namespace {
 
 const QString kValue = QStringLiteral("Value");
+const QString kPosition = QStringLiteral("Slider_Position");
+const QString kVolume = QStringLiteral("Slider_Volume");
 
 QString fieldText(VORA_Table* table, const QString& field) {
     const VORA_Field* f = table->Field(field);
@@ -92,25 +93,27 @@ void definePlayerWindow(VORA_Table* music, QMediaPlayer* player, QAudioOutput* o
     label(QStringLiteral("Lbl_Volume"), QStringLiteral("Volume"),
           {.col = 240, .row = 160, .width = 56, .height = 20});
 
-    QWidget* window = platform::findWindow(w);
-    auto* position = new QSlider(Qt::Horizontal, window);
-    position->setObjectName(QStringLiteral("Slider_Position"));
-    position->setGeometry(66, 92, 348, 22);
-    position->setRange(0, 0);
-    auto* volume = new QSlider(Qt::Horizontal, window);
-    volume->setObjectName(QStringLiteral("Slider_Volume"));
-    volume->setGeometry(300, 160, 168, 22);
-    volume->setRange(0, 100);
-    volume->setValue(int(output->volume() * 100));
-    volume->setToolTip(QStringLiteral("Volume"));
+    // The player's signals reach the window only while it is open.
+    QObject* window = platform::windowLifetime(w);
+    platform::defineSlider(w, kPosition,
+                           {.at = {.col = 66, .row = 92, .width = 348, .height = 22},
+                            .maximum = 0,
+                            .onMoved = [player](int ms) { player->setPosition(ms); }});
+    platform::defineSlider(
+        w, kVolume,
+        {.at = {.col = 300, .row = 160, .width = 168, .height = 22},
+         .value = int(output->volume() * 100),
+         .toolTip = QStringLiteral("Volume"),
+         .onChange = [output](int v) { output->setVolume(float(v) / 100.0f); }});
     // Without a sound output the file still loads and can be stepped
     // through; the user is told why nothing is heard.
     label(QStringLiteral("Lbl_Sound"),
           player->audioOutput() ? QString() : QStringLiteral("No sound output is available."),
           {.col = 12, .row = 122, .width = 456, .height = 20});
     if (!player->audioOutput()) {
-        volume->setEnabled(false);
-        volume->setToolTip(QStringLiteral("No sound device"));
+        platform::setProperty(w, kVolume, QStringLiteral("Enabled"), Value(false));
+        platform::setProperty(w, kVolume, QStringLiteral("ToolTip"),
+                              Value(QStringLiteral("No sound device")));
     }
 
     platform::defineButton(w, QStringLiteral("Btn_Play"),
@@ -128,20 +131,16 @@ void definePlayerWindow(VORA_Table* music, QMediaPlayer* player, QAudioOutput* o
                             .caption = QStringLiteral("&Stop"),
                             .onClick = [player] { player->stop(); }});
 
-    QObject::connect(player, &QMediaPlayer::durationChanged, position, [position](qint64 ms) {
-        position->setRange(0, int(ms));
+    QObject::connect(player, &QMediaPlayer::durationChanged, window, [](qint64 ms) {
+        platform::setProperty(kPlayerWindow, kPosition, QStringLiteral("Maximum"), int(ms));
         platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Total"), kValue, clock(ms));
     });
-    QObject::connect(player, &QMediaPlayer::positionChanged, position, [position](qint64 ms) {
-        if (!position->isSliderDown()) {
-            position->setValue(int(ms));
+    QObject::connect(player, &QMediaPlayer::positionChanged, window, [](qint64 ms) {
+        if (!platform::getProperty(kPlayerWindow, kPosition, QStringLiteral("Pressed")).toBool()) {
+            platform::setProperty(kPlayerWindow, kPosition, kValue, int(ms));
         }
         platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Elapsed"), kValue, clock(ms));
     });
-    QObject::connect(position, &QSlider::sliderMoved, player,
-                     [player](int ms) { player->setPosition(ms); });
-    QObject::connect(volume, &QSlider::valueChanged, output,
-                     [output](int v) { output->setVolume(float(v) / 100.0f); });
     QObject::connect(player, &QMediaPlayer::playbackStateChanged, window,
                      [](QMediaPlayer::PlaybackState playing) {
                          platform::setProperty(

@@ -15,10 +15,10 @@
 #include "framework/WriteAccess.h"
 #include "platform/BusyCursor.h"
 #include "platform/Controls.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 
 namespace {
 
@@ -605,10 +605,7 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
         return;
     }
     // The size to lay out for defaults to the window the browse is opened from.
-    QSize from = platform::screenSize();
-    if (const QWidget* active = platform::findWindow(platform::currentWindow())) {
-        from = active->size();
-    }
+    const QSize from = platform::callingWindowSize();
     const int width = decl.width.value_or(from.width());
     const int height = decl.height.value_or(from.height());
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "framework/VoraTable.h"
-#include "platform/Messages.h"
-#include "platform/ProgramEnd.h"
+#include "support/Messages.h"
+#include "support/ProgramEnd.h"
 
 using namespace formlayout;
 

@@ -1,31 +1,24 @@
 #include "forms/FormMeasure.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QWidget>
-
-#include <algorithm>
-
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Windows.h"
 
 int VORA_FORM_GETWIDTHCHAR(const QString& window, const QString& text, const QString& fontName,
                            int fontSize, bool bold, bool italic, bool underline, bool strikeout) {
     const QString name = window.isEmpty() ? platform::currentWindow() : window;
-    QWidget* host = name.isEmpty() ? nullptr : platform::findWindow(name);
-    if (!host) {
+    const std::optional<int> width =
+        platform::textAdvance(name, text,
+                              {.name = fontName,
+                               .size = fontSize,
+                               .bold = bold,
+                               .italic = italic,
+                               .underline = underline,
+                               .strikeout = strikeout});
+    if (!width) {
         platform::MsgInfo(QStringLiteral("Can't get form handle"), QStringLiteral("GetFormHandle"));
         return 0;
     }
-    QFont font(fontName);
-    // A point size becomes whole pixels the way the desktop's font creation
-    // does it: truncated, not rounded.
-    font.setPixelSize(std::max(1, fontSize * host->logicalDpiY() / 72));
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    font.setStrikeOut(strikeout);
-    return QFontMetrics(font, host).horizontalAdvance(text);
+    return *width;
 }
 
 int formCharUnit(const QString& window) {

@@ -3,8 +3,8 @@
 #include "forms/FormLayout.h"
 #include "framework/Registry.h"
 #include "framework/VoraTable.h"
-#include "platform/Messages.h"
-#include "platform/ProgramEnd.h"
+#include "support/Messages.h"
+#include "support/ProgramEnd.h"
 #include "platform/Windows.h"
 #include "support/NumberMask.h"
 

@@ -8,7 +8,7 @@
 #include "framework/SqlValue.h"
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Windows.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QKeySequence>
 #include <QSize>
-#include <QWidget>
 
 #include <memory>
 #include <utility>
@@ -16,9 +15,9 @@
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/Windows.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 
 namespace {
 
@@ -102,10 +101,7 @@ Value VORA_FORM(VORA_Table* table, const QString& operation, std::optional<int> 
         return Value();
     }
     // The size defaults to the window the form is opened from.
-    QSize from = platform::screenSize();
-    if (const QWidget* calling = platform::findWindow(platform::currentWindow())) {
-        from = calling->size();
-    }
+    const QSize from = platform::callingWindowSize();
     const int w = VORA_IDEALWIDTH(width.value_or(from.width())) - formwindow::kMargin;
     const int h = VORA_IDEALHEIGHT(height.value_or(from.height())) - formwindow::kMargin;
     const int pageHeight = h - formwindow::kMargin;

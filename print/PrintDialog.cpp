@@ -10,14 +10,14 @@
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/Messages.h"
+#include "support/Messages.h"
 #include "platform/PrintDevice.h"
 #include "platform/BusyCursor.h"
 #include "platform/PrintPreview.h"
 #include "platform/Windows.h"
 #include "print/PrintLayout.h"
 #include "print/ReportRun.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 
 namespace {
 
@@ -303,10 +303,7 @@ void VORA_PRINT(VORA_Table* table, const QString& condition, const QString& orde
     }
     const QString description = table->_cDescription_;
     // The size defaults to the window the dialog is opened from.
-    QSize from = platform::screenSize();
-    if (const QWidget* active = platform::findWindow(platform::currentWindow())) {
-        from = active->size();
-    }
+    const QSize from = platform::callingWindowSize();
     const int w = VORA_IDEALWIDTH(width.value_or(from.width())) - 50;
     const int h = VORA_IDEALHEIGHT(height.value_or(from.height())) - 50;
     const int b = h - 10;

@@ -15,7 +15,7 @@
 #include "platform/Controls.h"
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 #include "tests/browse/BrowseFixture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
 #include "platform/Windows.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/doubles/MessageRecorder.h"

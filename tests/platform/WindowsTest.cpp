@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Controls.h"
-#include "platform/SingleInstanceLock.h"
+#include "support/SingleInstanceLock.h"
 #include "platform/Windows.h"
 #include "tests/TestSupport.h"
 

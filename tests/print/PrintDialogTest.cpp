@@ -24,7 +24,7 @@
 #include "print/PrintDialog.h"
 #include "print/ReportRun.h"
 #include "support/ScopedInstall.h"
-#include "support/WindowGuard.h"
+#include "platform/WindowGuard.h"
 #include "tests/PdfProbe.h"
 #include "tests/WindowSteps.h"
 #include "tests/doubles/DialogRecorder.h"
