@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "tests/ExpectWarnings.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueCallbacks.h"
 #include "app/FormCallbacks.h"
@@ -396,12 +397,17 @@ TEST_F(FormCallbacksTest, TheFormFieldsGetTheirCallbacks) {
         EXPECT_TRUE(f->_bOninit_.isCallable()) << table;
         EXPECT_TRUE(f->_bMyControl_.isCallable()) << table;
     }
-    for (const char* lookup : {"Artist", "Album", "Genre", "Path"}) {
-        const QString code = QString(lookup) + "_Code";
-        const VORA_Field* f = music->Field(code);
-        EXPECT_TRUE(f->_bValid_ && f->_bOninit_.isCallable() && f->_bOnChange_) << lookup;
-        EXPECT_TRUE(f->_bValid_(Value(0))) << "no code chosen passes";
-        EXPECT_TRUE(music->Field("Get_" + code)->_bMyControl_.isCallable()) << lookup;
+    {
+        // The checks run here without a form on show, so the controls they
+        // would fill are missing.
+        const ExpectWarnings noFormOnShow;
+        for (const char* lookup : {"Artist", "Album", "Genre", "Path"}) {
+            const QString code = QString(lookup) + "_Code";
+            const VORA_Field* f = music->Field(code);
+            EXPECT_TRUE(f->_bValid_ && f->_bOninit_.isCallable() && f->_bOnChange_) << lookup;
+            EXPECT_TRUE(f->_bValid_(Value(0))) << "no code chosen passes";
+            EXPECT_TRUE(music->Field("Get_" + code)->_bMyControl_.isCallable()) << lookup;
+        }
     }
     EXPECT_TRUE(path->Field("Get_Path_Folder")->_bMyControl_.isCallable());
 

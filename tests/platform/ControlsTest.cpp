@@ -26,6 +26,7 @@
 #include "platform/Controls.h"
 #include "platform/VirtualGrid.h"
 #include "platform/Windows.h"
+#include "tests/ExpectWarnings.h"
 #include "tests/TestSupport.h"
 
 // Receives what a hyperlink hands to the desktop.
@@ -73,34 +74,12 @@ QString writePicture(const QTemporaryDir& dir) {
     return path;
 }
 
-// The warnings logged while the object lives.
-class Warnings {
-public:
-    Warnings() : previous_(qInstallMessageHandler(&Warnings::record)) { seen().clear(); }
-    ~Warnings() { qInstallMessageHandler(previous_); }
-    Warnings(const Warnings&) = delete;
-    Warnings& operator=(const Warnings&) = delete;
-    QStringList take() { return std::exchange(seen(), {}); }
-
-private:
-    static QStringList& seen() {
-        static QStringList messages;
-        return messages;
-    }
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg) {
-            seen().append(text);
-        }
-    }
-    QtMessageHandler previous_;
-};
-
 // A window, control or property named wrong reads as nothing and writes
 // nothing, and says so; names said right say nothing.
 TEST_F(ControlsTest, UnknownNamesAreWarnedAbout) {
     createWindow("Win_Names", {.caption = "Names", .at = {0, 0, 300, 200}});
     defineTextBox("Win_Names", "Txb", {.at = {10, 40, 100, 0}, .value = "abc"});
-    Warnings warnings;
+    ExpectWarnings warnings;
 
     EXPECT_EQ(getProperty("Win_Names", "txb", "value"), Value("abc"));
     EXPECT_TRUE(setProperty("Win_Names", "Txb", "Value", Value("def")));
@@ -144,6 +123,7 @@ TEST_F(ControlsTest, PropertiesAdaptToEachKindOfControl) {
     defineFrame(w, "Frame", {.at = {10, 160, 300, 10}, .caption = " Filters "});
     defineButton(w, "Btn", {.at = {10, 190, 75, 40}, .caption = "Refresh"});
     defineImage(w, "Img", {.at = {300, 10, 70, 70}, .picture = photo});
+    defineSlider(w, "Slider", {.at = {100, 130, 150, 20}, .maximum = 0});
     defineGrid(w, "Grid",
                {.at = {300, 100, 250, 200},
                 .headers = {"Code", "Title"},
@@ -186,11 +166,16 @@ TEST_F(ControlsTest, PropertiesAdaptToEachKindOfControl) {
         {"Grid", "Item", 2, {}, QStringList{"r2c1", "r2c2"}},
         {"Grid", "Value", {}, 9, 0},
         {"Grid", "ItemCount", {}, 8, 8},
+        {"Slider", "Maximum", {}, 2000, 2000},
+        {"Slider", "Value", {}, 1500, 1500},
+        {"Slider", "Value", {}, 2500, 2000},
+        {"Slider", "Pressed", {}, {}, false},
         {"", "Caption", {}, "Browse", "Browse"},
         {"", "Width", {}, {}, 600},
         {"Nowhere", "Value", {}, "x", {}, false},
         {"Lbl", "Nonsense", {}, "x", {}, false},
     };
+    ExpectWarnings warnings;
     for (const auto& c : cases) {
         SCOPED_TRACE((c.control + "." + c.property).toStdString());
         if (!c.set.isNull()) {
@@ -198,6 +183,8 @@ TEST_F(ControlsTest, PropertiesAdaptToEachKindOfControl) {
         }
         EXPECT_EQ(getProperty(w, c.control, c.property, c.index), c.expected);
     }
+    // The unknown control and property, each set and read.
+    EXPECT_EQ(warnings.take().size(), 4);
 }
 
 TEST_F(ControlsTest, OnChangeRunsForEveryChangeButNotForTheFirstValueOrNewItems) {

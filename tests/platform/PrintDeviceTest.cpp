@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ExpectWarnings.h"
 #include "platform/PrintDevice.h"
 #include "tests/PdfProbe.h"
 #include "tests/TestSupport.h"
@@ -213,6 +214,7 @@ TEST_F(PrintDeviceTest, DevicesThatCannotBeMadeOrStarted) {
     const auto device =
         PrintDevice::forPdfFile(pdf("no/such/folder/job.pdf"), PageOrientation::Landscape);
     ASSERT_TRUE(device);
+    const ExpectWarnings painterCannotBegin;
     EXPECT_FALSE(device->startDoc());
     EXPECT_FALSE(device->startPage());
     EXPECT_FALSE(device->endDoc());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "tests/ExpectWarnings.h"
 #include "platform/PrintDevice.h"
 #include "print/ReportRun.h"
 #include "support/DateFormat.h"
@@ -258,6 +259,8 @@ TEST_F(ReportPdfTest, NoRowsIsOneBlankSheet) {
 }
 
 TEST_F(ReportPdfTest, RunsThatDoNotPrint) {
+    // Qt warns of the device that cannot begin on the unwritable file.
+    const ExpectWarnings painterCannotBegin;
     insertCatalogue();
     const QString unwritable = dir.path() + "/no/such/folder/listing.pdf";
     struct Case {
