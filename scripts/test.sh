@@ -26,5 +26,5 @@ build_and_test() {
     (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 --timeout 600)
 }
 
-build_and_test "$root/build"
-build_and_test "$root/build-asan" -DLUMBREL_SANITIZE=ON -DLUMBREL_BENCH=OFF
+build_and_test "$root/build" -DLUMBREL_WERROR=ON
+build_and_test "$root/build-asan" -DLUMBREL_SANITIZE=ON -DLUMBREL_BENCH=OFF -DLUMBREL_WERROR=ON
