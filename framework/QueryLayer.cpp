@@ -82,6 +82,22 @@ Value VORA_SELECT(DbConnection* connection, const QString& statement, const QStr
     return connection ? connection->select(statement) : withoutConnection(engine, true);
 }
 
+DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& statement,
+                                          const DbConnection::RowSink& sink) {
+    if (!server) {
+        return DbConnection::ReadOutcome::Failed;
+    }
+    if (statementObserver) {
+        statementObserver(statement);
+    }
+    DbConnection* connection = server->_oDbConnection_.get();
+    if (!connection) {
+        withoutConnection(server->_cMotor_, true);
+        return DbConnection::ReadOutcome::Failed;
+    }
+    return connection->selectEach(statement, sink);
+}
+
 bool VORA_EXSQLITE(DbConnection* connection, const QString& statement) {
     const QString engine = QStringLiteral("SQLITE");
     if (!connection || connection->engine() != engine) {
