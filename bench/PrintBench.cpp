@@ -112,6 +112,36 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
+
+    // The listing as the program runs it: rows streamed from the engine, laid
+    // out and drawn sheet by sheet.  Measured first, on a fresh heap, so its
+    // peak is its own and not memory the whole-result steps below left free.
+    const print::ReportChoice choice{.selection = kSelection,
+                                     .portrait = false,
+                                     .fontSize = 8,
+                                     .printerName = QStringLiteral("PDF"),
+                                     .headline = texts.headline,
+                                     .footer = texts.footer};
+    const auto toPdf = [&pdf](const QString&, platform::PageOrientation orientation) {
+        return platform::PrintDevice::forPdfFile(pdf, orientation);
+    };
+    std::vector<double> streamed;
+    Step streamedPeak;
+    for (int run = 0; run < 5; ++run) {
+        const Step s = measure([&] {
+            if (print::runReport(music, descriptors, choice, QString(), kOrder, toPdf) !=
+                print::RunOutcome::Printed) {
+                std::fprintf(stderr, "the streamed listing failed\n");
+                std::exit(1);
+            }
+        });
+        streamed.push_back(s.ms);
+        if (run == 0) {
+            streamedPeak = s;
+        }
+    }
+    const double streamedPdfMb = bench::megabytes(QFileInfo(pdf).size());
+
     std::vector<double> query, raw, lay, draw;
     Step queryPeak, layoutPeak, drawPeak;
     qint64 rowCount = 0, sheetCount = 0, pdfBytes = 0;
@@ -174,6 +204,11 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f %7.0f%% %12.1f\n", "drawing to PDF", d, 100 * d / total,
                 bench::megabytes(drawPeak.peakGrowth));
     std::printf("%-34s %10.1f\n", "total", total);
+    const double st = bench::median(streamed);
+    std::printf("%-34s %10.1f %8s %12.1f\n", "streamed, sheet by sheet (program)", st, "",
+                bench::megabytes(streamedPeak.peakGrowth));
+    std::printf("  (streamed PDF %.1f MB; streamed / whole-result steps = %.2f in time)\n",
+                streamedPdfMb, total > 0 ? st / total : 0.0);
     std::printf("\nquery: ours / raw = %.2f\n", r > 0 ? q / r : 0.0);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/PrintDevice.h"
 #include "platform/BusyCursor.h"
+#include "platform/CancellableProgress.h"
 #include "platform/PrintPreview.h"
 #include "platform/Windows.h"
 #include "print/PrintLayout.h"
@@ -286,6 +287,29 @@ QString pdfFileFor(const QString& description) {
     return name;
 }
 
+// The box of a listing under way: rows counted as they go, with Cancel;
+// the busy cursor until it is done.
+class ListingProgress {
+public:
+    explicit ListingProgress(const QString& description)
+        : box_(QStringLiteral("Print"), QStringLiteral("Listing ") + description.trimmed() +
+                                            QStringLiteral("..."),
+               0) {}
+    print::ReportProgress keepGoing() {
+        return [this](qint64 rows) {
+            if (rows % kTextEvery == 0) {
+                box_.setText(QStringLiteral("%1 rows listed...").arg(rows));
+            }
+            return box_.advance(rows);
+        };
+    }
+
+private:
+    static constexpr qint64 kTextEvery = 1000;
+    platform::BusyCursor busy_;
+    platform::CancellableProgress box_;
+};
+
 }  // namespace
 
 void VORA_PRINT(const QString& tableName, const QString& condition, const QString& order,
@@ -420,8 +444,9 @@ void STARTSPRINTING(VORA_Table* table, const QString& condition, const QString& 
     // With no printer chosen the dialog stays, so the choice made is not lost.
     print::RunOutcome outcome;
     {
-        const platform::BusyCursor busy;
-        outcome = print::runReport(table, ctx->descriptors, choice, condition, order, device);
+        ListingProgress progress(table->_cDescription_);
+        outcome = print::runReport(table, ctx->descriptors, choice, condition, order, device,
+                                   progress.keepGoing());
     }
     if (outcome != print::RunOutcome::NoPrinterChosen) {
         closeDialog();
@@ -434,17 +459,19 @@ void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString&
         return;
     }
     const print::ReportChoice choice = currentChoice();
-    QList<print::ReportSheet> sheets;
-    {
-        const platform::BusyCursor busy;
-        const std::optional<ValueList> rows =
-            print::reportRows(table, ctx->descriptors, choice, condition, order);
-        if (!rows) {
-            return;
-        }
-        sheets = print::reportSheets(ctx->descriptors, choice, *rows);
-    }
     platform::showPrintPreview(
         table->_cDescription_ + QStringLiteral(" - Preview"), orientationOf(choice),
-        [&sheets](platform::PrintDevice& device) { print::replaySheets(sheets, device); });
+        [&](platform::PrintDevice& device) {
+            ListingProgress progress(table->_cDescription_);
+            print::SheetPlayer player(device);
+            const print::StreamOutcome outcome = print::streamReport(
+                table, ctx->descriptors, choice, condition, order,
+                [&player](const print::ReportSheet& sheet) { return player.play(sheet); },
+                progress.keepGoing());
+            if (outcome == print::StreamOutcome::Done && player.end()) {
+                return true;
+            }
+            player.abort();
+            return false;
+        });
 }
