@@ -17,6 +17,7 @@
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
 #include "platform/ProgramEnd.h"
+#include "platform/Remembered.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Windows.h"
@@ -214,6 +215,7 @@ bool startProgram() {
     defineToolbars();
     defineStatusBar();
     defineWallPaper(screen);
+    platform::keepWindowPlace(kMain, QStringLiteral("MainWindow/Place"));
     platform::onCloseRequest(kMain, [] { return ENDPROGRAM(); });
     platform::onHotKey(kMain, QKeySequence(Qt::ALT | Qt::Key_F4), [] { ENDPROGRAM(); });
     platform::activateMain(kMain);
