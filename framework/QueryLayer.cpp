@@ -50,13 +50,19 @@ Value runInOwnTransaction(DbConnection& connection, const QString& statement, bo
     return result;
 }
 
-}  // namespace
-
-Value VORA::QueryExecute(const QString& text) {
+// The statement as every engine is given it: trimmed, ending in ";".
+QString terminated(const QString& text) {
     QString statement = text.trimmed();
     if (!statement.endsWith(QLatin1Char(';'))) {
         statement += QLatin1Char(';');
     }
+    return statement;
+}
+
+}  // namespace
+
+Value VORA::QueryExecute(const QString& text) {
+    const QString statement = terminated(text);
     const bool isSelect = statement.left(6).toUpper() == QLatin1String("SELECT");
     if (statementObserver) {
         statementObserver(statement);
@@ -82,11 +88,12 @@ Value VORA_SELECT(DbConnection* connection, const QString& statement, const QStr
     return connection ? connection->select(statement) : withoutConnection(engine, true);
 }
 
-DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& statement,
+DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& text,
                                           const DbConnection::RowSink& sink) {
     if (!server) {
         return DbConnection::ReadOutcome::Failed;
     }
+    const QString statement = terminated(text);
     if (statementObserver) {
         statementObserver(statement);
     }

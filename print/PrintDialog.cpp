@@ -39,6 +39,7 @@ struct PrintContext {
     QStringList printers;
     QString headline;
     QString footer;
+    QString date;  // on the sheets: the day the dialog opened
     QList<print::ColumnDescriptor> descriptors;
     QStringList headers;  // the descriptors' trimmed headers
     print::PrintLayout layout;
@@ -266,7 +267,8 @@ print::ReportChoice currentChoice() {
                                ? property(kPrinters, QStringLiteral("Item"), printer).toText()
                                : QString(),
             .headline = property(kHeadline, QStringLiteral("Value")).toText(),
-            .footer = property(kFooter, QStringLiteral("Value")).toText()};
+            .footer = property(kFooter, QStringLiteral("Value")).toText(),
+            .date = context() ? context()->date : QString()};
 }
 
 platform::PageOrientation orientationOf(const print::ReportChoice& choice) {
@@ -340,6 +342,9 @@ void VORA_PRINT(VORA_Table* table, const QString& condition, const QString& orde
     auto ctx = std::make_unique<PrintContext>();
     ctx->printerName = platform::defaultPrinter();
     ctx->headline = description.leftJustified(80);
+    // Asked once, now: a run then sends the engine its listing statement
+    // alone, which on MySQL must be the only one while its rows stream.
+    ctx->date = print::reportTexts(QString(), QString()).date;
     ctx->footer = (server ? server->_NameSystem_ : QString()).leftJustified(80);
     ctx->printers = platform::installedPrinters();
     ctx->printers.append(kPdfFileDestination);

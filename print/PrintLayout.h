@@ -123,8 +123,10 @@ struct ReportTexts {
     QString footer;    // trimmed footer
     QString date;      // today, in the program's date format
 };
-// The server's strings, today's date, and the title and footer trimmed.
-ReportTexts reportTexts(const QString& headline, const QString& footer);
+// The server's strings, the date given (empty: today's, asked of the
+// engine), and the title and footer trimmed.
+ReportTexts reportTexts(const QString& headline, const QString& footer,
+                        const QString& date = QString());
 
 // The sheets of a listing laid out as its rows come, each handed on as soon
 // as it is known whether rows follow it (the last one carries the total), so

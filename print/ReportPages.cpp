@@ -159,7 +159,7 @@ QString printLine(const QList<ColumnDescriptor>& columns, const ValueList& cells
     return line;
 }
 
-ReportTexts reportTexts(const QString& headline, const QString& footer) {
+ReportTexts reportTexts(const QString& headline, const QString& footer, const QString& date) {
     ReportTexts texts;
     if (const VORA* server = VORA_SERVER()) {
         texts.enterprise = server->_Enterprise_;
@@ -167,7 +167,7 @@ ReportTexts reportTexts(const QString& headline, const QString& footer) {
     }
     texts.headline = headline.trimmed();
     texts.footer = footer.trimmed();
-    texts.date = support::formatDate(VORA_DATE().toDate());
+    texts.date = date.isEmpty() ? support::formatDate(VORA_DATE().toDate()) : date;
     return texts;
 }
 

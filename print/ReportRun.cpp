@@ -30,6 +30,10 @@ void draw(platform::PrintDevice& device, const DrawCall& call) {
     }
 }
 
+ReportTexts choiceTexts(const ReportChoice& choice) {
+    return reportTexts(choice.headline, choice.footer, choice.date);
+}
+
 }  // namespace
 
 bool SheetPlayer::play(const ReportSheet& sheet) {
@@ -95,7 +99,7 @@ QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
     const PrintLayout layout =
         computePrintLayout(choice.portrait, choice.fontSize, descriptors, choice.selection);
     return layoutReport(layout, columnsToPrint(descriptors, choice.selection), rows,
-                        reportTexts(choice.headline, choice.footer));
+                        choiceTexts(choice));
 }
 
 StreamOutcome streamReport(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
@@ -103,11 +107,14 @@ StreamOutcome streamReport(VORA_Table* table, const QList<ColumnDescriptor>& des
                            const QString& order, const ReportPaginator::SheetSink& sheet,
                            const ReportProgress& keepGoing) {
     const QList<ColumnDescriptor> columns = columnsToPrint(descriptors, choice.selection);
+    // Everything the sheets need is asked before the rows: while they stream
+    // (on MySQL) the connection takes no other statement.
+    const ReportTexts texts = choiceTexts(choice);
     bool refused = false;
     bool stopped = false;
     ReportPaginator pages(
         computePrintLayout(choice.portrait, choice.fontSize, descriptors, choice.selection),
-        columns, reportTexts(choice.headline, choice.footer), [&](const ReportSheet& finished) {
+        columns, texts, [&](const ReportSheet& finished) {
             refused = !sheet(finished);
             return !refused;
         });

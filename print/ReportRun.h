@@ -26,6 +26,7 @@ struct ReportChoice {
     QString printerName{};  // empty: none chosen
     QString headline{};
     QString footer{};
+    QString date{};  // on the sheets; empty: today's, asked of the engine
 };
 
 enum class RunOutcome {

@@ -145,6 +145,39 @@ TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
     });
 }
 
+// The browse's Export button asks for the file (".csv" added), writes every
+// row of the search on show under the grid's captions, and says how many;
+// a cancelled save dialog writes nothing.
+TEST_P(FirstHourTest, TheExportButtonWritesTheRowsOfTheSearchOnShow) {
+    exec("INSERT INTO Genre (Genre_Name) VALUES ('Blues'), ('Bossa, Nova'), ('Forró'), "
+         "('Rock')");
+    const QString grid = gridOf("Genre");
+    const QString file = dir.path() + "/genres";
+    inBrowse("Genre", "Genre_Name", [&] {
+        click(grid, "BTN_Export");  // the save dialog is cancelled
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().kind, platform::DialogRecorder::Kind::SaveFile);
+        EXPECT_EQ(boxes.count(), 0);
+
+        // The search under the order's column, as the browse opens.
+        set(grid, "TextBox_Grid_Search_For", QString("B"));
+        click(grid, "Btn_Search");
+        ASSERT_EQ(gridRows(grid), 2);
+        dialogs.answerNext(file);
+        click(grid, "BTN_Export");
+        ASSERT_EQ(boxes.count(), 1) << boxTexts().join("\n").toStdString();
+        EXPECT_EQ(boxes.last().text, "2 rows exported to " + file + ".csv.");
+    });
+    QFile written(file + ".csv");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("Code,Description of Genre,Music Count\r\n"))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\r\n1,Blues,0\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(",\"Bossa, Nova\",0\r\n")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("Forró")) << bytes.toStdString();
+}
+
 // How the user left the Music browse (rows per page, order, a column's
 // width) is how it opens after the program has ended and started again.
 TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
