@@ -16,6 +16,7 @@
 #include "support/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
+#include "platform/Remembered.h"
 #include "support/ProgramEnd.h"
 #include "support/SingleInstanceLock.h"
 #include "support/TemporaryFile.h"
@@ -214,6 +215,7 @@ bool startProgram() {
     defineToolbars();
     defineStatusBar();
     defineWallPaper(screen);
+    platform::keepWindowPlace(kMain, QStringLiteral("MainWindow/Place"));
     platform::onCloseRequest(kMain, [] { return ENDPROGRAM(); });
     platform::onHotKey(kMain, QKeySequence(Qt::ALT | Qt::Key_F4), [] { ENDPROGRAM(); });
     platform::activateMain(kMain);

@@ -1,7 +1,9 @@
 // A listing of the Music table, 20,000 rows by default, from the query to a
 // PDF file: how long the query, the layout of the sheets and their drawing
 // take, the query's share of the whole, and the resident memory each step
-// adds at its peak.  The query is also stepped on the raw C API in the same
+// adds at its peak; beside it the streamed runs the program makes (the
+// listing sheet by sheet, the browse's export to CSV), whose peak must not
+// grow with the rows.  The query is also stepped on the raw C API in the same
 // run, every cell read as text, for the ratio of our query layer to the
 // engine.
 
@@ -15,6 +17,8 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "browse/BrowseColumns.h"
+#include "browse/BrowseExport.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "platform/PrintDevice.h"
@@ -112,6 +116,64 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
+    // The browse's export to CSV, every row in title order, as the Export
+    // button runs it; measured first of all, on a fresh heap.
+    std::vector<double> exported;
+    Step exportPeak;
+    qint64 exportedRows = 0;
+    {
+        VORA_Table* browse = setup.server->Get_oTable(QStringLiteral("Music"));
+        if (!setUpBrowseColumns(browse, {})) {
+            std::fprintf(stderr, "the browse columns could not be set up\n");
+            return 1;
+        }
+        browse->_Grid_cOrderBy = kOrder;
+        browse->_Grid_cWhere.clear();
+        const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+        for (int run = 0; run < 5; ++run) {
+            ExportResult result;
+            const Step s = measure([&] { result = exportBrowseCsv(browse, csv); });
+            if (result.outcome != ExportOutcome::Written) {
+                std::fprintf(stderr, "the export failed\n");
+                return 1;
+            }
+            exported.push_back(s.ms);
+            if (run == 0) {
+                exportPeak = s;
+                exportedRows = result.rows;
+            }
+        }
+    }
+
+    // The listing as the program runs it: rows streamed from the engine, laid
+    // out and drawn sheet by sheet.  Measured first, on a fresh heap, so its
+    // peak is its own and not memory the whole-result steps below left free.
+    const print::ReportChoice choice{.selection = kSelection,
+                                     .portrait = false,
+                                     .fontSize = 8,
+                                     .printerName = QStringLiteral("PDF"),
+                                     .headline = texts.headline,
+                                     .footer = texts.footer};
+    const auto toPdf = [&pdf](const QString&, platform::PageOrientation orientation) {
+        return platform::PrintDevice::forPdfFile(pdf, orientation);
+    };
+    std::vector<double> streamed;
+    Step streamedPeak;
+    for (int run = 0; run < 5; ++run) {
+        const Step s = measure([&] {
+            if (print::runReport(music, descriptors, choice, QString(), kOrder, toPdf) !=
+                print::RunOutcome::Printed) {
+                std::fprintf(stderr, "the streamed listing failed\n");
+                std::exit(1);
+            }
+        });
+        streamed.push_back(s.ms);
+        if (run == 0) {
+            streamedPeak = s;
+        }
+    }
+    const double streamedPdfMb = bench::megabytes(QFileInfo(pdf).size());
+
     std::vector<double> query, raw, lay, draw;
     Step queryPeak, layoutPeak, drawPeak;
     qint64 rowCount = 0, sheetCount = 0, pdfBytes = 0;
@@ -174,6 +236,15 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f %7.0f%% %12.1f\n", "drawing to PDF", d, 100 * d / total,
                 bench::megabytes(drawPeak.peakGrowth));
     std::printf("%-34s %10.1f\n", "total", total);
+    const double st = bench::median(streamed);
+    std::printf("%-34s %10.1f %8s %12.1f\n", "streamed, sheet by sheet (program)", st, "",
+                bench::megabytes(streamedPeak.peakGrowth));
+    std::printf("  (streamed PDF %.1f MB; streamed / whole-result steps = %.2f in time)\n",
+                streamedPdfMb, total > 0 ? st / total : 0.0);
+    std::printf("%-34s %10.1f %8s %12.1f\n", "export to CSV, streamed", bench::median(exported),
+                "", bench::megabytes(exportPeak.peakGrowth));
+    std::printf("  (%lld rows exported; export / raw query = %.2f in time)\n",
+                static_cast<long long>(exportedRows), r > 0 ? bench::median(exported) / r : 0.0);
     std::printf("\nquery: ours / raw = %.2f\n", r > 0 ? q / r : 0.0);
     return 0;
 }

@@ -40,6 +40,7 @@ int rememberedOrder(const VORA_Table* table) {
 void restoreBrowseLayout(const VORA_Table* table) {
     const QString& window = table->_Grid_Window;
     platform::restoreColumnWidths(window, kGrid, keyOf(table, "Columns"));
+    platform::keepWindowPlace(window, keyOf(table, "Place"));
     platform::setProperty(window, kSpinner, QStringLiteral("Value"),
                           platform::recallNumber(keyOf(table, "RowsPerPage"), kRowsPerPage));
 }

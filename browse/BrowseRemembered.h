@@ -1,7 +1,8 @@
 #pragma once
 
 // A browse opens as the user left it last time, in this run or an earlier
-// one: rows per page, the order chosen, the column widths (Remembered.h).
+// one: rows per page, the order chosen, the column widths and the window's
+// place (Remembered.h).
 
 class VORA_Table;
 

@@ -18,11 +18,15 @@ const ValueList* pageRow(const VORA_Table* table, int row) {
 
 QString gridCellText(const VORA_Table* table, int row, int column) {
     const ValueList* cells = pageRow(table, row);
-    if (!cells || column < 1 || column > cells->size() || column > table->_Grid_aFieldName.size() ||
+    return cells ? gridCellText(table, *cells, column) : QString();
+}
+
+QString gridCellText(const VORA_Table* table, const ValueList& cells, int column) {
+    if (column < 1 || column > cells.size() || column > table->_Grid_aFieldName.size() ||
         column > table->_Grid_aGridFields.size()) {
         return QString();
     }
-    const Value& cell = cells->at(column - 1);
+    const Value& cell = cells.at(column - 1);
     const VORA_Field* field = table->Field(table->_Grid_aFieldName.at(column - 1));
     QString text;
     if (field && field->_bShowOnGrid_) {

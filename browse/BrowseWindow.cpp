@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "browse/BrowseColumns.h"
+#include "browse/BrowseExportWindow.h"
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
 #include "browse/BrowseQuery.h"
@@ -395,6 +396,10 @@ void defineTopBands(VORA_Table* table, const GridDecl& decl, int w, const QStrin
                         .caption = QStringLiteral("Print"),
                         .picture = QStringLiteral("Grid_Print"),
                         .action = [table] { OPER_TABLE(table, QStringLiteral("Print")); }});
+        buttons.append({.name = QStringLiteral("BTN_Export"),
+                        .caption = QStringLiteral("Export"),
+                        .picture = QStringLiteral("Grid_Export"),
+                        .action = [table] { exportBrowseRows(table); }});
         for (const ExtraButton& extra : decl.extraButtons) {
             buttons.append({.name = extra.name,
                             .caption = extra.caption,

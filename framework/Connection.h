@@ -30,6 +30,13 @@ public:
     // result is let go.  A failure is shown in the engine's own box; the
     // result is then null on SQLite and the empty row set on MySQL.
     virtual Value select(const QString& statement) = 0;
+    // Runs a SELECT and hands its rows over one at a time, as the engine
+    // steps them, so a result of any size never sits in memory whole.  The
+    // callback returns false to stop the read (a Cancel); it must not use
+    // this connection.  A failure is shown as select() shows it.
+    using RowSink = std::function<bool(const ValueList& row)>;
+    enum class ReadOutcome { Done, Stopped, Failed };
+    virtual ReadOutcome selectEach(const QString& statement, const RowSink& row) = 0;
     // Runs any other statement; false after a failure (already shown).
     virtual bool execute(const QString& statement) = 0;
     // The quoted SQL literal of a text, as this engine reads it.

@@ -161,6 +161,12 @@ Value cellOf(const MYSQL_FIELD& field, const char* data, unsigned long size) {
     }
 }
 
+// The tiny integer is the engine's logical; every other cell comes typed
+// already.
+Value asSelected(int type, const Value& cell) {
+    return type == MYSQL_TYPE_TINY ? SQL2VALUE(cell, QStringLiteral("L")) : cell;
+}
+
 }  // namespace
 
 QString MysqlConnection::literal(const QString& text) {
@@ -475,22 +481,63 @@ qint64 MysqlConnection::maxStatementLength() const {
 Value MysqlConnection::select(const QString& statement) {
     const std::optional<Rows> rows = trySelect(statement);
     if (!rows) {
-        platform::MsgInfo(QStringLiteral("Error In Database Connection!\n") + errorText());
+        sayReadFailed();
         return Value(ValueList());
     }
-    // The tiny integer is the engine's logical; every other cell comes typed
-    // already.
     ValueList result;
     result.reserve(rows->rows.size());
     for (ValueList row : rows->rows) {
         for (qsizetype c = 0; c < row.size(); ++c) {
-            if (rows->types.at(c) == MYSQL_TYPE_TINY) {
-                row[c] = SQL2VALUE(row.at(c), QStringLiteral("L"));
-            }
+            row[c] = asSelected(rows->types.at(c), row.at(c));
         }
         result.append(Value(row));
     }
     return Value(result);
+}
+
+DbConnection::ReadOutcome MysqlConnection::selectEach(const QString& statement,
+                                                      const RowSink& sink) {
+    if (!run(statement)) {
+        sayReadFailed();
+        return ReadOutcome::Failed;
+    }
+    // Rows come off the wire as they are fetched, not stored first.
+    ResultPtr result(mysql_use_result(db_.get()));
+    if (!result) {
+        if (mysql_field_count(db_.get()) == 0) {
+            return ReadOutcome::Done;
+        }
+        fail();
+        sayReadFailed();
+        return ReadOutcome::Failed;
+    }
+    MYSQL_RES* res = result.get();
+    const unsigned columns = mysql_num_fields(res);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    ValueList cells;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        cells.clear();
+        cells.reserve(columns);
+        for (unsigned c = 0; c < columns; ++c) {
+            cells.append(asSelected(int(fields[c].type), cellOf(fields[c], row[c], lengths[c])));
+        }
+        if (!sink(cells)) {
+            // Letting the result go reads and drops the rows still on the
+            // wire, so the connection is ready for the next statement.
+            return ReadOutcome::Stopped;
+        }
+    }
+    if (mysql_errno(db_.get()) != 0) {
+        fail();
+        sayReadFailed();
+        return ReadOutcome::Failed;
+    }
+    return ReadOutcome::Done;
+}
+
+void MysqlConnection::sayReadFailed() const {
+    platform::MsgInfo(QStringLiteral("Error In Database Connection!\n") + errorText());
 }
 
 bool MysqlConnection::execute(const QString& statement) {
@@ -500,6 +547,39 @@ bool MysqlConnection::execute(const QString& statement) {
         return false;
     }
     return true;
+}
+
+// Whether the error says the user may not write, as opposed to a lost
+// connection or any other trouble, after which a write may still work.
+static bool refusesWrites(unsigned number) {
+    return number == ER_TABLEACCESS_DENIED_ERROR || number == ER_DBACCESS_DENIED_ERROR ||
+           number == ER_SPECIFIC_ACCESS_DENIED_ERROR || number == ER_OPTION_PREVENTS_STATEMENT ||
+           number == ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION;
+}
+
+bool MysqlConnection::takesWrites() {
+    if (begun_ || inTransaction()) {
+        return true;  // a transaction of ours is open: it wrote, or will say why not
+    }
+    const std::optional<QStringList> names = tables();
+    if (!names || names->isEmpty() || !tryExecute(QStringLiteral("START TRANSACTION"))) {
+        return true;  // cannot tell; a write then says why it failed
+    }
+    // Statements that change no row still need the right to change rows:
+    // the server checks the user's grants (and its own read-only mode)
+    // before it looks at the rows.
+    bool writes = true;
+    for (const QString& name : *names) {
+        const QString table = mysqlIdentifier(name);
+        if (!tryExecute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" SELECT * FROM ") +
+                        table + QStringLiteral(" WHERE 1 = 0")) ||
+            !tryExecute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 1 = 0"))) {
+            writes = !refusesWrites(errorNumber_);
+            break;
+        }
+    }
+    tryExecute(QStringLiteral("ROLLBACK"));
+    return writes;
 }
 
 bool MysqlConnection::begin() {

@@ -70,9 +70,16 @@ public:
     // "QueryExecute" for a statement other than a SELECT.  A failed SELECT
     // gives the empty row set; a tiny integer column is read as a logical.
     Value select(const QString& statement) override;
+    // Reads the rows as the server sends them (nothing stored first); a
+    // stopped read drops the rest before returning.
+    ReadOutcome selectEach(const QString& statement, const RowSink& row) override;
     bool execute(const QString& statement) override;
     QString quote(const QString& text) const override { return literal(text); }
     qint64 lastInsertId() const override { return lastInsertId_; }
+    // A user without the right to insert into or delete from a table of the
+    // database (or a server in read-only mode) does not.  Probed with
+    // statements that change no row, in a transaction rolled back.
+    bool takesWrites() override;
     bool begin() override;
     bool commit() override;
     void rollback() override;
@@ -116,6 +123,7 @@ private:
     bool ready();
     bool run(const QString& statement);
     bool refusedByWarnings();
+    void sayReadFailed() const;
     void keepSessionMode();
     void succeed();
     void fail();

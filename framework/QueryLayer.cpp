@@ -50,13 +50,19 @@ Value runInOwnTransaction(DbConnection& connection, const QString& statement, bo
     return result;
 }
 
-}  // namespace
-
-Value VORA::QueryExecute(const QString& text) {
+// The statement as every engine is given it: trimmed, ending in ";".
+QString terminated(const QString& text) {
     QString statement = text.trimmed();
     if (!statement.endsWith(QLatin1Char(';'))) {
         statement += QLatin1Char(';');
     }
+    return statement;
+}
+
+}  // namespace
+
+Value VORA::QueryExecute(const QString& text) {
+    const QString statement = terminated(text);
     const bool isSelect = statement.left(6).toUpper() == QLatin1String("SELECT");
     if (statementObserver) {
         statementObserver(statement);
@@ -80,6 +86,23 @@ Value VORA_SELECT(DbConnection* connection, const QString& statement, const QStr
         return Value(ValueList());
     }
     return connection ? connection->select(statement) : withoutConnection(engine, true);
+}
+
+DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& text,
+                                          const DbConnection::RowSink& sink) {
+    if (!server) {
+        return DbConnection::ReadOutcome::Failed;
+    }
+    const QString statement = terminated(text);
+    if (statementObserver) {
+        statementObserver(statement);
+    }
+    DbConnection* connection = server->_oDbConnection_.get();
+    if (!connection) {
+        withoutConnection(server->_cMotor_, true);
+        return DbConnection::ReadOutcome::Failed;
+    }
+    return connection->selectEach(statement, sink);
 }
 
 bool VORA_EXSQLITE(DbConnection* connection, const QString& statement) {

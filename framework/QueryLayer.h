@@ -15,3 +15,12 @@
 Value VORA_SELECT(DbConnection* connection, const QString& statement, const QString& engine);
 // Runs any other statement on SQLite; true when it ran without error.
 bool VORA_EXSQLITE(DbConnection* connection, const QString& statement);
+
+class VORA;
+
+// Runs a SELECT on the server's connection and hands its rows to the sink
+// one at a time (DbConnection::selectEach), seen by the statement observer
+// like every other statement.  Failed, with the engine's box, without a
+// connection.
+DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& statement,
+                                          const DbConnection::RowSink& sink);

@@ -112,6 +112,22 @@ Value blobCell(sqlite3_stmt* stmt, int column) {
     return Value(bytes ? QByteArray(static_cast<const char*>(bytes), size) : QByteArray());
 }
 
+Value cellOf(sqlite3_stmt* stmt, int column, Letter letter) {
+    switch (letter) {
+        case Letter::Number:
+            return numberCell(stmt, column);
+        case Letter::Date:
+            return dateCell(stmt, column);
+        case Letter::Logical:
+            return logicalCell(stmt, column);
+        case Letter::Blob:
+            return blobCell(stmt, column);
+        case Letter::Text:
+            break;
+    }
+    return Value(columnText(stmt, column));
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& fileName, bool create,
@@ -211,17 +227,26 @@ QString sqliteColumnLetter(const QString& declaredType) {
 }
 
 Value SqliteConnection::select(const QString& statement) {
+    ValueList rows;
+    const ReadOutcome outcome = selectEach(statement, [&rows](const ValueList& row) {
+        rows.append(Value(row));
+        return true;
+    });
+    return outcome == ReadOutcome::Failed ? Value() : Value(rows);
+}
+
+DbConnection::ReadOutcome SqliteConnection::selectEach(const QString& statement,
+                                                       const RowSink& sink) {
     sqlite3* db = db_.get();
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
         reportStatementError(engineMessage(db), statement);
-        return Value();
+        return ReadOutcome::Failed;
     }
     StatementPtr stmt(raw);
-    ValueList rows;
     if (!stmt) {
-        return Value(rows);  // nothing but blanks or comments
+        return ReadOutcome::Done;  // nothing but blanks or comments
     }
 
     const int columns = sqlite3_column_count(raw);
@@ -232,35 +257,22 @@ Value SqliteConnection::select(const QString& statement) {
     }
 
     int rc = SQLITE_OK;
+    ValueList row;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        ValueList row;
+        row.clear();
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            switch (letters[c]) {
-                case Letter::Number:
-                    row.append(numberCell(raw, c));
-                    break;
-                case Letter::Date:
-                    row.append(dateCell(raw, c));
-                    break;
-                case Letter::Logical:
-                    row.append(logicalCell(raw, c));
-                    break;
-                case Letter::Blob:
-                    row.append(blobCell(raw, c));
-                    break;
-                case Letter::Text:
-                    row.append(Value(columnText(raw, c)));
-                    break;
-            }
+            row.append(cellOf(raw, c, letters[c]));
         }
-        rows.append(Value(row));
+        if (!sink(row)) {
+            return ReadOutcome::Stopped;
+        }
     }
     if (rc != SQLITE_DONE) {
         reportStatementError(engineMessage(db), statement);
-        return Value();
+        return ReadOutcome::Failed;
     }
-    return Value(rows);
+    return ReadOutcome::Done;
 }
 
 bool SqliteConnection::execute(const QString& statement) {

@@ -28,6 +28,8 @@ public:
     // Declared types, text and raw blob bytes are read in one pass.  A
     // failure shows a stop box with the engine's message and the statement.
     Value select(const QString& statement) override;
+    // Steps the statement, one row handed over per step.
+    ReadOutcome selectEach(const QString& statement, const RowSink& row) override;
     bool execute(const QString& statement) override;
     QString quote(const QString& text) const override { return literal(text); }
     qint64 lastInsertId() const override;

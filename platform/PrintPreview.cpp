@@ -14,7 +14,7 @@
 namespace platform {
 
 void showPrintPreview(const QString& caption, PageOrientation orientation,
-                      const std::function<void(PrintDevice&)>& draw) {
+                      const std::function<bool(PrintDevice&)>& draw) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);  // never a queue: this is only a look
     auto* window = new QDialog(findWindow(currentWindow()));
@@ -25,11 +25,11 @@ void showPrintPreview(const QString& caption, PageOrientation orientation,
     pages->setObjectName(QStringLiteral("Preview"));
     pages->setViewMode(QPrintPreviewWidget::SinglePageView);
     pages->setZoomMode(QPrintPreviewWidget::FitInView);
+    bool drawn = false;
     QObject::connect(pages, &QPrintPreviewWidget::paintRequested, pages,
-                     [orientation, draw](QPrinter* sheet) {
-                         if (const auto device = PrintDevice::onPrinter(sheet, orientation)) {
-                             draw(*device);
-                         }
+                     [orientation, draw, &drawn](QPrinter* sheet) {
+                         const auto device = PrintDevice::onPrinter(sheet, orientation);
+                         drawn = device && draw(*device);
                      });
 
     auto* previous = new QPushButton(QStringLiteral("< Previous"), window);
@@ -71,6 +71,10 @@ void showPrintPreview(const QString& caption, PageOrientation orientation,
     window->resize(screen.width() * 3 / 4, screen.height() * 9 / 10);
     centreWindow(kPreviewWindow);
     pages->updatePreview();
+    if (!drawn) {
+        releaseWindow(kPreviewWindow);
+        return;
+    }
     showWhere();
     activateModal(kPreviewWindow);
 }

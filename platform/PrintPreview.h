@@ -17,8 +17,9 @@ inline const QString kPreviewWindow = QStringLiteral("Win_Print_Preview");
 
 // Shows the job drawn by `draw` (the whole job, from startDoc to endDoc, on
 // the device it is given; it may be asked more than once) over the current
-// window, and returns when the user closes the preview.
+// window, and returns when the user closes the preview.  A draw that answers
+// false (stopped, or failed) shows no preview.
 void showPrintPreview(const QString& caption, PageOrientation orientation,
-                      const std::function<void(PrintDevice&)>& draw);
+                      const std::function<bool(PrintDevice&)>& draw);
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/Remembered.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QVariant>
@@ -15,7 +18,71 @@ QHeaderView* columnsOf(const QString& window, const QString& grid) {
     return view ? view->horizontalHeader() : nullptr;
 }
 
+// Watches one window: puts it back at its kept place when it is first shown,
+// and keeps its place when it is hidden (closed) after the user moved it.
+class PlaceKeeper final : public QObject {
+public:
+    PlaceKeeper(QWidget* window, QString key) : QObject(window), key_(std::move(key)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow()) {
+            return false;
+        }
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            restore(window);
+            placed_ = placeOf(window);
+        } else if (event->type() == QEvent::Hide && shown_ && placeOf(window) != placed_) {
+            QSettings settings;
+            settings.setValue(key_ + QStringLiteral("/Position"), window->pos());
+            settings.setValue(key_ + QStringLiteral("/Size"), window->size());
+            placed_ = placeOf(window);
+        }
+        return false;
+    }
+
+private:
+    // Where the frame is, and the size inside it.
+    static QRect placeOf(const QWidget* window) { return {window->pos(), window->size()}; }
+
+    void restore(QWidget* window) const {
+        const QSettings settings;
+        const QVariant position = settings.value(key_ + QStringLiteral("/Position"));
+        const QVariant size = settings.value(key_ + QStringLiteral("/Size"));
+        if (!position.canConvert<QPoint>() || !size.canConvert<QSize>()) {
+            return;
+        }
+        const QPoint at = position.toPoint();
+        const QSize kept = size.toSize();
+        // A point well inside the title bar must be on a screen, or the user
+        // could not take hold of the window to move it back.
+        const QPoint grip = at + QPoint(qMin(40, qMax(1, kept.width() / 2)), 10);
+        if (!QGuiApplication::screenAt(grip)) {
+            return;
+        }
+        const bool resizable = window->minimumSize() != window->maximumSize();
+        if (resizable && kept.isValid()) {
+            window->resize(kept.expandedTo(window->minimumSize()));
+        }
+        window->move(at);
+    }
+
+    QString key_;
+    bool shown_ = false;
+    QRect placed_;
+};
+
 }  // namespace
+
+void keepWindowPlace(const QString& window, const QString& key) {
+    if (QWidget* w = findWindow(window)) {
+        new PlaceKeeper(w, key);
+    }
+}
 
 int recallNumber(const QString& key, int fallback) {
     bool ok = false;

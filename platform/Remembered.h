@@ -20,4 +20,11 @@ void rememberText(const QString& key, const QString& value);
 void rememberColumnWidths(const QString& window, const QString& grid, const QString& key);
 void restoreColumnWidths(const QString& window, const QString& grid, const QString& key);
 
+// The window opens where the user last left it: its place (and its size,
+// when it can be resized) is kept when it closes after the user moved or
+// resized it, and given back the next time it is shown, in this run or a
+// later one, but only when its title bar would be on a screen there is now;
+// else it opens where the program puts it.  Call before the window is shown.
+void keepWindowPlace(const QString& window, const QString& key);
+
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "support/Messages.h"
 #include "platform/PrintDevice.h"
 #include "platform/BusyCursor.h"
+#include "platform/CancellableProgress.h"
 #include "platform/PrintPreview.h"
 #include "platform/Windows.h"
 #include "print/PrintLayout.h"
@@ -38,6 +39,7 @@ struct PrintContext {
     QStringList printers;
     QString headline;
     QString footer;
+    QString date;  // on the sheets: the day the dialog opened
     QList<print::ColumnDescriptor> descriptors;
     QStringList headers;  // the descriptors' trimmed headers
     print::PrintLayout layout;
@@ -265,7 +267,8 @@ print::ReportChoice currentChoice() {
                                ? property(kPrinters, QStringLiteral("Item"), printer).toText()
                                : QString(),
             .headline = property(kHeadline, QStringLiteral("Value")).toText(),
-            .footer = property(kFooter, QStringLiteral("Value")).toText()};
+            .footer = property(kFooter, QStringLiteral("Value")).toText(),
+            .date = context() ? context()->date : QString()};
 }
 
 platform::PageOrientation orientationOf(const print::ReportChoice& choice) {
@@ -285,6 +288,29 @@ QString pdfFileFor(const QString& description) {
     }
     return name;
 }
+
+// The box of a listing under way: rows counted as they go, with Cancel;
+// the busy cursor until it is done.
+class ListingProgress {
+public:
+    explicit ListingProgress(const QString& description)
+        : box_(QStringLiteral("Print"), QStringLiteral("Listing ") + description.trimmed() +
+                                            QStringLiteral("..."),
+               0) {}
+    print::ReportProgress keepGoing() {
+        return [this](qint64 rows) {
+            if (rows % kTextEvery == 0) {
+                box_.setText(QStringLiteral("%1 rows listed...").arg(rows));
+            }
+            return box_.advance(rows);
+        };
+    }
+
+private:
+    static constexpr qint64 kTextEvery = 1000;
+    platform::BusyCursor busy_;
+    platform::CancellableProgress box_;
+};
 
 }  // namespace
 
@@ -313,6 +339,9 @@ void VORA_PRINT(VORA_Table* table, const QString& condition, const QString& orde
     auto ctx = std::make_unique<PrintContext>();
     ctx->printerName = platform::defaultPrinter();
     ctx->headline = description.leftJustified(80);
+    // Asked once, now: a run then sends the engine its listing statement
+    // alone, which on MySQL must be the only one while its rows stream.
+    ctx->date = print::reportTexts(QString(), QString()).date;
     ctx->footer = (server ? server->_NameSystem_ : QString()).leftJustified(80);
     ctx->printers = platform::installedPrinters();
     ctx->printers.append(kPdfFileDestination);
@@ -417,8 +446,9 @@ void STARTSPRINTING(VORA_Table* table, const QString& condition, const QString& 
     // With no printer chosen the dialog stays, so the choice made is not lost.
     print::RunOutcome outcome;
     {
-        const platform::BusyCursor busy;
-        outcome = print::runReport(table, ctx->descriptors, choice, condition, order, device);
+        ListingProgress progress(table->_cDescription_);
+        outcome = print::runReport(table, ctx->descriptors, choice, condition, order, device,
+                                   progress.keepGoing());
     }
     if (outcome != print::RunOutcome::NoPrinterChosen) {
         closeDialog();
@@ -431,17 +461,19 @@ void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString&
         return;
     }
     const print::ReportChoice choice = currentChoice();
-    QList<print::ReportSheet> sheets;
-    {
-        const platform::BusyCursor busy;
-        const std::optional<ValueList> rows =
-            print::reportRows(table, ctx->descriptors, choice, condition, order);
-        if (!rows) {
-            return;
-        }
-        sheets = print::reportSheets(ctx->descriptors, choice, *rows);
-    }
     platform::showPrintPreview(
         table->_cDescription_ + QStringLiteral(" - Preview"), orientationOf(choice),
-        [&sheets](platform::PrintDevice& device) { print::replaySheets(sheets, device); });
+        [&](platform::PrintDevice& device) {
+            ListingProgress progress(table->_cDescription_);
+            print::SheetPlayer player(device);
+            const print::StreamOutcome outcome = print::streamReport(
+                table, ctx->descriptors, choice, condition, order,
+                [&player](const print::ReportSheet& sheet) { return player.play(sheet); },
+                progress.keepGoing());
+            if (outcome == print::StreamOutcome::Done && player.end()) {
+                return true;
+            }
+            player.abort();
+            return false;
+        });
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "framework/Hooks.h"
 #include "support/Value.h"
 
@@ -121,8 +123,40 @@ struct ReportTexts {
     QString footer;    // trimmed footer
     QString date;      // today, in the program's date format
 };
-// The server's strings, today's date, and the title and footer trimmed.
-ReportTexts reportTexts(const QString& headline, const QString& footer);
+// The server's strings, the date given (empty: today's, asked of the
+// engine), and the title and footer trimmed.
+ReportTexts reportTexts(const QString& headline, const QString& footer,
+                        const QString& date = QString());
+
+// The sheets of a listing laid out as its rows come, each handed on as soon
+// as it is known whether rows follow it (the last one carries the total), so
+// a listing of any length holds one sheet at a time.
+class ReportPaginator {
+public:
+    // Takes a finished sheet; false stops the listing.
+    using SheetSink = std::function<bool(const ReportSheet&)>;
+    ReportPaginator(const PrintLayout& layout, const QList<ColumnDescriptor>& columns,
+                    const ReportTexts& texts, SheetSink sink);
+    // One more row; false when the sink stopped.
+    bool add(const ValueList& cells);
+    // After the last row: the last sheet, with the total (no rows: one blank
+    // sheet); false when the sink stopped.
+    bool finish();
+    qint64 rows() const { return rows_; }
+    qint64 sheets() const { return pageNumber_; }
+
+private:
+    PrintLayout layout_;
+    QList<ColumnDescriptor> columns_;
+    ReportTexts texts_;
+    SheetSink sink_;
+    ReportSheet sheet_;
+    qint64 pageNumber_ = 0;
+    qint64 rows_ = 0;
+    int pageLine_ = 0;
+    double row_ = NV_MARGIN;
+    bool full_ = false;  // the sheet has no room left; its footer waits for the next row
+};
 
 // Every sheet of the listing of these rows.  No rows: one blank sheet.
 QList<ReportSheet> layoutReport(const PrintLayout& layout, const QList<ColumnDescriptor>& columns,

@@ -159,7 +159,7 @@ QString printLine(const QList<ColumnDescriptor>& columns, const ValueList& cells
     return line;
 }
 
-ReportTexts reportTexts(const QString& headline, const QString& footer) {
+ReportTexts reportTexts(const QString& headline, const QString& footer, const QString& date) {
     ReportTexts texts;
     if (const VORA* server = VORA_SERVER()) {
         texts.enterprise = server->_Enterprise_;
@@ -167,45 +167,61 @@ ReportTexts reportTexts(const QString& headline, const QString& footer) {
     }
     texts.headline = headline.trimmed();
     texts.footer = footer.trimmed();
-    texts.date = support::formatDate(VORA_DATE().toDate());
+    texts.date = date.isEmpty() ? support::formatDate(VORA_DATE().toDate()) : date;
     return texts;
+}
+
+ReportPaginator::ReportPaginator(const PrintLayout& layout, const QList<ColumnDescriptor>& columns,
+                                 const ReportTexts& texts, SheetSink sink)
+    : layout_(layout), columns_(columns), texts_(texts), sink_(std::move(sink)) {}
+
+bool ReportPaginator::add(const ValueList& cells) {
+    if (full_) {
+        // Rows follow: the full sheet is finished without the total.
+        addFooter(sheet_, layout_, texts_, pageNumber_);
+        if (!sink_(sheet_)) {
+            return false;
+        }
+        sheet_.clear();
+        full_ = false;
+        pageLine_ = 0;
+    }
+    if (pageLine_ == 0) {
+        ++pageNumber_;
+        row_ = addHeadBlock(sheet_, layout_, columns_, texts_);
+    }
+    sheet_.append(
+        textCall(row_, NH_MARGIN, kCourier, layout_.fontSize, printLine(columns_, cells)));
+    row_ += layout_.lineHeight;
+    ++rows_;
+    ++pageLine_;
+    full_ = pageLine_ > layout_.linesPerPage - 3;
+    return true;
+}
+
+bool ReportPaginator::finish() {
+    if (rows_ > 0) {
+        row_ += layout_.lineHeight / 2.0;
+        sheet_.append(textCall(row_, NH_MARGIN, kCourier, layout_.fontSize,
+                               QStringLiteral("*** Total Records: ") + ZNTRIM(Value(rows_)) +
+                                   QStringLiteral(" ***")));
+        addFooter(sheet_, layout_, texts_, pageNumber_);
+    }
+    // With no rows, the job's one blank sheet.
+    return sink_(sheet_);
 }
 
 QList<ReportSheet> layoutReport(const PrintLayout& layout, const QList<ColumnDescriptor>& columns,
                                 const ValueList& rows, const ReportTexts& texts) {
     QList<ReportSheet> sheets;
-    ReportSheet sheet;
-    qint64 pageNumber = 0;
-    int pageLine = 0;
-    double row = NV_MARGIN;
-    const qsizetype total = rows.size();
-    for (qsizetype record = 0; record < total; ++record) {
-        if (pageLine == 0) {
-            ++pageNumber;
-            row = addHeadBlock(sheet, layout, columns, texts);
-        }
-        sheet.append(textCall(row, NH_MARGIN, kCourier, layout.fontSize,
-                              printLine(columns, rows.at(record).toList())));
-        row += layout.lineHeight;
-        const bool last = record + 1 == total;
-        if (last) {
-            row += layout.lineHeight / 2.0;
-            sheet.append(textCall(row, NH_MARGIN, kCourier, layout.fontSize,
-                                  QStringLiteral("*** Total Records: ") +
-                                      ZNTRIM(Value(qint64(total))) + QStringLiteral(" ***")));
-        }
-        ++pageLine;
-        if (pageLine > layout.linesPerPage - 3 || last) {
-            addFooter(sheet, layout, texts, pageNumber);
-            if (!last) {
-                sheets.append(sheet);
-                sheet.clear();
-            }
-            pageLine = 0;
-        }
+    ReportPaginator pages(layout, columns, texts, [&sheets](const ReportSheet& sheet) {
+        sheets.append(sheet);
+        return true;
+    });
+    for (const Value& row : rows) {
+        pages.add(row.toList());
     }
-    // The last sheet; with no rows, the job's one blank sheet.
-    sheets.append(sheet);
+    pages.finish();
     return sheets;
 }
 

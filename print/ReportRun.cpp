@@ -1,5 +1,6 @@
 #include "print/ReportRun.h"
 
+#include "framework/QueryLayer.h"
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 #include "support/Messages.h"
@@ -29,26 +30,54 @@ void draw(platform::PrintDevice& device, const DrawCall& call) {
     }
 }
 
+ReportTexts choiceTexts(const ReportChoice& choice) {
+    return reportTexts(choice.headline, choice.footer, choice.date);
+}
+
 }  // namespace
 
-bool replaySheets(const QList<ReportSheet>& sheets, platform::PrintDevice& device) {
-    if (!device.startDoc()) {
+bool SheetPlayer::play(const ReportSheet& sheet) {
+    if (!started_) {
+        if (!device_.startDoc()) {
+            return false;
+        }
+        started_ = true;
+    }
+    if (!device_.startPage()) {
+        abort();
         return false;
     }
+    for (const DrawCall& call : sheet) {
+        draw(device_, call);
+    }
+    if (!device_.endPage()) {
+        abort();
+        return false;
+    }
+    return true;
+}
+
+bool SheetPlayer::end() {
+    const bool ended = started_ && device_.endDoc();
+    started_ = false;
+    return ended;
+}
+
+void SheetPlayer::abort() {
+    if (started_) {
+        device_.abortDoc();
+        started_ = false;
+    }
+}
+
+bool replaySheets(const QList<ReportSheet>& sheets, platform::PrintDevice& device) {
+    SheetPlayer player(device);
     for (const ReportSheet& sheet : sheets) {
-        if (!device.startPage()) {
-            device.abortDoc();
-            return false;
-        }
-        for (const DrawCall& call : sheet) {
-            draw(device, call);
-        }
-        if (!device.endPage()) {
-            device.abortDoc();
+        if (!player.play(sheet)) {
             return false;
         }
     }
-    return device.endDoc();
+    return player.end();
 }
 
 std::optional<ValueList> reportRows(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
@@ -70,12 +99,49 @@ QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
     const PrintLayout layout =
         computePrintLayout(choice.portrait, choice.fontSize, descriptors, choice.selection);
     return layoutReport(layout, columnsToPrint(descriptors, choice.selection), rows,
-                        reportTexts(choice.headline, choice.footer));
+                        choiceTexts(choice));
+}
+
+StreamOutcome streamReport(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
+                           const ReportChoice& choice, const QString& condition,
+                           const QString& order, const ReportPaginator::SheetSink& sheet,
+                           const ReportProgress& keepGoing) {
+    const QList<ColumnDescriptor> columns = columnsToPrint(descriptors, choice.selection);
+    // Everything the sheets need is asked before the rows: while they stream
+    // (on MySQL) the connection takes no other statement.
+    const ReportTexts texts = choiceTexts(choice);
+    bool refused = false;
+    bool stopped = false;
+    ReportPaginator pages(
+        computePrintLayout(choice.portrait, choice.fontSize, descriptors, choice.selection),
+        columns, texts, [&](const ReportSheet& finished) {
+            refused = !sheet(finished);
+            return !refused;
+        });
+    const DbConnection::ReadOutcome read = VORA_SELECTEACH(
+        VORA_SERVER(), composePrintQuery(table, columns, condition, order),
+        [&](const ValueList& row) {
+            if (!pages.add(row)) {
+                return false;
+            }
+            stopped = keepGoing && !keepGoing(pages.rows());
+            return !stopped;
+        });
+    if (refused) {
+        return StreamOutcome::SheetRefused;
+    }
+    if (stopped) {
+        return StreamOutcome::Stopped;
+    }
+    if (read != DbConnection::ReadOutcome::Done) {
+        return StreamOutcome::QueryFailed;
+    }
+    return pages.finish() ? StreamOutcome::Done : StreamOutcome::SheetRefused;
 }
 
 RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
                      const ReportChoice& choice, const QString& condition, const QString& order,
-                     const DeviceFactory& device) {
+                     const DeviceFactory& device, const ReportProgress& keepGoing) {
     if (choice.printerName.isEmpty()) {
         platform::MsgExclamation(
             QStringLiteral("No printer is chosen: pick one in the list \"Select Printer\" (when "
@@ -84,29 +150,48 @@ RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descripto
         return RunOutcome::NoPrinterChosen;
     }
 
-    const std::optional<ValueList> rows = reportRows(table, descriptors, choice, condition, order);
-    if (!rows) {
-        return RunOutcome::QueryFailed;
-    }
-
     const auto orientation = choice.portrait ? platform::PageOrientation::Portrait
                                              : platform::PageOrientation::Landscape;
-    const std::unique_ptr<platform::PrintDevice> printer =
-        device ? device(choice.printerName, orientation) : nullptr;
-    if (!printer) {
+    std::unique_ptr<platform::PrintDevice> printer;
+    std::optional<SheetPlayer> player;
+    bool notConnected = false;
+    // The device is asked for once the first sheet is laid out: a query that
+    // fails at once starts no job.
+    const auto toDevice = [&](const ReportSheet& sheet) {
+        if (!player) {
+            printer = device ? device(choice.printerName, orientation) : nullptr;
+            if (!printer) {
+                notConnected = true;
+                return false;
+            }
+            player.emplace(*printer);
+        }
+        return player->play(sheet);
+    };
+    const StreamOutcome outcome =
+        streamReport(table, descriptors, choice, condition, order, toDevice, keepGoing);
+    if (outcome == StreamOutcome::Done && player->end()) {
+        return RunOutcome::Printed;
+    }
+    if (player) {
+        player->abort();  // what was drawn is no listing: nothing goes out
+    }
+    if (outcome == StreamOutcome::QueryFailed) {
+        return RunOutcome::QueryFailed;
+    }
+    if (outcome == StreamOutcome::Stopped) {
+        return RunOutcome::Cancelled;
+    }
+    if (notConnected) {
         platform::MsgStop(QStringLiteral("Not connected to Printer ") + choice.printerName,
                           kFailedPrinter);
         return RunOutcome::NotConnected;
     }
-
-    if (!replaySheets(reportSheets(descriptors, choice, *rows), *printer)) {
-        platform::MsgStop(QStringLiteral("The listing was not printed: the printer ") +
-                              choice.printerName +
-                              QStringLiteral(" did not accept the job, or could not finish it."),
-                          kFailedPrinter);
-        return RunOutcome::JobFailed;
-    }
-    return RunOutcome::Printed;
+    platform::MsgStop(QStringLiteral("The listing was not printed: the printer ") +
+                          choice.printerName +
+                          QStringLiteral(" did not accept the job, or could not finish it."),
+                      kFailedPrinter);
+    return RunOutcome::JobFailed;
 }
 
 }  // namespace print

@@ -26,6 +26,7 @@ struct ReportChoice {
     QString printerName{};  // empty: none chosen
     QString headline{};
     QString footer{};
+    QString date{};  // on the sheets; empty: today's, asked of the engine
 };
 
 enum class RunOutcome {
@@ -34,7 +35,12 @@ enum class RunOutcome {
     QueryFailed,      // the query layer has said why; no job
     NotConnected,     // no device for the printer; said so, no job
     JobFailed,        // the device refused the job or its end; said so
+    Cancelled,        // the user stopped it; the job was dropped, nothing said
 };
+
+// Told the number of rows listed so far, after each row; false stops the
+// listing (a Cancel).
+using ReportProgress = std::function<bool(qint64 rowsListed)>;
 
 // Makes the device a run draws on: a printer by name in an orientation.
 using DeviceFactory = std::function<std::unique_ptr<platform::PrintDevice>(
@@ -49,12 +55,40 @@ std::optional<ValueList> reportRows(VORA_Table* table, const QList<ColumnDescrip
 QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
                                 const ReportChoice& choice, const ValueList& rows);
 
+enum class StreamOutcome { Done, Stopped, QueryFailed, SheetRefused };
+
+// The listing read row by row from the engine and laid out as it comes: each
+// sheet goes to the sink as soon as it is finished, so no more than one
+// sheet and one row are held at a time, whatever the number of rows.
+StreamOutcome streamReport(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
+                           const ReportChoice& choice, const QString& condition,
+                           const QString& order, const ReportPaginator::SheetSink& sheet,
+                           const ReportProgress& keepGoing = ReportProgress());
+
 // Lists the table's chosen columns under the condition and order (either
 // may be empty) on the chosen printer, through the factory (by default the
-// system's printers).  Failures reach the user as message boxes.
+// system's printers), sheet by sheet as the rows are read.  Failures reach
+// the user as message boxes; a job stopped or failed halfway is dropped.
 RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descriptors,
                      const ReportChoice& choice, const QString& condition, const QString& order,
-                     const DeviceFactory& device = &platform::PrintDevice::forPrinter);
+                     const DeviceFactory& device = &platform::PrintDevice::forPrinter,
+                     const ReportProgress& keepGoing = ReportProgress());
+
+// One job drawn sheet by sheet: the job starts with the first sheet, each
+// sheet is started, drawn and finished, and end() finishes the job.  A step
+// the device refuses drops the job.
+class SheetPlayer {
+public:
+    explicit SheetPlayer(platform::PrintDevice& device) : device_(device) {}
+    bool play(const ReportSheet& sheet);
+    bool end();
+    // Drops the job when it was started.
+    void abort();
+
+private:
+    platform::PrintDevice& device_;
+    bool started_ = false;
+};
 
 // Draws the sheets as one job: the job started, then each sheet started,
 // drawn and finished, then the job finished.  False when the device refused a

@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QWindow>
 
+#include "framework/EngineChoice.h"
+#include "framework/WriteAccess.h"
 #include "platform/QtMessages.h"
 #include "tests/app/CatalogueWindows.h"
 #include "tests/app/ProgramFixture.h"
@@ -143,6 +145,39 @@ TEST_P(FirstHourTest, GridColumnsShowWholeCaptionsAndCells) {
     });
 }
 
+// The browse's Export button asks for the file (".csv" added), writes every
+// row of the search on show under the grid's captions, and says how many;
+// a cancelled save dialog writes nothing.
+TEST_P(FirstHourTest, TheExportButtonWritesTheRowsOfTheSearchOnShow) {
+    exec("INSERT INTO Genre (Genre_Name) VALUES ('Blues'), ('Bossa, Nova'), ('Forró'), "
+         "('Rock')");
+    const QString grid = gridOf("Genre");
+    const QString file = dir.path() + "/genres";
+    inBrowse("Genre", "Genre_Name", [&] {
+        click(grid, "BTN_Export");  // the save dialog is cancelled
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().kind, platform::DialogRecorder::Kind::SaveFile);
+        EXPECT_EQ(boxes.count(), 0);
+
+        // The search under the order's column, as the browse opens.
+        set(grid, "TextBox_Grid_Search_For", QString("B"));
+        click(grid, "Btn_Search");
+        ASSERT_EQ(gridRows(grid), 2);
+        dialogs.answerNext(file);
+        click(grid, "BTN_Export");
+        ASSERT_EQ(boxes.count(), 1) << boxTexts().join("\n").toStdString();
+        EXPECT_EQ(boxes.last().text, "2 rows exported to " + file + ".csv.");
+    });
+    QFile written(file + ".csv");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("Code,Description of Genre,Music Count\r\n"))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\r\n1,Blues,0\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(",\"Bossa, Nova\",0\r\n")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("Forró")) << bytes.toStdString();
+}
+
 // How the user left the Music browse (rows per page, order, a column's
 // width) is how it opens after the program has ended and started again.
 TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
@@ -150,6 +185,7 @@ TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
     struct Seen {
         Value rows, order;
         int width = 0;
+        QPoint browseAt, mainAt;
     };
     const auto run = [&](const std::function<void()>& change) {
         Seen seen;
@@ -160,7 +196,8 @@ TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
                     platform::getProperty(grid, "Combo_OrderByField", "Value"),
                     qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"))
                         ->horizontalHeader()
-                        ->sectionSize(2)};
+                        ->sectionSize(2),
+                    platform::findWindow(grid)->pos(), platform::findWindow("Main_Win")->pos()};
             change();
             WindowSteps::key(grid, Qt::Key_Escape);
         });
@@ -180,14 +217,25 @@ TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
         qobject_cast<QTableView*>(platform::findControl(grid, "Table_Grid"))
             ->horizontalHeader()
             ->resizeSection(2, 222);
+        // The user moves both windows.
+        platform::findWindow(grid)->move(37, 21);
+        platform::findWindow("Main_Win")->move(3, 4);
     });
     EXPECT_EQ(first.rows, Value(100));
     EXPECT_NE(first.order, Value(yearPosition));
     EXPECT_NE(first.width, 222);
-    const Seen second = run([] {});
+    EXPECT_NE(first.browseAt, QPoint(37, 21));
+    const Seen second = run([&] {
+        // Moved where no screen is (a screen unplugged since, say).
+        platform::findWindow(grid)->move(5000, 4000);
+    });
     EXPECT_EQ(second.rows, Value(30));
     EXPECT_EQ(second.order, Value(yearPosition));
     EXPECT_EQ(second.width, 222);
+    EXPECT_EQ(second.browseAt, QPoint(37, 21));
+    EXPECT_EQ(second.mainAt, QPoint(3, 4));
+    // Off every screen: it opens where the program puts it.
+    EXPECT_EQ(run([] {}).browseAt, first.browseAt);
     EXPECT_EQ(ends.endCount(), 0);
 }
 
@@ -242,10 +290,52 @@ private:
     bool switched_ = false;
 };
 
-// A catalogue file the user may only read, in a folder they may only read:
-// the start says so once, the browse shows the rows, and Insert, Edit,
-// Delete and Populate each say why they cannot run, with no form opened
-// and nothing written.
+// A catalogue the user may only read, with one Genre row: the start says so
+// once, naming where it lives, the browse shows the rows, and Insert, Edit,
+// Delete and Populate each say why they cannot run, with no form opened and
+// nothing written.
+void expectAReadOnlyStart(platform::MessageRecorder& boxes,
+                          const platform::ProgramEndRecorder& ends, const QString& location) {
+    ASSERT_TRUE(startProgram());
+    EXPECT_FALSE(ends.ended());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
+    EXPECT_TRUE(boxes.last().text.contains(location)) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains("read-only"));
+    boxes.clear();
+
+    WindowSteps windows;
+    const QString grid = gridOf("Genre");
+    bool browsed = false;
+    windows.whenShown(grid, [&] {
+        browsed = true;
+        EXPECT_EQ(platform::getProperty(grid, "Table_Grid", "ItemCount"), Value(1));
+        platform::setProperty(grid, "Table_Grid", "Value", 1);
+        for (const char* button : {"BTN_Insert", "BTN_Update", "BTN_Delete"}) {
+            SCOPED_TRACE(button);
+            boxes.clear();
+            qobject_cast<QAbstractButton*>(platform::findControl(grid, button))->click();
+            EXPECT_FALSE(platform::isWindowDefined(formOf("Genre")));
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Exclamation);
+            EXPECT_TRUE(boxes.last().text.contains("read-only")) << boxes.last().text.toStdString();
+        }
+        boxes.clear();
+        platform::releaseWindow(grid);
+    });
+    qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Genre"))->click();
+    windows.finish();
+    EXPECT_TRUE(browsed);
+
+    boxes.clear();
+    qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Populate"))->click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Populate is not possible"))
+        << boxes.last().text.toStdString();
+    stopProgram();
+}
+
+// A catalogue file the user may only read, in a folder they may only read.
 TEST_F(ProgramTest, AReadOnlyCatalogueSaysSoAtStartAndRefusesChanges) {
     VORA* made = MYDATABASE();
     ASSERT_NE(made, nullptr);
@@ -258,47 +348,43 @@ TEST_F(ProgramTest, AReadOnlyCatalogueSaysSoAtStartAndRefusesChanges) {
     {
         ActingAsNobody nobody;
         ASSERT_TRUE(nobody.ok());
-        ASSERT_TRUE(startProgram());
-        EXPECT_FALSE(ends.ended());
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Information);
-        EXPECT_TRUE(boxes.last().text.contains("Lumbrel.SQLite"))
-            << boxes.last().text.toStdString();
-        EXPECT_TRUE(boxes.last().text.contains("read-only"));
-        boxes.clear();
-
-        WindowSteps windows;
-        const QString grid = gridOf("Genre");
-        bool browsed = false;
-        windows.whenShown(grid, [&] {
-            browsed = true;
-            EXPECT_EQ(platform::getProperty(grid, "Table_Grid", "ItemCount"), Value(1));
-            platform::setProperty(grid, "Table_Grid", "Value", 1);
-            for (const char* button : {"BTN_Insert", "BTN_Update", "BTN_Delete"}) {
-                SCOPED_TRACE(button);
-                boxes.clear();
-                qobject_cast<QAbstractButton*>(platform::findControl(grid, button))->click();
-                EXPECT_FALSE(platform::isWindowDefined(formOf("Genre")));
-                ASSERT_EQ(boxes.count(), 1);
-                EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Exclamation);
-                EXPECT_TRUE(boxes.last().text.contains("read-only"))
-                    << boxes.last().text.toStdString();
-            }
-            boxes.clear();
-            platform::releaseWindow(grid);
-        });
-        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Genre"))->click();
-        windows.finish();
-        EXPECT_TRUE(browsed);
-
-        boxes.clear();
-        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Populate"))->click();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_TRUE(boxes.last().text.startsWith("Populate is not possible"))
-            << boxes.last().text.toStdString();
-        stopProgram();
+        expectAReadOnlyStart(boxes, ends, "Lumbrel.SQLite");
     }
     QFile::setPermissions(dir.path(), readOnly | exe | QFile::WriteOwner);
+}
+
+// A catalogue on a server, reached as a user granted SELECT only.
+TEST_F(ProgramTest, AReadOnlyMariaDbCatalogueSaysSoAtStartAndRefusesChanges) {
+    PrivateMariaDb& mariadb = PrivateMariaDb::shared();
+    const QString error = mariadb.start();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QString database = PrivateMariaDb::uniqueDatabaseName("readonly");
+    const EngineChoice owner{.engine = "MYSQL",
+                             .host = mariadb.host(),
+                             .port = mariadb.port(),
+                             .user = mariadb.user(),
+                             .database = database,
+                             .password = mariadb.password()};
+    vora::setEngineChoice(owner);
+    VORA* made = MYDATABASE();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(VORA_TAKESWRITES(made));  // the owner may write
+    ASSERT_TRUE(made->QueryExecute("INSERT INTO Genre (Genre_Name) VALUES ('Blues')").toBool());
+    vora::resetServer();
+
+    const QString reader = database + "_reader";
+    QString failed;
+    mariadb.query("CREATE USER '" + reader + "'@'%' IDENTIFIED BY 'Reader-s3cret'", &failed);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    mariadb.query("GRANT SELECT ON `" + database + "`.* TO '" + reader + "'@'%'", &failed);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    EngineChoice readOnly = owner;
+    readOnly.user = reader;
+    readOnly.password = "Reader-s3cret";
+    vora::setEngineChoice(readOnly);
+    expectAReadOnlyStart(boxes, ends, database);
+    vora::setEngineChoice(std::nullopt);
+    EXPECT_EQ(mariadb.scalar("SELECT COUNT(*) FROM `" + database + "`.Genre"), "1");
 }
 
 }  // namespace

@@ -264,3 +264,31 @@ TEST_F(ReportPagesTest, PageNumbersAndTotalGroupThousands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sheets leave as soon as the next row shows they are finished, so a
+// listing holds one sheet at a time; a sink that refuses stops the listing.
+TEST_F(ReportPagesTest, SheetsLeaveOneAtATimeAsTheRowsCome) {
+    const auto layout = print::computePrintLayout(true, 10, kOneColumn, {"Text"});
+    const int perPage = layout.recordsPerPage();
+    QList<qint64> rowsWhenDelivered;
+    qint64 added = 0;
+    print::ReportPaginator pages(layout, kOneColumn, texts(), [&](const print::ReportSheet&) {
+        rowsWhenDelivered.append(added);
+        return rowsWhenDelivered.size() < 3;
+    });
+    const ValueList rows = numberedRows(4 * perPage);
+    bool going = true;
+    for (qsizetype i = 0; i < rows.size() && going; ++i) {
+        ++added;
+        going = pages.add(rows.at(i).toList());
+    }
+    // Sheet n leaves when row n * perPage + 1 comes; the third is refused.
+    EXPECT_EQ(rowsWhenDelivered,
+              QList<qint64>({perPage + 1, 2 * perPage + 1, 3 * perPage + 1}));
+    EXPECT_FALSE(going);
+    EXPECT_EQ(pages.rows(), 3 * perPage);
+}
+
+}  // namespace

@@ -308,4 +308,27 @@ TEST_F(ReportPdfTest, RunsThatDoNotPrint) {
     }
 }
 
+// A listing stopped halfway (Cancel) drops its job: no file, no box; the
+// progress is told every row.
+TEST_F(ReportPdfTest, ACancelledListingLeavesNoFile) {
+    insertSampleRows(500);
+    const QString file = dir.path() + "/cancelled.pdf";
+    qint64 told = 0;
+    const RunOutcome outcome = print::runReport(
+        sample, print::printColumnDescriptors(sample), {.selection = {"Title"}, .printerName = "PDF"},
+        {}, {},
+        [&](const QString&, platform::PageOrientation orientation) {
+            return platform::PrintDevice::forPdfFile(file, orientation);
+        },
+        [&told](qint64 rows) {
+            EXPECT_EQ(rows, told + 1);
+            told = rows;
+            return rows < 300;
+        });
+    EXPECT_EQ(outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(told, 300);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 }  // namespace

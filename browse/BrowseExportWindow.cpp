@@ -1,0 +1,74 @@
+#include "browse/BrowseExportWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "browse/BrowseExport.h"
+#include "browse/BrowseQuery.h"
+#include "framework/VoraTable.h"
+#include "platform/CancellableProgress.h"
+#include "platform/Dialogs.h"
+#include "support/Messages.h"
+#include "platform/Remembered.h"
+
+namespace {
+
+const QString kFolderKey = QStringLiteral("Export/LastFolder");
+
+// The CSV file the user names, ".csv" added when left out; empty when
+// cancelled.  It starts in the folder of the last export.
+QString csvFileFor(const QString& description) {
+    const QString folder = platform::recallText(kFolderKey);
+    const QDir start(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
+    QString name = platform::saveFileDialog(
+        QStringLiteral("Export the rows as a CSV file"),
+        {{.caption = QStringLiteral("CSV file"), .pattern = QStringLiteral("*.csv")}},
+        start.filePath(description.trimmed() + QStringLiteral(".csv")));
+    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        name += QStringLiteral(".csv");
+    }
+    return name;
+}
+
+}  // namespace
+
+void exportBrowseRows(VORA_Table* table) {
+    if (!table || table->_Grid_Items.toList().isEmpty()) {
+        platform::MsgExclamation(QStringLiteral("No Records"));
+        return;
+    }
+    const QString fileName = csvFileFor(table->_cDescription_);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    platform::rememberText(kFolderKey, QFileInfo(fileName).absolutePath());
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const qint64 total =
+        table->Count(table->_Grid_cWhere, composeBrowseStatements(table, table->_Grid_cWhere).countFrom);
+    ExportResult result;
+    {
+        platform::CancellableProgress box(QStringLiteral("Export"),
+                                          QStringLiteral("Writing the rows to ") + shown +
+                                              QStringLiteral("..."),
+                                          total);
+        result = exportBrowseCsv(table, fileName,
+                                 [&box](qint64 written) { return box.advance(written); });
+    }
+    switch (result.outcome) {
+        case ExportOutcome::Written:
+            platform::MsgInfo(QStringLiteral("%1 rows exported to %2.")
+                                  .arg(result.rows)
+                                  .arg(shown),
+                              QStringLiteral("Export"));
+            break;
+        case ExportOutcome::Cancelled:
+            break;  // the user asked for it; nothing was written
+        case ExportOutcome::Failed:
+            if (!result.error.isEmpty()) {
+                platform::MsgStop(QStringLiteral("The rows could not be exported to ") + shown +
+                                      QStringLiteral(": ") + result.error,
+                                  QStringLiteral("Export"));
+            }
+            break;
+    }
+}
