@@ -4,14 +4,16 @@
 
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseQuery.h"
+#include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
+#include "framework/Vora.h"
 #include "framework/VoraTable.h"
 #include "platform/Messages.h"
 #include "support/NumberMask.h"
 
 namespace {
 
-const QChar kEscape = QLatin1Char('\\');
+const QChar kEscape = QLatin1Char('\\');  // the one FilterTerm::text() renders
 
 // The user's own wildcards and escape characters, made to match themselves.
 QString escapePattern(const QString& text) {
@@ -53,6 +55,36 @@ bool refusedNul(const VORA_Table* table, int searchFieldPos, const Value& search
                                  QStringLiteral("' Is Invalid!\nNUL Character Not Allowed!"),
                              QStringLiteral("Search"));
     return true;
+}
+
+// A column searched as a reader means it (SearchKeys.h) takes the value
+// folded, without the condition's decoration, or a folding collation.
+void foldedComparison(FilterTerm& term, const SearchCondition& condition, const QString& value,
+                      const VORA_Table* own) {
+    VORA* server = VORA_SERVER();
+    const VORA_Table* owner = own ? own : (server ? server->Get_oTable(term.table) : nullptr);
+    if (!server || !owner || !owner->_aSearchKeys_.contains(term.column, Qt::CaseInsensitive)) {
+        return;
+    }
+    if (server->_cMotor_ == QLatin1String("MYSQL")) {
+        term.collate = foldingCollation();
+        return;
+    }
+    if (server->_cMotor_ != QLatin1String("SQLITE") || owner->_aPrimaryKey_.size() != 1) {
+        return;
+    }
+    QString core = value;
+    term.leading = condition.leadingWildcard && core.startsWith(QLatin1Char('%'));
+    if (term.leading) {
+        core.remove(0, 1);
+    }
+    term.trailing = condition.trailingWildcard && core.endsWith(QLatin1Char('%'));
+    if (term.trailing) {
+        core.chop(1);
+    }
+    term.keyTable = searchKeyTable(owner->_cTableName_);
+    term.key = owner->_aPrimaryKey_.first();
+    term.folded = searchKey(core);
 }
 
 }  // namespace
@@ -121,30 +153,34 @@ QString composeFilter(VORA_Table* table, int searchFieldPos, int conditionPos,
     if (field->_bBeforeSeek_) {
         value = field->_bBeforeSeek_(field->_cName_, condition.comparison, value);
     }
+    const Value hooked = value;
     if (condition.isPattern() && value.isText()) {
         value = Value(escapeUndecorated(value.toText(), condition));
     }
 
     // Own columns are qualified too: a joined table may have a column of the
     // same name (Music.Artist_Code beside Artist.Artist_Code).
+    FilterTerm term;
     const bool joined = isJoinedColumn(field);
-    const QString column =
-        joined ? field->_cSelectOnGrid_Table_ + QLatin1Char('.') + field->_cSelectOnGrid_Field_
-               : table->_cAlias_ + QLatin1Char('.') + field->_cName_;
-    QString filter =
-        column + QLatin1Char(' ') + condition.comparison + QLatin1Char(' ') + C2SQL(value);
-    if (condition.isPattern()) {
-        filter += QStringLiteral(" ESCAPE ") + sqlStringLiteral(QString(kEscape));
-    }
+    term.table = joined ? field->_cSelectOnGrid_Table_ : table->_cAlias_;
+    term.column = joined ? field->_cSelectOnGrid_Field_ : field->_cName_;
+    term.comparison = condition.comparison;
+    term.literal = value;
+    term.escaped = condition.isPattern();
     if (joined) {
         for (const SelectOnGrid& lookup : table->_Grid_aSelectOnGrid) {
-            if (column.compare(lookup.table + QLatin1Char('.') + lookup.field,
-                               Qt::CaseInsensitive) == 0) {
-                filter += QStringLiteral(" and ") + lookup.where;
+            if (lookup.table.compare(term.table, Qt::CaseInsensitive) == 0 &&
+                lookup.field.compare(term.column, Qt::CaseInsensitive) == 0) {
+                term.joinCondition = lookup.where;
                 break;
             }
         }
     }
+    if (hooked.isText()) {
+        foldedComparison(term, condition, hooked.toText(), joined ? nullptr : table);
+    }
+    const QString filter = term.text();
+    rememberFilterTerm(table, filter, term);
     return filter;
 }
 

@@ -1,6 +1,7 @@
 #include "browse/BrowseWindow.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseFilter.h"
@@ -29,6 +30,7 @@ const QString kSearchField = QStringLiteral("Combo_Search_Field");
 const QString kSearchCondition = QStringLiteral("Combo_Search_Condition");
 const QString kSearchBox = QStringLiteral("TextBox_Grid_Search_For");   // a typed value
 const QString kSearchChoice = QStringLiteral("Combo_Grid_Search_For");  // or one of the items
+const QString kOrderCombo = QStringLiteral("Combo_OrderByField");
 const QColor kBlue(0, 0, 255);
 const QColor kCream(255, 255, 200);
 const QColor kHeaderBlue(32, 91, 164);
@@ -231,9 +233,73 @@ void GRID_FIELDENTRYFILTER(VORA_Table* table) {
     }
 }
 
-void GRID_ORDERBYFIELD(VORA_Table* table) {
-    orderByColumn(table, position(table, QStringLiteral("Combo_OrderByField")));
+namespace {
+
+// Tables whose order combo is being moved by a header click: its change
+// must not order again, ascending.
+QSet<const VORA_Table*>& followingHeader() {
+    static QSet<const VORA_Table*> tables;
+    return tables;
+}
+
+// The grid column (from 1) of the searchable column at a position; 0 none.
+int gridColumnOf(const VORA_Table* table, int searchPosition) {
+    if (searchPosition < 1 || searchPosition > table->_Grid_aSearchField.size()) {
+        return 0;
+    }
+    const QString& name = table->_Grid_aSearchField.at(searchPosition - 1);
+    for (int i = 0; i < table->_Grid_aFieldName.size(); ++i) {
+        if (table->_Grid_aFieldName.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void showSortIndicator(const VORA_Table* table) {
+    const std::optional<BrowseOrder> order = browseOrderOf(table);
+    platform::setGridSortIndicator(table->_Grid_Window, kGrid,
+                                   order ? gridColumnOf(table, position(table, kOrderCombo)) : 0,
+                                   order && order->descending);
+}
+
+void orderAndSearch(VORA_Table* table, int searchPosition, bool descending) {
+    orderByColumn(table, searchPosition, descending);
+    showSortIndicator(table);
     OPER_TABLE(table, QStringLiteral("Search"));
+}
+
+// A caption click orders by its column; a second click on the column in
+// force turns the order round.  A count column is not ordered by.
+void orderByHeader(VORA_Table* table, int column) {
+    const QString name = table->_Grid_aFieldName.value(column - 1);
+    int searchPosition = 0;
+    for (int i = 0; i < table->_Grid_aSearchField.size(); ++i) {
+        if (table->_Grid_aSearchField.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            searchPosition = i + 1;
+        }
+    }
+    if (searchPosition == 0) {
+        return;
+    }
+    const std::optional<BrowseOrder> order = browseOrderOf(table);
+    const bool same = searchPosition == position(table, kOrderCombo);
+    const bool descending = same && order && !order->descending;
+    if (!same) {
+        followingHeader().insert(table);
+        setProperty(table, kOrderCombo, QStringLiteral("Value"), searchPosition);
+        followingHeader().remove(table);
+    }
+    orderAndSearch(table, searchPosition, descending);
+}
+
+}  // namespace
+
+void GRID_ORDERBYFIELD(VORA_Table* table) {
+    if (followingHeader().contains(table)) {
+        return;
+    }
+    orderAndSearch(table, position(table, kOrderCombo), false);
 }
 
 RowColours gridRowColours(std::optional<int> scheme) {
@@ -443,7 +509,8 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
          .onActivate =
              [table, selectMode] {
                  OPER_TABLE(table, selectMode ? QStringLiteral("Consult") : QStringLiteral("Edit"));
-             }});
+             },
+         .onHeaderClick = [table](int column) { orderByHeader(table, column); }});
     if (!selectMode) {
         platform::defineContextMenu(window, kGrid,
                                     {{QStringLiteral("Insert"), QStringLiteral("Record_Add"),
@@ -497,7 +564,7 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
     platform::defineLabel(window, QStringLiteral("Lbl_OrderByField"),
                           plainLabel({w - 710, r1, 180, 20}, QStringLiteral("Order by Field"),
                                      platform::Align::Right));
-    platform::defineComboBox(window, QStringLiteral("Combo_OrderByField"),
+    platform::defineComboBox(window, kOrderCombo,
                              {.at = {w - 520, r1, 200, 0},
                               .items = table->_Grid_aSearchHeader,
                               .value = orderPos,
@@ -652,9 +719,10 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
         }
     }
     const int chosenOrder = rememberedOrder(table);
-    if (chosenOrder > 0 && chosenOrder != orderPos) {
+    const bool chosenDescending = chosenOrder > 0 && rememberedDescending(table);
+    if (chosenOrder > 0 && (chosenOrder != orderPos || chosenDescending)) {
         orderPos = chosenOrder;
-        orderByColumn(table, orderPos);
+        orderByColumn(table, orderPos, chosenDescending);
     }
 
     platform::createWindow(window, {.kind = platform::WindowKind::Modal,
@@ -674,6 +742,7 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
 
     GRID_CHANGESPINNERROWPERPAGE(table);
     GRID_GOTOFIRSTPAGE(table);
+    showSortIndicator(table);
     GRID_FIELDENTRYFILTER(table);
     platform::centreWindow(window);
     platform::activateModal(window);

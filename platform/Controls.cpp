@@ -526,9 +526,16 @@ bool defineGrid(const QString& window, const QString& name, const GridDef& desc)
     grid->setToolTip(tipText(desc.toolTip));
     grid->setCellText(desc.cellText);
     grid->setOnActivate(desc.onActivate);
+    grid->setOnHeaderClick(desc.onHeaderClick);
     grid->setItemCount(desc.itemCount);
     place(grid, name, desc.at);
     return true;
+}
+
+void setGridSortIndicator(const QString& window, const QString& name, int column, bool descending) {
+    if (auto* grid = qobject_cast<VirtualGrid*>(findControl(window, name))) {
+        grid->setSortIndicator(column, descending);
+    }
 }
 
 }  // namespace platform
