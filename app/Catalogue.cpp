@@ -3,6 +3,7 @@
 #include "app/CatalogueCallbacks.h"
 #include "app/MusicFiles.h"
 #include "framework/ExactColumns.h"
+#include "framework/SearchKeys.h"
 #include "framework/Registry.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
@@ -447,5 +448,12 @@ VORA* MYDATABASE() {
     // letter case, accents or a trailing blank are two rows.
     VORA_EXACT_COLUMNS(server, QStringLiteral("Path"), {QStringLiteral("Path_Name")});
     VORA_EXACT_COLUMNS(server, QStringLiteral("Music"), {QStringLiteral("Filename")});
+    // Names are found and ordered as they read: case and accents aside.
+    VORA_SEARCH_KEYS(server, QStringLiteral("Music"),
+                     {QStringLiteral("Music_Title"), QStringLiteral("Composer")});
+    for (const char* table : {"Artist", "Album", "Genre", "Path"}) {
+        VORA_SEARCH_KEYS(server, QLatin1String(table),
+                         {QLatin1String(table) + QStringLiteral("_Name")});
+    }
     return server;
 }

@@ -63,7 +63,7 @@ void foldedComparison(FilterTerm& term, const SearchCondition& condition, const 
                       const VORA_Table* own) {
     VORA* server = VORA_SERVER();
     const VORA_Table* owner = own ? own : (server ? server->Get_oTable(term.table) : nullptr);
-    if (!server || !owner || !owner->_aSearchKeys_.contains(term.column, Qt::CaseInsensitive)) {
+    if (!server || !owner || !searchKeyColumns(owner).contains(term.column, Qt::CaseInsensitive)) {
         return;
     }
     if (server->_cMotor_ == QLatin1String("MYSQL")) {

@@ -249,7 +249,7 @@ std::optional<BrowseOrder> browseOrderOf(const VORA_Table* table) {
         order->keyTable.clear();
         order->key.clear();
         if (server && server->_cMotor_ == QLatin1String("SQLITE") && owner &&
-            owner->_aSearchKeys_.contains(order->column, Qt::CaseInsensitive) &&
+            searchKeyColumns(owner).contains(order->column, Qt::CaseInsensitive) &&
             owner->_aPrimaryKey_.size() == 1) {
             order->keyTable = searchKeyTable(owner->_cTableName_);
             order->key = owner->_aPrimaryKey_.first();

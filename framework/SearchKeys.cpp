@@ -1,5 +1,7 @@
 #include "framework/SearchKeys.h"
 
+#include <QHash>
+
 #include <optional>
 
 #include "framework/MysqlConnection.h"
@@ -39,12 +41,37 @@ struct KeyTable {
     QStringList columns;
 };
 
+// What VORA_SEARCH_KEYS put in force, per table of the server in use.
+struct Declared {
+    const VORA* server;
+    const DbConnection* connection;
+    QString tableName;
+    QStringList columns;
+};
+
+QHash<const VORA_Table*, Declared>& declared() {
+    static QHash<const VORA_Table*, Declared> map;
+    return map;
+}
+
+void declare(const VORA& server, const VORA_Table& table, const QStringList& columns) {
+    // What an earlier server declared is gone with it.
+    declared().removeIf([&server](const auto& entry) { return entry.value().server != &server; });
+    if (columns.isEmpty()) {
+        declared().remove(&table);
+        return;
+    }
+    declared().insert(&table, Declared{&server, server._oDbConnection_.get(), table._cTableName_,
+                                       columns});
+}
+
 std::optional<KeyTable> keyTableOf(const VORA_Table& table) {
-    if (table._aSearchKeys_.isEmpty() || table._aPrimaryKey_.size() != 1) {
+    const QStringList columns = searchKeyColumns(&table);
+    if (columns.isEmpty() || table._aPrimaryKey_.size() != 1) {
         return std::nullopt;
     }
     return KeyTable{table._cTableName_, searchKeyTable(table._cTableName_),
-                    table._aPrimaryKey_.first(), table._aSearchKeys_};
+                    table._aPrimaryKey_.first(), columns};
 }
 
 qint64 number(const Value& rows) {
@@ -205,25 +232,31 @@ bool hasStale(DbConnection& c, const KeyTable& k) {
     return !rows.isList() || !rows.toList().isEmpty();
 }
 
-void setUpOnSqlite(VORA& server, VORA_Table& table, const QStringList& fields) {
+void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fields) {
     DbConnection* c = server._oDbConnection_.get();
     const VORA_Field* key =
         table._aPrimaryKey_.size() == 1 ? table.Field(table._aPrimaryKey_.first()) : nullptr;
     if (!c || !key || key->_cType_ != QLatin1String("INTEGER") || !c->takesWrites()) {
         return;
     }
-    table._aSearchKeys_ = fields;
+    declare(server, table, fields);
     const KeyTable k = *keyTableOf(table);
     // Columns declared since the keys were made: the keys are made again.
     const QStringList stored = storedColumns(*c, k.keyTable);
     bool ready = true;
-    if (!stored.isEmpty() && !sameNames(stored, QStringList{k.key} + k.columns + QStringList{kStale})) {
+    if (!stored.isEmpty() &&
+        !sameNames(stored, QStringList{k.key} + k.columns + QStringList{kStale})) {
         ready = executeAll(*c, {QStringLiteral("DROP TRIGGER IF EXISTS %1_Insert").arg(k.keyTable),
                                 QStringLiteral("DROP TRIGGER IF EXISTS %1_Update").arg(k.keyTable),
                                 QStringLiteral("DROP TRIGGER IF EXISTS %1_Delete").arg(k.keyTable),
                                 QStringLiteral("DROP TABLE %1").arg(k.keyTable)});
     }
-    ready = ready && executeAll(*c, schemaStatements(k)) && matchRows(*c, k);
+    if (ready) {
+        // One transaction: one write to the disk rather than one a statement.
+        Transaction transaction(*c);
+        ready = executeAll(*c, schemaStatements(k)) && matchRows(*c, k) &&
+                (!transaction.active() || transaction.commit());
+    }
     if (ready) {
         const Value stale = c->select(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL")
                                           .arg(k.keyTable, kStale));
@@ -238,12 +271,12 @@ void setUpOnSqlite(VORA& server, VORA_Table& table, const QStringList& fields) {
     }
     if (!ready) {
         // The plain comparisons stay in force.
-        table._aSearchKeys_.clear();
+        declare(server, table, {});
     }
 }
 
 // On MySQL only a binary column needs the folding collation.
-void setUpOnMysql(VORA& server, VORA_Table& table, const QStringList& fields) {
+void setUpOnMysql(VORA& server, const VORA_Table& table, const QStringList& fields) {
     DbConnection* c = server._oDbConnection_.get();
     if (!c) {
         return;
@@ -261,7 +294,7 @@ void setUpOnMysql(VORA& server, VORA_Table& table, const QStringList& fields) {
     for (const Value& row : rows.toList()) {
         binary.append(row.toList().value(0).toText());
     }
-    table._aSearchKeys_ = binary;
+    declare(server, table, binary);
 }
 
 }  // namespace
@@ -278,6 +311,17 @@ QString searchKey(const QString& text) {
     return kept.toCaseFolded();
 }
 
+QStringList searchKeyColumns(const VORA_Table* table) {
+    const VORA* server = VORA_SERVER();
+    const auto at = declared().constFind(table);
+    if (!server || at == declared().constEnd() || at->server != server ||
+        at->connection != server->_oDbConnection_.get() ||
+        at->tableName != table->_cTableName_) {
+        return {};
+    }
+    return at->columns;
+}
+
 QString searchKeyTable(const QString& tableName) {
     return tableName + QStringLiteral("_Key");
 }
@@ -288,7 +332,11 @@ QString foldingCollation() {
 
 void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields) {
     VORA_Table* table = server ? server->Get_oTable(tableName) : nullptr;
-    if (!table || fields.isEmpty()) {
+    if (!table) {
+        return;
+    }
+    if (fields.isEmpty()) {
+        declare(*server, *table, {});
         return;
     }
     if (isSqlite(server)) {

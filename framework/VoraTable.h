@@ -72,10 +72,6 @@ public:
     QStringList _aPrimaryKey_;
     bool _lUnique_ = false;
     QList<IndexEntry> _aIndexes_;
-    // Text columns searched and ordered as a reader means them (SearchKeys.h):
-    // on SQLite through folded keys in a table of their own; on MySQL those
-    // whose own collation is binary, compared under a folding one.
-    QStringList _aSearchKeys_;
     Value _aForeignKey_;
     BeforeGridHook _bBeforeGrid_;
     TableHook _bBeforeSave_;
