@@ -449,11 +449,13 @@ VORA* MYDATABASE() {
     VORA_EXACT_COLUMNS(server, QStringLiteral("Path"), {QStringLiteral("Path_Name")});
     VORA_EXACT_COLUMNS(server, QStringLiteral("Music"), {QStringLiteral("Filename")});
     // Names are found and ordered as they read: case and accents aside.
+    // The one box finds a song by its title, composer, artist and album.
     VORA_SEARCH_KEYS(server, QStringLiteral("Music"),
-                     {QStringLiteral("Music_Title"), QStringLiteral("Composer")});
+                     {QStringLiteral("Music_Title"), QStringLiteral("Composer")}, true);
     for (const char* table : {"Artist", "Album", "Genre", "Path"}) {
-        VORA_SEARCH_KEYS(server, QLatin1String(table),
-                         {QLatin1String(table) + QStringLiteral("_Name")});
+        const QString name = QLatin1String(table);
+        VORA_SEARCH_KEYS(server, name, {name + QStringLiteral("_Name")},
+                         name == QLatin1String("Artist") || name == QLatin1String("Album"));
     }
     return server;
 }

@@ -1,8 +1,12 @@
 #include "browse/BrowseFilter.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <optional>
 
 #include "browse/BrowseColumns.h"
+#include "browse/BrowseKeyPaging.h"
 #include "browse/BrowseQuery.h"
 #include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
@@ -12,21 +16,6 @@
 #include "support/NumberMask.h"
 
 namespace {
-
-const QChar kEscape = QLatin1Char('\\');  // the one FilterTerm::text() renders
-
-// The user's own wildcards and escape characters, made to match themselves.
-QString escapePattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == kEscape || c == QLatin1Char('%') || c == QLatin1Char('_')) {
-            escaped.append(kEscape);
-        }
-        escaped.append(c);
-    }
-    return escaped;
-}
 
 // Escapes all but the decoration the condition put at the ends, when the
 // value (perhaps rewritten by a hook) still carries it there.
@@ -40,7 +29,7 @@ QString escapeUndecorated(const QString& pattern, const SearchCondition& conditi
     if (trailing) {
         core.chop(1);
     }
-    return (leading ? QStringLiteral("%") : QString()) + escapePattern(core) +
+    return (leading ? QStringLiteral("%") : QString()) + likeEscaped(core) +
            (trailing ? QStringLiteral("%") : QString());
 }
 
@@ -184,13 +173,14 @@ QString composeFilter(VORA_Table* table, int searchFieldPos, int conditionPos,
     return filter;
 }
 
-SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPos,
-                          const Value& searchValue) {
+namespace {
+
+// Loads page 1 under the filter; one that matches nothing says so and loads
+// page 1 of the whole table.
+SearchOutcome searchWith(VORA_Table* table, const QString& filter, bool refused) {
     SearchOutcome outcome;
-    outcome.filter = composeFilter(table, searchFieldPos, conditionPos, searchValue);
-    // A refused search text goes from the box with its message.
-    outcome.clearSearchText =
-        outcome.filter.isEmpty() && searchValue.toText().contains(QChar(0));
+    outcome.filter = filter;
+    outcome.clearSearchText = refused;
     // The count that decides whether anything matched is the one the page
     // shows: counting again would double the cost of every search.
     std::optional<qint64> matched;
@@ -207,4 +197,69 @@ SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPo
     table->_Grid_nPage_Current = 1;
     outcome.page = loadPage(table, outcome.filter, matched);
     return outcome;
+}
+
+// Where the one box looks: the table's own found columns, and those of each
+// lookup joined on its key.
+QList<FilterTerm::FindPart> findParts(const VORA_Table* table, bool sqlite) {
+    QList<FilterTerm::FindPart> parts;
+    const auto add = [&parts, sqlite](const VORA_Table* model, const QString& referring) {
+        const QStringList columns = foundColumns(model);
+        if (columns.isEmpty() || model->_aPrimaryKey_.size() != 1 || referring.isEmpty()) {
+            return;
+        }
+        parts.append({referring, model->_cAlias_,
+                      model->_aPrimaryKey_.first(),
+                      sqlite ? searchWordsTable(model) : QString(), columns});
+    };
+    if (table->_aPrimaryKey_.size() == 1) {
+        add(table, table->_cAlias_ + QLatin1Char('.') + table->_aPrimaryKey_.first());
+    }
+    VORA* server = VORA_SERVER();
+    for (const LookupJoin& join : lookupJoins(table)) {
+        const VORA_Table* model = server ? server->Get_oTable(join.table) : nullptr;
+        if (model && !join.counted) {
+            add(model, partnerReferring(table, join));
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPos,
+                          const Value& searchValue) {
+    const QString filter = composeFilter(table, searchFieldPos, conditionPos, searchValue);
+    // A refused search text goes from the box with its message.
+    return searchWith(table, filter, filter.isEmpty() && searchValue.toText().contains(QChar(0)));
+}
+
+QString composeFind(VORA_Table* table, const QString& text) {
+    VORA* server = VORA_SERVER();
+    const bool sqlite = server && server->_cMotor_ == QLatin1String("SQLITE");
+    FilterTerm term;
+    term.table = table->_cAlias_;
+    term.find = findParts(table, sqlite);
+    for (const QString& typed : text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                           Qt::SkipEmptyParts)) {
+        QString word = typed;
+        word.remove(QChar(0));
+        if (sqlite) {
+            word = searchKey(word);
+        }
+        // A word without a letter or a digit finds nothing to start.
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+            term.findWords.append(word);
+        }
+    }
+    if (term.find.isEmpty() || term.findWords.isEmpty()) {
+        return QString();
+    }
+    const QString filter = term.text();
+    rememberFilterTerm(table, filter, term);
+    return filter;
+}
+
+SearchOutcome applyFind(VORA_Table* table, const QString& text) {
+    return searchWith(table, composeFind(table, text), false);
 }

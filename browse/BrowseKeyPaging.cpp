@@ -503,6 +503,11 @@ bool composedIsAsQuick(const VORA_Table* table, const Plan& plan, qint64 lastRow
 
 }  // namespace
 
+QString partnerReferring(const VORA_Table* table, const LookupJoin& join) {
+    const std::optional<Partner> partner = partnerOf(table, join);
+    return partner ? partner->referring : QString();
+}
+
 bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements) {
     return makePlan(table, statements).has_value();
 }

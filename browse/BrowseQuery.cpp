@@ -181,10 +181,62 @@ QString keyCondition(const FilterTerm& term) {
                                                             : matches;
 }
 
+// A word of the one-box search, in one part: the start of one of its words.
+QString findCondition(const FilterTerm::FindPart& part, const QString& word) {
+    if (!part.words.isEmpty()) {
+        // A phrase prefix in the full-text query language, quotes doubled.
+        const QString query =
+            QLatin1Char('"') + QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+            QStringLiteral("\"*");
+        return QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH %3)")
+            .arg(part.referring, part.words, C2SQL(Value(query)));
+    }
+    // The start of the text, or of a word after a blank.
+    QStringList alternatives;
+    const QString escape = QStringLiteral(" ESCAPE ") + sqlStringLiteral(QStringLiteral("\\"));
+    const QString word0 = likeEscaped(word) + QLatin1Char('%');
+    const QString wordN = QStringLiteral("% ") + word0;
+    for (const QString& column : part.columns) {
+        const QString qualifiedColumn = part.table + QLatin1Char('.') + column;
+        alternatives << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(word0)) + escape
+                     << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(wordN)) + escape;
+    }
+    const QString any = QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) +
+                        QLatin1Char(')');
+    if (part.referring == part.table + QLatin1Char('.') + part.key) {
+        return any;
+    }
+    return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
+        .arg(part.referring, part.key, part.table, any);
+}
+
 }  // namespace
+
+QString likeEscaped(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            escaped.append(QLatin1Char('\\'));
+        }
+        escaped.append(c);
+    }
+    return escaped;
+}
 
 QString FilterTerm::text() const {
     QString filter;
+    if (!find.isEmpty()) {
+        QStringList each;
+        for (const QString& word : findWords) {
+            QStringList parts;
+            for (const FindPart& part : find) {
+                parts << findCondition(part, word);
+            }
+            each << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
+        return each.join(QStringLiteral(" and "));
+    }
     if (!keyTable.isEmpty()) {
         filter = table + QLatin1Char('.') + key + QStringLiteral(" IN (SELECT ") + key +
                  QStringLiteral(" FROM ") + keyTable + QStringLiteral(" WHERE ") +
@@ -297,6 +349,19 @@ QString pageOrderBy(const VORA_Table* table) {
         }
     }
     return terms.join(QStringLiteral(", "));
+}
+
+QString listingOrderBy(const VORA_Table* table) {
+    const std::optional<BrowseOrder> order = browseOrderOf(table);
+    QString orderBy = pageOrderBy(table);
+    if (order && !order->keyTable.isEmpty()) {
+        const QString owner = order->joined() ? order->table : table->_cAlias_;
+        const QString direct = order->keyTable + QLatin1Char('.') + order->column;
+        const QString read = QStringLiteral("(SELECT %1 FROM %2 WHERE %2.%3 = %4.%3)")
+                                 .arg(direct, order->keyTable, order->key, owner);
+        orderBy.replace(0, direct.size(), read);
+    }
+    return orderBy;
 }
 
 BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString& filter) {

@@ -32,9 +32,23 @@ struct FilterTerm {
     bool leading = false;     // the decoration: matched anywhere before
     bool trailing = false;    // and after
     QString collate;          // MySQL: the collation the column is compared under
+    // The one-box search: each word starts a word of one of the parts.
+    struct FindPart {
+        QString referring;    // own column holding the key of the table looked in
+        QString table;        // the table looked in
+        QString key;          // its key
+        QString words;        // SQLite: the full-text table of its words
+        QStringList columns;  // otherwise: its columns, compared word by word
+    };
+    QList<FindPart> find;
+    QStringList findWords;    // folded on SQLite, as typed on MySQL
     bool joined() const { return !joinCondition.isEmpty(); }
     QString text() const;     // the rendered condition
 };
+
+// A text in a LIKE pattern: its own "%", "_" and "\\" escaped with "\\", so
+// they match themselves.
+QString likeEscaped(const QString& text);
 
 // The order of a browse as a value.  The column is kept as the order names
 // it (a declared field name, "Table.FIELD" or a lookup's "Table.Column").
@@ -97,6 +111,11 @@ QString outerJoinFrom(const VORA_Table* table, const QList<LookupJoin>& joins);
 // key, so rows with equal order keys always come in one order and a page is
 // the same whichever plan the engine picks.
 QString pageOrderBy(const VORA_Table* table);
+
+// The order of the listing printed from the browse: the page's order, a
+// folded key read by a subquery of its own, so the listing's query needs no
+// join of ours to keep the browse's order and direction.
+QString listingOrderBy(const VORA_Table* table);
 
 // The statements for the given filter, without running anything and without
 // changing the table.

@@ -31,6 +31,7 @@ const QString kSearchCondition = QStringLiteral("Combo_Search_Condition");
 const QString kSearchBox = QStringLiteral("TextBox_Grid_Search_For");   // a typed value
 const QString kSearchChoice = QStringLiteral("Combo_Grid_Search_For");  // or one of the items
 const QString kOrderCombo = QStringLiteral("Combo_OrderByField");
+const QString kFindBox = QStringLiteral("TextBox_Grid_Find");  // the one box
 const QColor kBlue(0, 0, 255);
 const QColor kCream(255, 255, 200);
 const QColor kHeaderBlue(32, 91, 164);
@@ -295,6 +296,18 @@ void orderByHeader(VORA_Table* table, int column) {
 
 }  // namespace
 
+void GRID_FIND(VORA_Table* table) {
+    const platform::BusyCursor busy;
+    clearPage(table);
+    readSpinner(table);
+    const SearchOutcome outcome =
+        applyFind(table, property(table, kFindBox, QStringLiteral("Value")).toText());
+    if (outcome.clearSearchText) {
+        setProperty(table, kFindBox, QStringLiteral("Value"), QStringLiteral(""));
+    }
+    showPage(table, outcome.page);
+}
+
 void GRID_ORDERBYFIELD(VORA_Table* table) {
     if (followingHeader().contains(table)) {
         return;
@@ -335,7 +348,7 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         // controls.  The browse stays dimmed while the dialog is open.
         const QString filter = table->_Grid_cWhere;
         EVAL_MYWINPROCESS([&] {
-            VORA_PRINT(table, filter, table->_Grid_cOrderBy, table->_Grid_nScreenWidth,
+            VORA_PRINT(table, filter, listingOrderBy(table), table->_Grid_nScreenWidth,
                        table->_Grid_nScreenHeight, table->_Grid_Icone_Option);
         });
         return QString();
@@ -643,6 +656,16 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
         {.at = {370, r3 + 35, w - 465, 0}, .font = verdana10, .toolTip = filterTip});
     platform::setProperty(window, kSearchChoice, QStringLiteral("Visible"), false);
 
+    platform::defineLabel(window, QStringLiteral("Lbl_Grid_Find"),
+                          headerLabel({10, r4, 350, 20}, QStringLiteral("Find")));
+    platform::defineTextBox(
+        window, kFindBox,
+        {.at = {10, r4 + 15, 350, 0},
+         .font = verdana10,
+         .fontColor = kBlue,
+         .backColor = kCream,
+         .toolTip = QStringLiteral("Words of a title, artist, album or composer, in any order"),
+         .onEnter = [table] { GRID_FIND(table); }});
     platform::defineLabel(window, QStringLiteral("Grid_Label_Slider"),
                           headerLabel({370, r4, 200, 20}, QStringLiteral("Results per Page")));
     platform::defineSpinner(

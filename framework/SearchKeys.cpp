@@ -39,6 +39,7 @@ struct KeyTable {
     QString keyTable;   // its keys' table
     QString key;        // the primary key, in both
     QStringList columns;
+    QString words;      // the words' full-text table ("": none)
 };
 
 // What VORA_SEARCH_KEYS put in force, per table of the server in use.
@@ -46,7 +47,9 @@ struct Declared {
     const VORA* server;
     const DbConnection* connection;
     QString tableName;
-    QStringList columns;
+    QStringList columns;  // compared through keys or the folding collation
+    QStringList found;    // what the one-box search looks in ("": nothing)
+    bool words = false;   // SQLite: the found columns' words are indexed
 };
 
 QHash<const VORA_Table*, Declared>& declared() {
@@ -54,15 +57,27 @@ QHash<const VORA_Table*, Declared>& declared() {
     return map;
 }
 
-void declare(const VORA& server, const VORA_Table& table, const QStringList& columns) {
+void declare(const VORA& server, const VORA_Table& table, const QStringList& columns,
+             const QStringList& found = {}, bool words = false) {
     // What an earlier server declared is gone with it.
     declared().removeIf([&server](const auto& entry) { return entry.value().server != &server; });
-    if (columns.isEmpty()) {
+    if (columns.isEmpty() && found.isEmpty()) {
         declared().remove(&table);
         return;
     }
     declared().insert(&table, Declared{&server, server._oDbConnection_.get(), table._cTableName_,
-                                       columns});
+                                       columns, found, words});
+}
+
+const Declared* declaredFor(const VORA_Table* table) {
+    const VORA* server = VORA_SERVER();
+    const auto at = declared().constFind(table);
+    if (!server || at == declared().constEnd() || at->server != server ||
+        at->connection != server->_oDbConnection_.get() ||
+        at->tableName != table->_cTableName_) {
+        return nullptr;
+    }
+    return &*at;
 }
 
 std::optional<KeyTable> keyTableOf(const VORA_Table& table) {
@@ -71,7 +86,7 @@ std::optional<KeyTable> keyTableOf(const VORA_Table& table) {
         return std::nullopt;
     }
     return KeyTable{table._cTableName_, searchKeyTable(table._cTableName_),
-                    table._aPrimaryKey_.first(), columns};
+                    table._aPrimaryKey_.first(), columns, searchWordsTable(&table)};
 }
 
 qint64 number(const Value& rows) {
@@ -199,18 +214,29 @@ bool foldStale(DbConnection& c, const KeyTable& k, platform::ProgressTask* progr
         Transaction transaction(c);
         for (qsizetype from = 0; from < list.size(); from += kRowsPerStatement) {
             QStringList values;
+            QStringList words;
             for (qsizetype i = from; i < std::min(list.size(), from + kRowsPerStatement); ++i) {
                 const ValueList row = list.at(i).toList();
                 QStringList cells = {C2SQL(row.value(0))};
+                QStringList texts;
                 for (qsizetype column = 1; column < row.size(); ++column) {
                     const Value& cell = row.at(column);
-                    cells.append(cell.isNull() ? QStringLiteral("NULL")
-                                               : c.quote(searchKey(cell.toText())));
+                    const QString folded = searchKey(cell.toText());
+                    cells.append(cell.isNull() ? QStringLiteral("NULL") : c.quote(folded));
+                    texts.append(folded);
                 }
                 values.append(QLatin1Char('(') + cells.join(QStringLiteral(", ")) +
                               QStringLiteral(", NULL)"));
+                words.append(QLatin1Char('(') + cells.first() + QStringLiteral(", ") +
+                             c.quote(texts.join(QLatin1Char(' '))) + QLatin1Char(')'));
             }
             if (!c.execute(insert + values.join(QStringLiteral(", ")))) {
+                return false;
+            }
+            if (!k.words.isEmpty() &&
+                !c.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, Words) VALUES ")
+                               .arg(k.words) +
+                           words.join(QStringLiteral(", ")))) {
                 return false;
             }
             if (progress) {
@@ -232,14 +258,37 @@ bool hasStale(DbConnection& c, const KeyTable& k) {
     return !rows.isList() || !rows.toList().isEmpty();
 }
 
-void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fields) {
+// The words of a row as the one-box search finds them: SQLite's own
+// full-text index, which needs nothing of ours to be read.
+bool makeWordsTable(DbConnection& c, const KeyTable& k) {
+    const Value present =
+        c.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = %1").arg(c.quote(k.words)));
+    if (!present.isList()) {
+        return false;
+    }
+    if (!present.toList().isEmpty()) {
+        return true;
+    }
+    // Made now: every row's words are written at the next folding.
+    return executeAll(c, {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Words, tokenize = "
+                                         "'unicode61 remove_diacritics 2')")
+                              .arg(k.words),
+                          QStringLiteral("UPDATE %1 SET %2 = 1").arg(k.keyTable, kStale)});
+}
+
+bool hasFullText(DbConnection& c) {
+    const Value used = c.select(QStringLiteral("SELECT sqlite_compileoption_used('ENABLE_FTS5')"));
+    return number(used) == 1;
+}
+
+void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fields, bool words) {
     DbConnection* c = server._oDbConnection_.get();
     const VORA_Field* key =
         table._aPrimaryKey_.size() == 1 ? table.Field(table._aPrimaryKey_.first()) : nullptr;
     if (!c || !key || key->_cType_ != QLatin1String("INTEGER") || !c->takesWrites()) {
         return;
     }
-    declare(server, table, fields);
+    declare(server, table, fields, words ? fields : QStringList(), words && hasFullText(*c));
     const KeyTable k = *keyTableOf(table);
     // Columns declared since the keys were made: the keys are made again.
     const QStringList stored = storedColumns(*c, k.keyTable);
@@ -255,6 +304,7 @@ void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fie
         // One transaction: one write to the disk rather than one a statement.
         Transaction transaction(*c);
         ready = executeAll(*c, schemaStatements(k)) && matchRows(*c, k) &&
+                (k.words.isEmpty() || makeWordsTable(*c, k)) &&
                 (!transaction.active() || transaction.commit());
     }
     if (ready) {
@@ -276,7 +326,7 @@ void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fie
 }
 
 // On MySQL only a binary column needs the folding collation.
-void setUpOnMysql(VORA& server, const VORA_Table& table, const QStringList& fields) {
+void setUpOnMysql(VORA& server, const VORA_Table& table, const QStringList& fields, bool words) {
     DbConnection* c = server._oDbConnection_.get();
     if (!c) {
         return;
@@ -294,7 +344,7 @@ void setUpOnMysql(VORA& server, const VORA_Table& table, const QStringList& fiel
     for (const Value& row : rows.toList()) {
         binary.append(row.toList().value(0).toText());
     }
-    declare(server, table, binary);
+    declare(server, table, binary, words ? fields : QStringList());
 }
 
 }  // namespace
@@ -312,14 +362,18 @@ QString searchKey(const QString& text) {
 }
 
 QStringList searchKeyColumns(const VORA_Table* table) {
-    const VORA* server = VORA_SERVER();
-    const auto at = declared().constFind(table);
-    if (!server || at == declared().constEnd() || at->server != server ||
-        at->connection != server->_oDbConnection_.get() ||
-        at->tableName != table->_cTableName_) {
-        return {};
-    }
-    return at->columns;
+    const Declared* d = declaredFor(table);
+    return d ? d->columns : QStringList();
+}
+
+QStringList foundColumns(const VORA_Table* table) {
+    const Declared* d = declaredFor(table);
+    return d ? d->found : QStringList();
+}
+
+QString searchWordsTable(const VORA_Table* table) {
+    const Declared* d = declaredFor(table);
+    return d && d->words ? table->_cTableName_ + QStringLiteral("_Words") : QString();
 }
 
 QString searchKeyTable(const QString& tableName) {
@@ -330,7 +384,8 @@ QString foldingCollation() {
     return QStringLiteral("utf8mb4_unicode_520_ci");
 }
 
-void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields) {
+void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields,
+                      bool found) {
     VORA_Table* table = server ? server->Get_oTable(tableName) : nullptr;
     if (!table) {
         return;
@@ -340,9 +395,9 @@ void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList&
         return;
     }
     if (isSqlite(server)) {
-        setUpOnSqlite(*server, *table, fields);
+        setUpOnSqlite(*server, *table, fields, found);
     } else if (server->_cMotor_ == QLatin1String("MYSQL")) {
-        setUpOnMysql(*server, *table, fields);
+        setUpOnMysql(*server, *table, fields, found);
     }
 }
 

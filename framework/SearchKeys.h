@@ -34,12 +34,20 @@ QString foldingCollation();
 // key table, its indexes and triggers), puts the key rows right when another
 // program wrote without them, and folds what is stale, under a progress box
 // on a large catalogue.  A catalogue the program may not write keeps the
-// plain comparisons, and so does a table declared with no columns.
-void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields);
+// plain comparisons, and so does a table declared with no columns.  With
+// found, the one-box search looks in these columns too: on SQLite through a
+// full-text index of their folded words (<Table>_Words, SQLite's FTS5).
+void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields,
+                      bool found = false);
 
 // The table's columns compared through folded keys (SQLite) or under the
 // folding collation (MySQL) on the server in use; empty: plain comparisons.
 QStringList searchKeyColumns(const VORA_Table* table);
+
+// The columns the one-box search looks in; empty: none of this table.
+QStringList foundColumns(const VORA_Table* table);
+// SQLite: the full-text table of their words, rowid the table's key ("": none).
+QString searchWordsTable(const VORA_Table* table);
 
 // Folds the keys marked stale since the last look, on every table with keys;
 // a probe of an index when there are none.  Run before a read that compares

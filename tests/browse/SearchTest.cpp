@@ -32,6 +32,7 @@ protected:
              "(2, 'Sigur Rós'), (3, 'Motörhead'), (4, '坂本龍一'), (5, 'ABBA'), (6, 'eels'), "
              "(7, 'Électronique Band'), (8, 'zZ Top')");
         exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/Música/Ñu')");
+        exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Homogenic')");
         const QStringList titles = {"Jóga",          "Hoppípolla",     "Ace of Spades",
                                     "戦場のメリークリスマス", "100% Pure Love", "Track a_b",
                                     "Track axb",     "électronique",   "Electric Feel"};
@@ -40,6 +41,7 @@ protected:
             insertSong({.code = code,
                         .title = titles.at(i),
                         .artist = code == 9 ? 0 : code,
+                        .album = code == 1 ? 1 : 0,
                         .path = code == 1 ? 1 : 0});
         }
         openBrowse(music, "Music_Title");
@@ -160,6 +162,40 @@ TEST_P(SearchTest, DictionaryOrderBothWays) {
     EXPECT_EQ(listed(music, 1), byArtist);
     orderByColumn(music, searchPosition(music, "Artist_Name"), true);
     EXPECT_EQ(listed(music, 1), reversed(byArtist));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_P(SearchTest, OneBoxFindsWordsOfTitleArtistAlbumAndComposerInAnyOrder) {
+    struct Case {
+        QString typed;
+        QStringList titles;  // in title order
+    };
+    const Case cases[] = {
+        {"bjo jog", {"Jóga"}},
+        {"JOGA  björk", {"Jóga"}},
+        {"homog", {"Jóga"}},                                          // the album
+        {"abba pure", {"100% Pure Love"}},                            // a word inside
+        {"el", {"Electric Feel", "électronique", "Track axb"}},       // the artist's name
+        {"feel", {"Electric Feel"}},
+        {"戦場", {"戦場のメリークリスマス"}},
+        {"spades bjork", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString filter = composeFind(music, c.typed);
+        ASSERT_FALSE(filter.isEmpty());
+        EXPECT_EQ(DOSELECT(music, filter, true).toInt(), c.titles.size());
+        QStringList titles;
+        for (const Value& row : readBrowsePage(music, filter).toList()) {
+            titles << row.toList().value(1).toText().trimmed();
+        }
+        EXPECT_EQ(titles, c.titles);
+    }
+    EXPECT_EQ(composeFind(music, "  - "), "");
+    // Page moves stay inside what was found.
+    const SearchOutcome found = applyFind(music, "el");
+    EXPECT_EQ(found.page.recordsText, "3");
+    EXPECT_EQ(music->_Grid_cWhere, found.filter);
     EXPECT_EQ(boxes.count(), 0);
 }
 
