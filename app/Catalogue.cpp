@@ -3,8 +3,8 @@
 #include "app/CatalogueCallbacks.h"
 #include "app/MusicFiles.h"
 #include "framework/ExactColumns.h"
-#include "framework/SearchKeys.h"
 #include "framework/Registry.h"
+#include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 

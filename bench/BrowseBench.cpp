@@ -299,8 +299,7 @@ bool runCatalogue(bench::Setup& setup, Tally* tally) {
     }
     std::vector<BrowseAction> actions = pagingActions(scene);
     for (auto&& more : {orderActions(scene), orderedSearchActions(scene), lookupActions(scene),
-                        searchActions(scene),
-                        dependencyActions(scene)}) {
+                        searchActions(scene), dependencyActions(scene)}) {
         actions.insert(actions.end(), more.begin(), more.end());
     }
 

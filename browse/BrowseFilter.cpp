@@ -208,8 +208,7 @@ QList<FilterTerm::FindPart> findParts(const VORA_Table* table, bool sqlite) {
         if (columns.isEmpty() || model->_aPrimaryKey_.size() != 1 || referring.isEmpty()) {
             return;
         }
-        parts.append({referring, model->_cAlias_,
-                      model->_aPrimaryKey_.first(),
+        parts.append({referring, model->_cAlias_, model->_aPrimaryKey_.first(),
                       sqlite ? searchWordsTable(model) : QString(), columns});
     };
     if (table->_aPrimaryKey_.size() == 1) {
@@ -240,8 +239,8 @@ QString composeFind(VORA_Table* table, const QString& text) {
     FilterTerm term;
     term.table = table->_cAlias_;
     term.find = findParts(table, sqlite);
-    for (const QString& typed : text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                           Qt::SkipEmptyParts)) {
+    for (const QString& typed :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         QString word = typed;
         word.remove(QChar(0));
         if (sqlite) {

@@ -137,7 +137,8 @@ QString joinsNeeded(const VORA_Table* table, const Plan& plan,
 std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s) {
     VORA* server = VORA_SERVER();
     if (!server ||
-        (server->_cMotor_ != QLatin1String("SQLITE") && server->_cMotor_ != QLatin1String("MYSQL")) ||
+        (server->_cMotor_ != QLatin1String("SQLITE") &&
+         server->_cMotor_ != QLatin1String("MYSQL")) ||
         table->_aPrimaryKey_.size() != 1 || !storedField(table, table->_aPrimaryKey_.first()) ||
         s.opaqueFilter) {
         return std::nullopt;
@@ -222,8 +223,8 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
                 // on the same key.
                 plan.partner->table = s.order->keyTable;
                 plan.partner->key = dotted(s.order->keyTable, s.order->key);
-                plan.partner->condition = plan.partner->referring + QStringLiteral(" = ") +
-                                          plan.partner->key;
+                plan.partner->condition =
+                    plan.partner->referring + QStringLiteral(" = ") + plan.partner->key;
                 plan.partnerOrder = dotted(s.order->keyTable, field->_cName_);
             }
             return plan;
@@ -407,8 +408,8 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
         lonely = plan.key + QStringLiteral(" IN (") + selects.join(QStringLiteral(" UNION ALL ")) +
                  QLatin1Char(')');
     }
-    const KeyWalk lonelyWalk{plan.from,  both(plan.where, lonely), {plan.key}, lonelyCount,
-                             plan.descending, QString()};
+    const KeyWalk lonelyWalk{plan.from,   both(plan.where, lonely), {plan.key},
+                             lonelyCount, plan.descending,          QString()};
 
     // The partner's order column walked in step with the referring index; a
     // filter may be better served from its own side, so the engine chooses
@@ -423,15 +424,15 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
         const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
                                     ? QStringLiteral("STRAIGHT_JOIN")
                                     : QStringLiteral("CROSS JOIN");
-        partnered.from = QStringLiteral("%1 %2 %3 ON %4")
-                             .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
+        partnered.from =
+            QStringLiteral("%1 %2 %3 ON %4")
+                .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
         partnered.where = valued;
     } else {
         partnered.from = joinsNeeded(table, plan, plan.partner->table);
-        const bool amongJoins =
-            std::any_of(plan.joins.begin(), plan.joins.end(), [&plan](const LookupJoin& join) {
-                return sameName(join.table, plan.partner->table);
-            });
+        const bool amongJoins = std::any_of(
+            plan.joins.begin(), plan.joins.end(),
+            [&plan](const LookupJoin& join) { return sameName(join.table, plan.partner->table); });
         if (!amongJoins) {
             // The folded keys' table, which the page joins for its order.
             partnered.from = (partnered.from.isEmpty() ? table->_cAlias_ : partnered.from) +
@@ -447,8 +448,8 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     } else if (plan.descending) {
         // Descending lists the partnered rows first: where they end is needed.
         const std::optional<Value> counted =
-            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where,
-                                             QString(), std::nullopt, std::nullopt, partnered.from));
+            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where, QString(),
+                                             std::nullopt, std::nullopt, partnered.from));
         if (!counted) {
             return std::nullopt;
         }
@@ -497,8 +498,8 @@ bool leadsAnIndex(const VORA_Table* table, const Plan& plan, const QString& colu
 bool composedIsAsQuick(const VORA_Table* table, const Plan& plan, qint64 lastRow) {
     // The composed statement sorts a folded order: its keys are joined, not walked.
     return lastRow <= kComposedRowsAtMost && plan.where.isEmpty() && !plan.narrowed &&
-           plan.orderKeyTable.isEmpty() &&
-           !plan.counted && !plan.partner && leadsAnIndex(table, plan, plan.ownOrder);
+           plan.orderKeyTable.isEmpty() && !plan.counted && !plan.partner &&
+           leadsAnIndex(table, plan, plan.ownOrder);
 }
 
 }  // namespace

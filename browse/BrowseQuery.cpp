@@ -176,18 +176,18 @@ QString keyCondition(const FilterTerm& term) {
     } else {
         matches = key + QStringLiteral(" = ") + value;
     }
-    return term.comparison.startsWith(QLatin1String("not")) ? QStringLiteral("not (") + matches +
-                                                                  QLatin1Char(')')
-                                                            : matches;
+    return term.comparison.startsWith(QLatin1String("not"))
+               ? QStringLiteral("not (") + matches + QLatin1Char(')')
+               : matches;
 }
 
 // A word of the one-box search, in one part: the start of one of its words.
 QString findCondition(const FilterTerm::FindPart& part, const QString& word) {
     if (!part.words.isEmpty()) {
         // A phrase prefix in the full-text query language, quotes doubled.
-        const QString query =
-            QLatin1Char('"') + QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-            QStringLiteral("\"*");
+        const QString query = QLatin1Char('"') +
+                              QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                              QStringLiteral("\"*");
         return QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH %3)")
             .arg(part.referring, part.words, C2SQL(Value(query)));
     }
@@ -201,8 +201,8 @@ QString findCondition(const FilterTerm::FindPart& part, const QString& word) {
         alternatives << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(word0)) + escape
                      << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(wordN)) + escape;
     }
-    const QString any = QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) +
-                        QLatin1Char(')');
+    const QString any =
+        QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
     if (part.referring == part.table + QLatin1Char('.') + part.key) {
         return any;
     }

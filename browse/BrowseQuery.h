@@ -26,12 +26,12 @@ struct FilterTerm {
     QString joinCondition;  // a lookup column's join condition ("" for an own column)
     // Compared as a reader means it (SearchKeys.h): on SQLite through the
     // column's folded key, on MySQL a binary column under a folding collation.
-    QString keyTable;         // the folded keys' table ("": none)
-    QString key;              // the primary key of the column's table, in both tables
-    QString folded;           // the folded value, without the condition's decoration
-    bool leading = false;     // the decoration: matched anywhere before
-    bool trailing = false;    // and after
-    QString collate;          // MySQL: the collation the column is compared under
+    QString keyTable;       // the folded keys' table ("": none)
+    QString key;            // the primary key of the column's table, in both tables
+    QString folded;         // the folded value, without the condition's decoration
+    bool leading = false;   // the decoration: matched anywhere before
+    bool trailing = false;  // and after
+    QString collate;        // MySQL: the collation the column is compared under
     // The one-box search: each word starts a word of one of the parts.
     struct FindPart {
         QString referring;    // own column holding the key of the table looked in
@@ -41,9 +41,9 @@ struct FilterTerm {
         QStringList columns;  // otherwise: its columns, compared word by word
     };
     QList<FindPart> find;
-    QStringList findWords;    // folded on SQLite, as typed on MySQL
+    QStringList findWords;  // folded on SQLite, as typed on MySQL
     bool joined() const { return !joinCondition.isEmpty(); }
-    QString text() const;     // the rendered condition
+    QString text() const;  // the rendered condition
 };
 
 // A text in a LIKE pattern: its own "%", "_" and "\\" escaped with "\\", so
@@ -53,9 +53,9 @@ QString likeEscaped(const QString& text);
 // The order of a browse as a value.  The column is kept as the order names
 // it (a declared field name, "Table.FIELD" or a lookup's "Table.Column").
 struct BrowseOrder {
-    QString written;   // the column as rendered
-    QString table;     // the lookup table; "" for an own column
-    QString column;    // the column's declared name
+    QString written;  // the column as rendered
+    QString table;    // the lookup table; "" for an own column
+    QString column;   // the column's declared name
     bool descending = false;
     // Ordered by the column's folded key (SQLite): its table, joined to the
     // column's table on that table's key ("" none).
@@ -80,14 +80,14 @@ void setBrowseOrder(VORA_Table* table, const BrowseOrder& order);
 std::optional<BrowseOrder> browseOrderOf(const VORA_Table* table);
 
 struct BrowseStatements {
-    QString count;      // SELECT COUNT(*) ...
-    QString page;       // SELECT <columns> ... LIMIT offset, rows
-    QString countFrom;  // FROM list of the count ("" : the table alone)
-    QString pageFrom;   // FROM list of the page, with its outer joins (and the order's keys)
-    QString lookupFrom; // the outer joins of the lookups alone
-    QString groupBy;    // GROUP BY list of the page
-    QString where;      // WHERE of the page: the filter and own-table conditions
-    QString orderBy;    // ORDER BY of the page, ending with the primary key
+    QString count;       // SELECT COUNT(*) ...
+    QString page;        // SELECT <columns> ... LIMIT offset, rows
+    QString countFrom;   // FROM list of the count ("" : the table alone)
+    QString pageFrom;    // FROM list of the page, with its outer joins (and the order's keys)
+    QString lookupFrom;  // the outer joins of the lookups alone
+    QString groupBy;     // GROUP BY list of the page
+    QString where;       // WHERE of the page: the filter and own-table conditions
+    QString orderBy;     // ORDER BY of the page, ending with the primary key
     std::optional<FilterTerm> filterTerm;  // the filter's value (none: no filter, or opaque)
     bool opaqueFilter = false;             // a filter text of the caller's own
     std::optional<BrowseOrder> order;      // the order's value (none: no order, or opaque)

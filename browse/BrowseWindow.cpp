@@ -1,10 +1,10 @@
 #include "browse/BrowseWindow.h"
 
 #include <QHash>
-#include <QSet>
 
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseFilter.h"
+#include "browse/BrowseHeaderOrder.h"
 #include "browse/BrowsePaging.h"
 #include "browse/BrowseQuery.h"
 #include "browse/BrowseRemembered.h"
@@ -16,6 +16,7 @@
 #include "framework/WriteAccess.h"
 #include "platform/BusyCursor.h"
 #include "platform/Controls.h"
+#include "platform/GridOrder.h"
 #include "platform/Messages.h"
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
@@ -234,68 +235,6 @@ void GRID_FIELDENTRYFILTER(VORA_Table* table) {
     }
 }
 
-namespace {
-
-// Tables whose order combo is being moved by a header click: its change
-// must not order again, ascending.
-QSet<const VORA_Table*>& followingHeader() {
-    static QSet<const VORA_Table*> tables;
-    return tables;
-}
-
-// The grid column (from 1) of the searchable column at a position; 0 none.
-int gridColumnOf(const VORA_Table* table, int searchPosition) {
-    if (searchPosition < 1 || searchPosition > table->_Grid_aSearchField.size()) {
-        return 0;
-    }
-    const QString& name = table->_Grid_aSearchField.at(searchPosition - 1);
-    for (int i = 0; i < table->_Grid_aFieldName.size(); ++i) {
-        if (table->_Grid_aFieldName.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-            return i + 1;
-        }
-    }
-    return 0;
-}
-
-void showSortIndicator(const VORA_Table* table) {
-    const std::optional<BrowseOrder> order = browseOrderOf(table);
-    platform::setGridSortIndicator(table->_Grid_Window, kGrid,
-                                   order ? gridColumnOf(table, position(table, kOrderCombo)) : 0,
-                                   order && order->descending);
-}
-
-void orderAndSearch(VORA_Table* table, int searchPosition, bool descending) {
-    orderByColumn(table, searchPosition, descending);
-    showSortIndicator(table);
-    OPER_TABLE(table, QStringLiteral("Search"));
-}
-
-// A caption click orders by its column; a second click on the column in
-// force turns the order round.  A count column is not ordered by.
-void orderByHeader(VORA_Table* table, int column) {
-    const QString name = table->_Grid_aFieldName.value(column - 1);
-    int searchPosition = 0;
-    for (int i = 0; i < table->_Grid_aSearchField.size(); ++i) {
-        if (table->_Grid_aSearchField.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-            searchPosition = i + 1;
-        }
-    }
-    if (searchPosition == 0) {
-        return;
-    }
-    const std::optional<BrowseOrder> order = browseOrderOf(table);
-    const bool same = searchPosition == position(table, kOrderCombo);
-    const bool descending = same && order && !order->descending;
-    if (!same) {
-        followingHeader().insert(table);
-        setProperty(table, kOrderCombo, QStringLiteral("Value"), searchPosition);
-        followingHeader().remove(table);
-    }
-    orderAndSearch(table, searchPosition, descending);
-}
-
-}  // namespace
-
 void GRID_FIND(VORA_Table* table) {
     const platform::BusyCursor busy;
     clearPage(table);
@@ -309,7 +248,7 @@ void GRID_FIND(VORA_Table* table) {
 }
 
 void GRID_ORDERBYFIELD(VORA_Table* table) {
-    if (followingHeader().contains(table)) {
+    if (orderComboFollowsHeader(table)) {
         return;
     }
     orderAndSearch(table, position(table, kOrderCombo), false);
@@ -394,9 +333,8 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         }
     }
     if (isForm) {
-        const QString key = operation == QLatin1String("Insert")
-                                ? QString()
-                                : rowKeyCondition(table, selected);
+        const QString key =
+            operation == QLatin1String("Insert") ? QString() : rowKeyCondition(table, selected);
         Value result;
         do {
             result = EVAL_MYWINPROCESS([&] {
@@ -522,8 +460,9 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
          .onActivate =
              [table, selectMode] {
                  OPER_TABLE(table, selectMode ? QStringLiteral("Consult") : QStringLiteral("Edit"));
-             },
-         .onHeaderClick = [table](int column) { orderByHeader(table, column); }});
+             }});
+    platform::onGridHeaderClick(window, kGrid,
+                                [table](int column) { orderByHeader(table, column); });
     if (!selectMode) {
         platform::defineContextMenu(window, kGrid,
                                     {{QStringLiteral("Insert"), QStringLiteral("Record_Add"),

@@ -35,11 +35,11 @@ bool isMark(QChar c) {
 
 // A table with folded keys, as its key table is laid out.
 struct KeyTable {
-    QString table;      // the catalogue's table
-    QString keyTable;   // its keys' table
-    QString key;        // the primary key, in both
+    QString table;     // the catalogue's table
+    QString keyTable;  // its keys' table
+    QString key;       // the primary key, in both
     QStringList columns;
-    QString words;      // the words' full-text table ("": none)
+    QString words;  // the words' full-text table ("": none)
 };
 
 // What VORA_SEARCH_KEYS put in force, per table of the server in use.
@@ -73,8 +73,7 @@ const Declared* declaredFor(const VORA_Table* table) {
     const VORA* server = VORA_SERVER();
     const auto at = declared().constFind(table);
     if (!server || at == declared().constEnd() || at->server != server ||
-        at->connection != server->_oDbConnection_.get() ||
-        at->tableName != table->_cTableName_) {
+        at->connection != server->_oDbConnection_.get() || at->tableName != table->_cTableName_) {
         return nullptr;
     }
     return &*at;
@@ -128,23 +127,23 @@ QStringList schemaStatements(const KeyTable& k) {
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
             .arg(k.keyTable, columns.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS I_%1_%2 ON %1 (%3) WHERE %2 IS NOT NULL")
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3) WHERE %2 IS NOT NULL")
             .arg(k.keyTable, kStale, k.key)};
     for (const QString& column : k.columns) {
-        statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS I_%1_%2 ON %1 (%2)")
+        statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2)")
                               .arg(k.keyTable, column));
     }
     const QString mark = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (new.%2, 1);")
                              .arg(k.keyTable, k.key, kStale);
-    const QString drop =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = old.%2;").arg(k.keyTable, k.key);
+    const QString drop = QStringLiteral("DELETE FROM %1 WHERE %2 = old.%2;").arg(k.keyTable, k.key);
     statements.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Insert AFTER INSERT ON %2 "
                                      "BEGIN %3 END")
                           .arg(k.keyTable, k.table, mark));
     statements.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Update AFTER UPDATE OF %2 "
                                      "ON %3 BEGIN %4 %5 END")
-                          .arg(k.keyTable, (QStringList{k.key} + k.columns).join(QStringLiteral(", ")),
-                               k.table, drop, mark));
+                          .arg(k.keyTable,
+                               (QStringList{k.key} + k.columns).join(QStringLiteral(", ")), k.table,
+                               drop, mark));
     statements.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Delete AFTER DELETE ON %2 "
                                      "BEGIN %3 END")
                           .arg(k.keyTable, k.table, drop));
@@ -188,14 +187,14 @@ bool foldStale(DbConnection& c, const KeyTable& k, platform::ProgressTask* progr
         read.append(QStringLiteral("t.") + column);
     }
     const QString select =
-        QStringLiteral("SELECT %1 FROM %2 k JOIN %3 t ON t.%4 = k.%4 WHERE k.%5 IS NOT NULL "
-                       "LIMIT %6")
+        QStringLiteral(
+            "SELECT %1 FROM %2 k JOIN %3 t ON t.%4 = k.%4 WHERE k.%5 IS NOT NULL "
+            "LIMIT %6")
             .arg(read.join(QStringLiteral(", ")), k.keyTable, k.table, k.key, kStale)
             .arg(kRowsPerRead);
-    const QString insert = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES ")
-                               .arg(k.keyTable, (QStringList{k.key} + k.columns)
-                                                    .join(QStringLiteral(", ")),
-                                    kStale);
+    const QString insert =
+        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES ")
+            .arg(k.keyTable, (QStringList{k.key} + k.columns).join(QStringLiteral(", ")), kStale);
     // A stale row whose table row is gone would stay stale for ever.
     if (!c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NOT NULL AND %3 NOT IN "
                                   "(SELECT %3 FROM %4)")
@@ -261,8 +260,8 @@ bool hasStale(DbConnection& c, const KeyTable& k) {
 // The words of a row as the one-box search finds them: SQLite's own
 // full-text index, which needs nothing of ours to be read.
 bool makeWordsTable(DbConnection& c, const KeyTable& k) {
-    const Value present =
-        c.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = %1").arg(c.quote(k.words)));
+    const Value present = c.select(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = %1").arg(c.quote(k.words)));
     if (!present.isList()) {
         return false;
     }
@@ -308,8 +307,8 @@ void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fie
                 (!transaction.active() || transaction.commit());
     }
     if (ready) {
-        const Value stale = c->select(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL")
-                                          .arg(k.keyTable, kStale));
+        const Value stale = c->select(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(k.keyTable, kStale));
         std::optional<platform::ProgressTask> progress;
         if (number(stale) > kRowsWorthABox) {
             progress.emplace(QStringLiteral("Please wait"),

@@ -17,6 +17,7 @@
 
 #include "platform/ControlHelpers.h"
 #include "platform/EntryLimits.h"
+#include "platform/GridOrder.h"
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
 #include "platform/VirtualGrid.h"
@@ -526,10 +527,16 @@ bool defineGrid(const QString& window, const QString& name, const GridDef& desc)
     grid->setToolTip(tipText(desc.toolTip));
     grid->setCellText(desc.cellText);
     grid->setOnActivate(desc.onActivate);
-    grid->setOnHeaderClick(desc.onHeaderClick);
     grid->setItemCount(desc.itemCount);
     place(grid, name, desc.at);
     return true;
+}
+
+void onGridHeaderClick(const QString& window, const QString& name,
+                       std::function<void(int column)> action) {
+    if (auto* grid = qobject_cast<VirtualGrid*>(findControl(window, name))) {
+        grid->setOnHeaderClick(std::move(action));
+    }
 }
 
 void setGridSortIndicator(const QString& window, const QString& name, int column, bool descending) {

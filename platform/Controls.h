@@ -275,14 +275,8 @@ struct GridDef {
     int itemCount = 0;
     CellTextFn cellText{};
     Action onActivate{};  // double-click on a row, or Enter
-    // A click on a column's caption, with the column from 1; the caption
-    // then shows Qt's sort indicator, which setGridSortIndicator decides.
-    std::function<void(int column)> onHeaderClick{};
 };
 bool defineGrid(const QString& window, const QString& name, const GridDef& desc);
-// The caption that shows the grid's order: column from 1 (0: none), up for
-// ascending, down for descending.
-void setGridSortIndicator(const QString& window, const QString& name, int column, bool descending);
 
 // ---- Lists and option groups (FormControls.cpp) --------------------------
 

@@ -117,6 +117,10 @@ VirtualGrid::VirtualGrid(QWidget* parent) : QTableView(parent), model_(new Virtu
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
     horizontalHeader()->setSectionsClickable(true);
+    // Shown from the start, on no column: every caption's size then allows
+    // for the indicator, so no column is cut when an order is shown.
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     // The header turns its indicator round by itself on a click; the caller
     // decides what it shows, so what the click did is put back first.
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -229,10 +233,8 @@ void VirtualGrid::setOnHeaderClick(std::function<void(int column)> action) {
 void VirtualGrid::setSortIndicator(int column, bool descending) {
     shownSortColumn_ = column;
     shownDescending_ = descending;
-    QHeaderView* header = horizontalHeader();
-    header->setSortIndicatorShown(column >= 1);
-    header->setSortIndicator(column >= 1 ? column - 1 : -1,
-                             descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicator(column >= 1 ? column - 1 : -1,
+                                         descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 }  // namespace platform

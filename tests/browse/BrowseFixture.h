@@ -31,13 +31,13 @@ protected:
             PrivateMariaDb& mariadb = PrivateMariaDb::shared();
             const QString error = mariadb.start();
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(EngineChoice{
-                .engine = "MYSQL",
-                .host = mariadb.host(),
-                .port = mariadb.port(),
-                .user = mariadb.user(),
-                .database = PrivateMariaDb::uniqueDatabaseName("browse"),
-                .password = mariadb.password()});
+            vora::setEngineChoice(
+                EngineChoice{.engine = "MYSQL",
+                             .host = mariadb.host(),
+                             .port = mariadb.port(),
+                             .user = mariadb.user(),
+                             .database = PrivateMariaDb::uniqueDatabaseName("browse"),
+                             .password = mariadb.password()});
         }
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);

@@ -2,11 +2,11 @@
 // modally over a main window and inspected from inside its event loop.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTableView>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>

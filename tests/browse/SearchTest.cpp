@@ -24,18 +24,21 @@ constexpr int kGreaterThan = 7;
 
 class SearchTest : public BrowseTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    bool onMariaDb() const override { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
+    bool onMariaDb() const override {
+        return QLatin1String(GetParam()) == QLatin1String("MariaDB");
+    }
 
     void SetUp() override {
         BrowseTest::SetUp();
-        exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Björk'), "
-             "(2, 'Sigur Rós'), (3, 'Motörhead'), (4, '坂本龍一'), (5, 'ABBA'), (6, 'eels'), "
-             "(7, 'Électronique Band'), (8, 'zZ Top')");
+        exec(
+            "INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Björk'), "
+            "(2, 'Sigur Rós'), (3, 'Motörhead'), (4, '坂本龍一'), (5, 'ABBA'), (6, 'eels'), "
+            "(7, 'Électronique Band'), (8, 'zZ Top')");
         exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/Música/Ñu')");
         exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Homogenic')");
-        const QStringList titles = {"Jóga",          "Hoppípolla",     "Ace of Spades",
-                                    "戦場のメリークリスマス", "100% Pure Love", "Track a_b",
-                                    "Track axb",     "électronique",   "Electric Feel"};
+        const QStringList titles = {
+            "Jóga",      "Hoppípolla", "Ace of Spades", "戦場のメリークリスマス", "100% Pure Love",
+            "Track a_b", "Track axb",  "électronique",  "Electric Feel"};
         for (int i = 0; i < titles.size(); ++i) {
             const int code = i + 1;
             insertSong({.code = code,
@@ -122,19 +125,23 @@ TEST_P(SearchTest, TheComposedConditions) {
                                           "'%Ñu%' ESCAPE '\\\\' and Music.Path_Code = "
                                           "Path.Path_Code"));
     } else {
-        EXPECT_EQ(title, "Music.Music_Code IN (SELECT Music_Code FROM Music_Key WHERE "
-                         "Music_Key.Music_Title >= 'lov' and Music_Key.Music_Title < 'lov" +
-                             QString::fromUcs4(U"\U0010FFFF") + "')");
-        EXPECT_EQ(path, "Path.Path_Code IN (SELECT Path_Code FROM Path_Key WHERE "
-                        "instr(Path_Key.Path_Name, 'nu') > 0) and Music.Path_Code = "
-                        "Path.Path_Code");
+        EXPECT_EQ(title,
+                  "Music.Music_Code IN (SELECT Music_Code FROM Music_Key WHERE "
+                  "Music_Key.Music_Title >= 'lov' and Music_Key.Music_Title < 'lov" +
+                      QString::fromUcs4(U"\U0010FFFF") + "')");
+        EXPECT_EQ(path,
+                  "Path.Path_Code IN (SELECT Path_Code FROM Path_Key WHERE "
+                  "instr(Path_Key.Path_Name, 'nu') > 0) and Music.Path_Code = "
+                  "Path.Path_Code");
         const BrowseStatements s = composeBrowseStatements(music, title);
         EXPECT_EQ(s.count, "SELECT COUNT(*) FROM Music WHERE " + title);
-        EXPECT_TRUE(s.page.contains(" LEFT JOIN Music_Key ON Music_Key.Music_Code = "
-                                    "Music.Music_Code WHERE "))
+        EXPECT_TRUE(
+            s.page.contains(" LEFT JOIN Music_Key ON Music_Key.Music_Code = "
+                            "Music.Music_Code WHERE "))
             << s.page;
-        EXPECT_TRUE(s.page.endsWith(" ORDER BY Music_Key.Music_Title, Music.Music_Code LIMIT 0, "
-                                    "100"))
+        EXPECT_TRUE(
+            s.page.endsWith(" ORDER BY Music_Key.Music_Title, Music.Music_Code LIMIT 0, "
+                            "100"))
             << s.page;
     }
 }
@@ -173,9 +180,9 @@ TEST_P(SearchTest, OneBoxFindsWordsOfTitleArtistAlbumAndComposerInAnyOrder) {
     const Case cases[] = {
         {"bjo jog", {"Jóga"}},
         {"JOGA  björk", {"Jóga"}},
-        {"homog", {"Jóga"}},                                          // the album
-        {"abba pure", {"100% Pure Love"}},                            // a word inside
-        {"el", {"Electric Feel", "électronique", "Track axb"}},       // the artist's name
+        {"homog", {"Jóga"}},                                     // the album
+        {"abba pure", {"100% Pure Love"}},                       // a word inside
+        {"el", {"Electric Feel", "électronique", "Track axb"}},  // the artist's name
         {"feel", {"Electric Feel"}},
         {"戦場", {"戦場のメリークリスマス"}},
         {"spades bjork", {}},
@@ -209,9 +216,9 @@ class OtherProgramSearchTest : public BrowseTest {
 protected:
     void write(const QString& statement) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("Lumbrel.SQLite").toUtf8().constData(),
-                               &db),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_open(QDir(dir.path()).filePath("Lumbrel.SQLite").toUtf8().constData(), &db),
+            SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr),
                   SQLITE_OK)
             << sqlite3_errmsg(db);
@@ -225,8 +232,9 @@ protected:
 
 TEST_F(OtherProgramSearchTest, ItsWritesAreFoundAndAMissingKeyTableIsMadeAgain) {
     exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Björk'), (2, 'Sigur Rós')");
-    write("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (3, 'Ólafur Arnalds');"
-          "UPDATE Artist SET Artist_Name = 'Múm' WHERE Artist_Code = 2");
+    write(
+        "INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (3, 'Ólafur Arnalds');"
+        "UPDATE Artist SET Artist_Name = 'Múm' WHERE Artist_Code = 2");
     EXPECT_EQ(found("olafur"), 1);
     EXPECT_EQ(found("MUM"), 1);
     EXPECT_EQ(found("sigur"), 0);
@@ -236,8 +244,9 @@ TEST_F(OtherProgramSearchTest, ItsWritesAreFoundAndAMissingKeyTableIsMadeAgain) 
     EXPECT_EQ(rows.toList().at(1).toList().value(1).toText().trimmed(), "Múm");
 
     // Keys dropped by hand, and a row written without them.
-    write("DROP TABLE Artist_Key; DROP TRIGGER Artist_Key_Insert;"
-          "INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (4, 'Ásgeir')");
+    write(
+        "DROP TABLE Artist_Key; DROP TRIGGER Artist_Key_Insert;"
+        "INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (4, 'Ásgeir')");
     vora::resetServer();
     server = MYDATABASE();
     ASSERT_NE(server, nullptr);
