@@ -4,6 +4,7 @@
 #include "app/MusicFiles.h"
 #include "framework/ExactColumns.h"
 #include "framework/Registry.h"
+#include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 
@@ -447,5 +448,14 @@ VORA* MYDATABASE() {
     // letter case, accents or a trailing blank are two rows.
     VORA_EXACT_COLUMNS(server, QStringLiteral("Path"), {QStringLiteral("Path_Name")});
     VORA_EXACT_COLUMNS(server, QStringLiteral("Music"), {QStringLiteral("Filename")});
+    // Names are found and ordered as they read: case and accents aside.
+    // The one box finds a song by its title, composer, artist and album.
+    VORA_SEARCH_KEYS(server, QStringLiteral("Music"),
+                     {QStringLiteral("Music_Title"), QStringLiteral("Composer")}, true);
+    for (const char* table : {"Artist", "Album", "Genre", "Path"}) {
+        const QString name = QLatin1String(table);
+        VORA_SEARCH_KEYS(server, name, {name + QStringLiteral("_Name")},
+                         name == QLatin1String("Artist") || name == QLatin1String("Album"));
+    }
     return server;
 }

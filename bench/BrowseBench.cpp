@@ -161,6 +161,46 @@ std::vector<BrowseAction> orderActions(const Scene& s) {
     return own;
 }
 
+// Every order again, turned round (a second click on its caption), and the
+// title searches under each order: a search keeps the order on show.
+std::vector<BrowseAction> orderedSearchActions(const Scene& s) {
+    VORA_Table* music = s.music;
+    const auto opened = [&s] { s.musicOpened.restore(s.music); };
+    const int titlePos = searchPosition(music, QStringLiteral("Music_Title"));
+    std::vector<BrowseAction> actions;
+    const QStringList fields = music->_Grid_aSearchField;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int pos = int(i) + 1;
+        const bool isJoined = isJoinedColumn(music->Field(fields.at(i)));
+        actions.push_back({QStringLiteral("order by %1, descending").arg(fields.at(i)), music,
+                           isJoined ? kJoinedOrderTargetMs : kOwnOrderTargetMs, opened,
+                           [music, pos, titlePos] {
+                               orderByColumn(music, pos, true);
+                               applySearch(music, titlePos, kStartsByCondition, Value(QString()));
+                           }});
+        const struct {
+            const char* name;
+            int condition;
+            QString text;
+            double target;
+        } searches[] = {{"starts by", kStartsByCondition, kStartsBy, kStartsByTargetMs},
+                        {"contains", kContainsCondition, kContainsTitle, kContainsTargetMs}};
+        for (const auto& search : searches) {
+            actions.push_back({QStringLiteral("under %1: title %2 '%3'")
+                                   .arg(fields.at(i), QLatin1String(search.name), search.text),
+                               music, search.target,
+                               [music, pos, opened] {
+                                   opened();
+                                   orderByColumn(music, pos);
+                               },
+                               [music, titlePos, condition = search.condition, text = search.text] {
+                                   applySearch(music, titlePos, condition, Value(text));
+                               }});
+        }
+    }
+    return actions;
+}
+
 std::vector<BrowseAction> lookupActions(const Scene& s) {
     std::vector<BrowseAction> actions;
     for (qsizetype i = 0; i < s.lookups.size(); ++i) {
@@ -258,8 +298,8 @@ bool runCatalogue(bench::Setup& setup, Tally* tally) {
         return false;
     }
     std::vector<BrowseAction> actions = pagingActions(scene);
-    for (auto&& more : {orderActions(scene), lookupActions(scene), searchActions(scene),
-                        dependencyActions(scene)}) {
+    for (auto&& more : {orderActions(scene), orderedSearchActions(scene), lookupActions(scene),
+                        searchActions(scene), dependencyActions(scene)}) {
         actions.insert(actions.end(), more.begin(), more.end());
     }
 

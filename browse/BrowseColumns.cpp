@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browse/BrowseQuery.h"
 #include "framework/SqlValue.h"
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
@@ -110,16 +111,29 @@ QString gridColumnSample(const VORA_Field* field) {
     return item.size() >= chars ? item : QString(chars, QLatin1Char('0'));
 }
 
-void orderByColumn(VORA_Table* table, int position) {
+void orderByColumn(VORA_Table* table, int position, bool descending) {
     if (position < 1 || position > table->_Grid_aSearchField.size()) {
         return;
     }
     const QString name = table->_Grid_aSearchField.at(position - 1).toUpper();
     const VORA_Field* field = table->Field(name);
+    if (!field) {
+        return;
+    }
     if (isJoinedColumn(field)) {
-        table->_Grid_cOrderBy =
-            field->_cSelectOnGrid_Table_ + QLatin1Char('.') + field->_cSelectOnGrid_Field_;
+        setBrowseOrder(table, {.written = field->_cSelectOnGrid_Table_ + QLatin1Char('.') +
+                                          field->_cSelectOnGrid_Field_,
+                               .table = field->_cSelectOnGrid_Table_,
+                               .column = field->_cSelectOnGrid_Field_,
+                               .descending = descending,
+                               .keyTable = {},
+                               .key = {}});
     } else {
-        table->_Grid_cOrderBy = table->_cTableName_ + QLatin1Char('.') + name;
+        setBrowseOrder(table, {.written = table->_cTableName_ + QLatin1Char('.') + name,
+                               .table = QString(),
+                               .column = field->_cName_,
+                               .descending = descending,
+                               .keyTable = {},
+                               .key = {}});
     }
 }

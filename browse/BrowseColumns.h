@@ -34,6 +34,7 @@ QString gridColumnSample(const VORA_Field* field);
 
 // Orders the page query by the searchable column at the given position
 // (counted from 1): a joined column by its other table's column, an own
-// column by the table name and the upper-cased field name.  The caller then
-// searches again, which returns to page 1.
-void orderByColumn(VORA_Table* table, int position);
+// column by the table name and the upper-cased field name; descending turns
+// the whole order round.  The caller then searches again, which returns to
+// page 1.
+void orderByColumn(VORA_Table* table, int position, bool descending = false);

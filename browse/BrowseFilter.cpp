@@ -1,30 +1,21 @@
 #include "browse/BrowseFilter.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <optional>
 
 #include "browse/BrowseColumns.h"
+#include "browse/BrowseKeyPaging.h"
 #include "browse/BrowseQuery.h"
+#include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
+#include "framework/Vora.h"
 #include "framework/VoraTable.h"
 #include "support/Messages.h"
 #include "support/NumberMask.h"
 
 namespace {
-
-const QChar kEscape = QLatin1Char('\\');
-
-// The user's own wildcards and escape characters, made to match themselves.
-QString escapePattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == kEscape || c == QLatin1Char('%') || c == QLatin1Char('_')) {
-            escaped.append(kEscape);
-        }
-        escaped.append(c);
-    }
-    return escaped;
-}
 
 // Escapes all but the decoration the condition put at the ends, when the
 // value (perhaps rewritten by a hook) still carries it there.
@@ -38,7 +29,7 @@ QString escapeUndecorated(const QString& pattern, const SearchCondition& conditi
     if (trailing) {
         core.chop(1);
     }
-    return (leading ? QStringLiteral("%") : QString()) + escapePattern(core) +
+    return (leading ? QStringLiteral("%") : QString()) + likeEscaped(core) +
            (trailing ? QStringLiteral("%") : QString());
 }
 
@@ -53,6 +44,36 @@ bool refusedNul(const VORA_Table* table, int searchFieldPos, const Value& search
                                  QStringLiteral("' Is Invalid!\nNUL Character Not Allowed!"),
                              QStringLiteral("Search"));
     return true;
+}
+
+// A column searched as a reader means it (SearchKeys.h) takes the value
+// folded, without the condition's decoration, or a folding collation.
+void foldedComparison(FilterTerm& term, const SearchCondition& condition, const QString& value,
+                      const VORA_Table* own) {
+    VORA* server = VORA_SERVER();
+    const VORA_Table* owner = own ? own : (server ? server->Get_oTable(term.table) : nullptr);
+    if (!server || !owner || !searchKeyColumns(owner).contains(term.column, Qt::CaseInsensitive)) {
+        return;
+    }
+    if (server->_cMotor_ == QLatin1String("MYSQL")) {
+        term.collate = foldingCollation();
+        return;
+    }
+    if (server->_cMotor_ != QLatin1String("SQLITE") || owner->_aPrimaryKey_.size() != 1) {
+        return;
+    }
+    QString core = value;
+    term.leading = condition.leadingWildcard && core.startsWith(QLatin1Char('%'));
+    if (term.leading) {
+        core.remove(0, 1);
+    }
+    term.trailing = condition.trailingWildcard && core.endsWith(QLatin1Char('%'));
+    if (term.trailing) {
+        core.chop(1);
+    }
+    term.keyTable = searchKeyTable(owner->_cTableName_);
+    term.key = owner->_aPrimaryKey_.first();
+    term.folded = searchKey(core);
 }
 
 }  // namespace
@@ -121,40 +142,45 @@ QString composeFilter(VORA_Table* table, int searchFieldPos, int conditionPos,
     if (field->_bBeforeSeek_) {
         value = field->_bBeforeSeek_(field->_cName_, condition.comparison, value);
     }
+    const Value hooked = value;
     if (condition.isPattern() && value.isText()) {
         value = Value(escapeUndecorated(value.toText(), condition));
     }
 
     // Own columns are qualified too: a joined table may have a column of the
     // same name (Music.Artist_Code beside Artist.Artist_Code).
+    FilterTerm term;
     const bool joined = isJoinedColumn(field);
-    const QString column =
-        joined ? field->_cSelectOnGrid_Table_ + QLatin1Char('.') + field->_cSelectOnGrid_Field_
-               : table->_cAlias_ + QLatin1Char('.') + field->_cName_;
-    QString filter =
-        column + QLatin1Char(' ') + condition.comparison + QLatin1Char(' ') + C2SQL(value);
-    if (condition.isPattern()) {
-        filter += QStringLiteral(" ESCAPE ") + sqlStringLiteral(QString(kEscape));
-    }
+    term.table = joined ? field->_cSelectOnGrid_Table_ : table->_cAlias_;
+    term.column = joined ? field->_cSelectOnGrid_Field_ : field->_cName_;
+    term.comparison = condition.comparison;
+    term.literal = value;
+    term.escaped = condition.isPattern();
     if (joined) {
         for (const SelectOnGrid& lookup : table->_Grid_aSelectOnGrid) {
-            if (column.compare(lookup.table + QLatin1Char('.') + lookup.field,
-                               Qt::CaseInsensitive) == 0) {
-                filter += QStringLiteral(" and ") + lookup.where;
+            if (lookup.table.compare(term.table, Qt::CaseInsensitive) == 0 &&
+                lookup.field.compare(term.column, Qt::CaseInsensitive) == 0) {
+                term.joinCondition = lookup.where;
                 break;
             }
         }
     }
+    if (hooked.isText()) {
+        foldedComparison(term, condition, hooked.toText(), joined ? nullptr : table);
+    }
+    const QString filter = term.text();
+    rememberFilterTerm(table, filter, term);
     return filter;
 }
 
-SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPos,
-                          const Value& searchValue) {
+namespace {
+
+// Loads page 1 under the filter; one that matches nothing says so and loads
+// page 1 of the whole table.
+SearchOutcome searchWith(VORA_Table* table, const QString& filter, bool refused) {
     SearchOutcome outcome;
-    outcome.filter = composeFilter(table, searchFieldPos, conditionPos, searchValue);
-    // A refused search text goes from the box with its message.
-    outcome.clearSearchText =
-        outcome.filter.isEmpty() && searchValue.toText().contains(QChar(0));
+    outcome.filter = filter;
+    outcome.clearSearchText = refused;
     // The count that decides whether anything matched is the one the page
     // shows: counting again would double the cost of every search.
     std::optional<qint64> matched;
@@ -171,4 +197,68 @@ SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPo
     table->_Grid_nPage_Current = 1;
     outcome.page = loadPage(table, outcome.filter, matched);
     return outcome;
+}
+
+// Where the one box looks: the table's own found columns, and those of each
+// lookup joined on its key.
+QList<FilterTerm::FindPart> findParts(const VORA_Table* table, bool sqlite) {
+    QList<FilterTerm::FindPart> parts;
+    const auto add = [&parts, sqlite](const VORA_Table* model, const QString& referring) {
+        const QStringList columns = foundColumns(model);
+        if (columns.isEmpty() || model->_aPrimaryKey_.size() != 1 || referring.isEmpty()) {
+            return;
+        }
+        parts.append({referring, model->_cAlias_, model->_aPrimaryKey_.first(),
+                      sqlite ? searchWordsTable(model) : QString(), columns});
+    };
+    if (table->_aPrimaryKey_.size() == 1) {
+        add(table, table->_cAlias_ + QLatin1Char('.') + table->_aPrimaryKey_.first());
+    }
+    VORA* server = VORA_SERVER();
+    for (const LookupJoin& join : lookupJoins(table)) {
+        const VORA_Table* model = server ? server->Get_oTable(join.table) : nullptr;
+        if (model && !join.counted) {
+            add(model, partnerReferring(table, join));
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPos,
+                          const Value& searchValue) {
+    const QString filter = composeFilter(table, searchFieldPos, conditionPos, searchValue);
+    // A refused search text goes from the box with its message.
+    return searchWith(table, filter, filter.isEmpty() && searchValue.toText().contains(QChar(0)));
+}
+
+QString composeFind(VORA_Table* table, const QString& text) {
+    VORA* server = VORA_SERVER();
+    const bool sqlite = server && server->_cMotor_ == QLatin1String("SQLITE");
+    FilterTerm term;
+    term.table = table->_cAlias_;
+    term.find = findParts(table, sqlite);
+    for (const QString& typed :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        QString word = typed;
+        word.remove(QChar(0));
+        if (sqlite) {
+            word = searchKey(word);
+        }
+        // A word without a letter or a digit finds nothing to start.
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+            term.findWords.append(word);
+        }
+    }
+    if (term.find.isEmpty() || term.findWords.isEmpty()) {
+        return QString();
+    }
+    const QString filter = term.text();
+    rememberFilterTerm(table, filter, term);
+    return filter;
+}
+
+SearchOutcome applyFind(VORA_Table* table, const QString& text) {
+    return searchWith(table, composeFind(table, text), false);
 }

@@ -48,3 +48,11 @@ struct SearchOutcome {
 // "Search") and loads page 1 without a filter.
 SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPos,
                           const Value& searchValue);
+
+// The one box that finds across the columns a catalogue names for it (title,
+// composer, artist and album for music): every word typed, in any order,
+// starts a word of one of them, case and accents aside.  Empty text when
+// nothing is typed or the table has nothing to look in.
+QString composeFind(VORA_Table* table, const QString& text);
+// Loads page 1 of what the box finds, as a search does.
+SearchOutcome applyFind(VORA_Table* table, const QString& text);

@@ -1,7 +1,5 @@
 #include "browse/BrowseKeyPaging.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 #include "framework/SqlValue.h"
@@ -28,22 +26,6 @@ QString dotted(const QString& table, const QString& column) {
     return table + QLatin1Char('.') + column;
 }
 
-// A column as written in a declaration: "Table.Column" or "Column".
-struct ColumnRef {
-    QString table;  // empty when not qualified
-    QString name;
-};
-
-std::optional<ColumnRef> parseColumn(const QString& text) {
-    static const QRegularExpression column(
-        QStringLiteral(R"(^\s*(?:([A-Za-z_]\w*)\s*\.\s*)?([A-Za-z_]\w*)\s*$)"));
-    const QRegularExpressionMatch m = column.match(text);
-    if (!m.hasMatch()) {
-        return std::nullopt;
-    }
-    return ColumnRef{m.captured(1), m.captured(2)};
-}
-
 // A lookup table joined on its own key, so each row of the browse has at most
 // one partner.
 struct Partner {
@@ -65,9 +47,13 @@ struct Plan {
     QString where;                   // filter and own-table conditions
     bool narrowed;                   // own-table conditions: the count does not bound the rows
     bool counted = false;            // counts of another table's rows, grouped per key
+    QString filterTable;             // the lookup table the filter's column is in ("": own)
     QString ownOrder;                // own order column, qualified; empty: the key alone
+    QString orderKeyTable;           // the own order column's folded keys' table ("": none)
+    QString orderKey;                // that table's key, qualified
     std::optional<Partner> partner;  // ordered by this partner's column
     QString partnerOrder;            // that column, qualified
+    bool descending = false;         // the whole order turned round
 };
 
 bool isOwnTable(const VORA_Table* table, const QString& name) {
@@ -79,58 +65,69 @@ const VORA_Field* storedField(const VORA_Table* table, const QString& name) {
     return field && !field->_lVirtual_ ? field : nullptr;
 }
 
-// "Own.Column == Partner.Key" (or "="), either way round.
+// Spaces aside, one text.
+QString squeezed(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+// A join on the partner's key from one of the table's own columns: the
+// declared condition is one of the ways that join is written
+// ("Own.Column = Partner.Key", "==", either way round).
 std::optional<Partner> partnerOf(const VORA_Table* table, const LookupJoin& join) {
     if (join.conditions.size() != 1) {
         return std::nullopt;
     }
-    const QString condition = join.conditions.first();
-    const QString equals =
-        condition.contains(QLatin1String("==")) ? QStringLiteral("==") : QStringLiteral("=");
-    const QStringList sides = condition.split(equals);
-    if (sides.size() != 2) {
-        return std::nullopt;
-    }
-    std::optional<ColumnRef> own = parseColumn(sides.at(0));
-    std::optional<ColumnRef> other = parseColumn(sides.at(1));
-    if (!own || !other) {
-        return std::nullopt;
-    }
-    if (!own->table.isEmpty() && sameName(own->table, join.table)) {
-        std::swap(own, other);
-    }
-    if (own->table.isEmpty() || !isOwnTable(table, own->table) ||
-        !sameName(other->table, join.table)) {
-        return std::nullopt;
-    }
     VORA* server = VORA_SERVER();
     const VORA_Table* model = server ? server->Get_oTable(join.table) : nullptr;
-    const VORA_Field* referring = storedField(table, own->name);
-    if (!model || model->_aPrimaryKey_.size() != 1 ||
-        !sameName(model->_aPrimaryKey_.first(), other->name) || !referring) {
+    if (!model || model->_aPrimaryKey_.size() != 1) {
         return std::nullopt;
     }
-    const VORA_Field* key = storedField(model, other->name);
-    Partner p;
-    p.table = join.table;
-    p.condition = condition;
-    p.referring = dotted(table->_cAlias_, referring->_cName_);
-    p.key = dotted(join.table, other->name);
-    p.wholeCodes = key && referring->_cType_ == QLatin1String("INTEGER") &&
-                   key->_cType_ == QLatin1String("INTEGER");
-    p.model = model;
-    return p;
+    const VORA_Field* key = storedField(model, model->_aPrimaryKey_.first());
+    const QString partnerKey = dotted(join.table, model->_aPrimaryKey_.first());
+    const QString condition = squeezed(join.conditions.first());
+    for (const QString& name : table->_aFields_) {
+        const VORA_Field* referring = storedField(table, name);
+        if (!referring) {
+            continue;
+        }
+        bool matches = false;
+        for (const QString& own : {table->_cAlias_, table->_cTableName_}) {
+            const QString column = dotted(own, referring->_cName_);
+            for (const char* equals : {"=", "=="}) {
+                const QString op = QString::fromLatin1(equals);
+                matches = matches || sameName(condition, column + op + partnerKey) ||
+                          sameName(condition, partnerKey + op + column);
+            }
+        }
+        if (!matches) {
+            continue;
+        }
+        Partner p;
+        p.table = join.table;
+        p.condition = join.conditions.first();
+        p.referring = dotted(table->_cAlias_, referring->_cName_);
+        p.key = partnerKey;
+        p.wholeCodes = key && referring->_cType_ == QLatin1String("INTEGER") &&
+                       key->_cType_ == QLatin1String("INTEGER");
+        p.model = model;
+        return p;
+    }
+    return std::nullopt;
 }
 
 // A join on a partner's key neither adds nor removes rows, so the keys are
-// read with the joins the given text names, and no other.
-QString joinsNamed(const VORA_Table* table, const Plan& plan, const QString& text,
-                   const QString& alsoTable = QString()) {
-    static const QRegularExpression separator(QStringLiteral("\\W+"));
-    const QStringList words = text.split(separator, Qt::SkipEmptyParts);
+// read with the joins the filter and the order need, and no other.
+QString joinsNeeded(const VORA_Table* table, const Plan& plan,
+                    const QString& alsoTable = QString()) {
     QList<LookupJoin> needed;
     for (const LookupJoin& join : plan.joins) {
-        if (words.contains(join.table, Qt::CaseInsensitive) || sameName(join.table, alsoTable)) {
+        if (sameName(join.table, plan.filterTable) || sameName(join.table, alsoTable)) {
             needed.append(join);
         }
     }
@@ -140,14 +137,19 @@ QString joinsNamed(const VORA_Table* table, const Plan& plan, const QString& tex
 std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s) {
     VORA* server = VORA_SERVER();
     if (!server ||
-        (server->_cMotor_ != QLatin1String("SQLITE") && server->_cMotor_ != QLatin1String("MYSQL")) ||
-        table->_aPrimaryKey_.size() != 1 || !storedField(table, table->_aPrimaryKey_.first())) {
+        (server->_cMotor_ != QLatin1String("SQLITE") &&
+         server->_cMotor_ != QLatin1String("MYSQL")) ||
+        table->_aPrimaryKey_.size() != 1 || !storedField(table, table->_aPrimaryKey_.first()) ||
+        s.opaqueFilter) {
         return std::nullopt;
     }
     Plan plan;
     plan.key = dotted(table->_cAlias_, table->Field(table->_aPrimaryKey_.first())->_cName_);
     plan.table = table->_cTableName_;
     plan.where = s.where;
+    if (s.filterTerm && !sameName(s.filterTerm->table, table->_cAlias_)) {
+        plan.filterTable = s.filterTerm->table;
+    }
 
     QStringList ownConditions;
     const QList<LookupJoin> joins = lookupJoins(table, &ownConditions);
@@ -155,14 +157,12 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
     QList<LookupJoin> keyJoins;
     QList<Partner> partners;
     bool counted = false;
-    const QString named = sqlOutsideLiterals(s.where);
     for (const LookupJoin& join : joins) {
         if (join.counted) {
             // Its rows are folded into one per key by the grouping; the keys
             // are read without it, so the filter must not look at it.
             counted = true;
-            static const QRegularExpression word(QStringLiteral("\\W"));
-            if (named.split(word).contains(join.table, Qt::CaseInsensitive)) {
+            if (sameName(join.table, plan.filterTable)) {
                 return std::nullopt;
             }
             continue;
@@ -185,41 +185,48 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
     }
     plan.joins = keyJoins;
     plan.counted = counted;
-    plan.from = joinsNamed(table, plan, named);
+    plan.from = joinsNeeded(table, plan);
 
-    const QString order = table->_Grid_cOrderBy.trimmed();
-    if (order.isEmpty()) {
+    if (table->_Grid_cOrderBy.trimmed().isEmpty()) {
         return plan;
     }
-    const std::optional<ColumnRef> column = parseColumn(order);
-    if (!column) {
+    if (!s.order) {
+        // An order text of the caller's own.
         return std::nullopt;
     }
-    if (isOwnTable(table, column->table)) {
-        if (const VORA_Field* field = storedField(table, column->name)) {
-            const QString qualified = dotted(table->_cAlias_, field->_cName_);
-            if (!sameName(qualified, plan.key)) {
-                plan.ownOrder = qualified;
-            }
-            return plan;
+    plan.descending = s.order->descending;
+    if (!s.order->joined() || isOwnTable(table, s.order->table)) {
+        const VORA_Field* field = storedField(table, s.order->column);
+        if (!field) {
+            return std::nullopt;
         }
+        const QString qualified = dotted(table->_cAlias_, field->_cName_);
+        if (!s.order->keyTable.isEmpty()) {
+            plan.orderKeyTable = s.order->keyTable;
+            plan.ownOrder = dotted(s.order->keyTable, field->_cName_);
+            plan.orderKey = dotted(s.order->keyTable, s.order->key);
+        } else if (!sameName(qualified, plan.key)) {
+            plan.ownOrder = qualified;
+        }
+        return plan;
     }
     for (const Partner& partner : partners) {
-        const bool byPartner =
-            column->table.isEmpty()
-                ? std::any_of(table->_Grid_aSelectOnGrid.begin(), table->_Grid_aSelectOnGrid.end(),
-                              [&](const SelectOnGrid& lookup) {
-                                  return sameName(lookup.table, partner.table) &&
-                                         sameName(lookup.field, column->name);
-                              })
-                : sameName(column->table, partner.table);
-        if (byPartner) {
-            const VORA_Field* field = storedField(partner.model, column->name);
+        if (sameName(s.order->table, partner.table)) {
+            const VORA_Field* field = storedField(partner.model, s.order->column);
             if (!field) {
                 return std::nullopt;
             }
             plan.partner = partner;
             plan.partnerOrder = dotted(partner.table, field->_cName_);
+            if (!s.order->keyTable.isEmpty()) {
+                // The folded keys stand for the partner: one row per partner,
+                // on the same key.
+                plan.partner->table = s.order->keyTable;
+                plan.partner->key = dotted(s.order->keyTable, s.order->key);
+                plan.partner->condition =
+                    plan.partner->referring + QStringLiteral(" = ") + plan.partner->key;
+                plan.partnerOrder = dotted(s.order->keyTable, field->_cName_);
+            }
             return plan;
         }
     }
@@ -257,6 +264,8 @@ struct KeyWalk {
     QString where;
     QStringList order;            // terms, the key last
     std::optional<qint64> total;  // rows of this part, when known exactly
+    bool descending = false;      // every term turned round
+    QString select;               // the key as this walk reads it ("": the table's)
 };
 
 // The keys of rows [offset, offset + count) of the walk.  With the part's
@@ -268,7 +277,6 @@ std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, con
         return ValueList();
     }
     bool backwards = false;
-    QStringList order = walk.order;
     if (walk.total) {
         count = std::min(count, *walk.total - offset);
         if (count <= 0) {
@@ -277,13 +285,17 @@ std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, con
         if (offset > *walk.total / 2) {
             backwards = true;
             offset = *walk.total - offset - count;
-            for (QString& term : order) {
-                term += QStringLiteral(" DESC");
-            }
         }
     }
-    const std::optional<ValueList> rows = run(table->SelectStatement(
-        plan.key, walk.where, order.join(QStringLiteral(", ")), offset, count, walk.from));
+    QStringList order = walk.order;
+    if (walk.descending != backwards) {
+        for (QString& term : order) {
+            term += QStringLiteral(" DESC");
+        }
+    }
+    const std::optional<ValueList> rows =
+        run(table->SelectStatement(walk.select.isEmpty() ? plan.key : walk.select, walk.where,
+                                   order.join(QStringLiteral(", ")), offset, count, walk.from));
     if (!rows) {
         return std::nullopt;
     }
@@ -369,7 +381,9 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     }
     const std::optional<qint64> total = plan.narrowed ? std::nullopt : knownCount;
     if (unpartnered->everyRow) {
-        return readKeys(table, plan, {plan.from, plan.where, {plan.key}, total}, offset, rows);
+        return readKeys(table, plan,
+                        {plan.from, plan.where, {plan.key}, total, plan.descending, QString()},
+                        offset, rows);
     }
 
     // How many there are: the parts are disjoint, so their counts add up.
@@ -383,35 +397,20 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
         }
         lonelyCount += SQL2VALUE(*counted, QStringLiteral("N")).toInt();
     }
+    QString lonely = unpartnered->parts.first();
+    if (unpartnered->parts.size() > 1) {
+        // Each part on its own index; joined by "or", the engine would walk
+        // the whole table in key order to find the few rows.
+        QStringList selects;
+        for (const QString& part : unpartnered->parts) {
+            selects.append(table->SelectStatement(plan.key, part));
+        }
+        lonely = plan.key + QStringLiteral(" IN (") + selects.join(QStringLiteral(" UNION ALL ")) +
+                 QLatin1Char(')');
+    }
+    const KeyWalk lonelyWalk{plan.from,   both(plan.where, lonely), {plan.key},
+                             lonelyCount, plan.descending,          QString()};
 
-    ValueList keys;
-    if (offset < lonelyCount) {
-        QString lonely = unpartnered->parts.first();
-        if (unpartnered->parts.size() > 1) {
-            // Each part on its own index; joined by "or", the engine would
-            // walk the whole table in key order to find the few rows.
-            QStringList selects;
-            for (const QString& part : unpartnered->parts) {
-                selects.append(table->SelectStatement(plan.key, part));
-            }
-            lonely = plan.key + QStringLiteral(" IN (") +
-                     selects.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
-        }
-        const std::optional<ValueList> first =
-            readKeys(table, plan, {plan.from, both(plan.where, lonely), {plan.key}, lonelyCount},
-                     offset, rows);
-        if (!first) {
-            return std::nullopt;
-        }
-        keys = *first;
-        rows -= keys.size();
-        offset = 0;
-    } else {
-        offset -= lonelyCount;
-    }
-    if (rows <= 0) {
-        return keys;
-    }
     // The partner's order column walked in step with the referring index; a
     // filter may be better served from its own side, so the engine chooses
     // then.
@@ -425,19 +424,58 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
         const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
                                     ? QStringLiteral("STRAIGHT_JOIN")
                                     : QStringLiteral("CROSS JOIN");
-        partnered.from = QStringLiteral("%1 %2 %3 ON %4")
-                             .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
+        partnered.from =
+            QStringLiteral("%1 %2 %3 ON %4")
+                .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
         partnered.where = valued;
     } else {
-        partnered.from =
-            joinsNamed(table, plan, sqlOutsideLiterals(plan.where), plan.partner->table);
+        partnered.from = joinsNeeded(table, plan, plan.partner->table);
+        const bool amongJoins = std::any_of(
+            plan.joins.begin(), plan.joins.end(),
+            [&plan](const LookupJoin& join) { return sameName(join.table, plan.partner->table); });
+        if (!amongJoins) {
+            // The folded keys' table, which the page joins for its order.
+            partnered.from = (partnered.from.isEmpty() ? table->_cAlias_ : partnered.from) +
+                             QStringLiteral(" LEFT JOIN ") + plan.partner->table +
+                             QStringLiteral(" ON ") + plan.partner->condition;
+        }
         partnered.where = both(valued, plan.where);
     }
     partnered.order = {plan.partnerOrder, plan.key};
+    partnered.descending = plan.descending;
     if (total) {
         partnered.total = *total - lonelyCount;
+    } else if (plan.descending) {
+        // Descending lists the partnered rows first: where they end is needed.
+        const std::optional<Value> counted =
+            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where, QString(),
+                                             std::nullopt, std::nullopt, partnered.from));
+        if (!counted) {
+            return std::nullopt;
+        }
+        partnered.total = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
     }
-    const std::optional<ValueList> rest = readKeys(table, plan, partnered, offset, rows);
+
+    // Rows without a value sort first ascending, last descending.
+    const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
+    const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
+    const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
+    ValueList keys;
+    if (offset < firstCount) {
+        const std::optional<ValueList> head = readKeys(table, plan, first, offset, rows);
+        if (!head) {
+            return std::nullopt;
+        }
+        keys = *head;
+        rows -= keys.size();
+        offset = 0;
+    } else {
+        offset -= firstCount;
+    }
+    if (rows <= 0) {
+        return keys;
+    }
+    const std::optional<ValueList> rest = readKeys(table, plan, second, offset, rows);
     if (!rest) {
         return std::nullopt;
     }
@@ -458,11 +496,18 @@ bool leadsAnIndex(const VORA_Table* table, const Plan& plan, const QString& colu
 }
 
 bool composedIsAsQuick(const VORA_Table* table, const Plan& plan, qint64 lastRow) {
+    // The composed statement sorts a folded order: its keys are joined, not walked.
     return lastRow <= kComposedRowsAtMost && plan.where.isEmpty() && !plan.narrowed &&
-           !plan.counted && !plan.partner && leadsAnIndex(table, plan, plan.ownOrder);
+           plan.orderKeyTable.isEmpty() && !plan.counted && !plan.partner &&
+           leadsAnIndex(table, plan, plan.ownOrder);
 }
 
 }  // namespace
+
+QString partnerReferring(const VORA_Table* table, const LookupJoin& join) {
+    const std::optional<Partner> partner = partnerOf(table, join);
+    return partner ? partner->referring : QString();
+}
 
 bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements) {
     return makePlan(table, statements).has_value();
@@ -490,7 +535,20 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         }
         order.append(plan->key);
         const std::optional<qint64> total = plan->narrowed ? std::nullopt : knownCount;
-        keys = readKeys(table, *plan, {plan->from, plan->where, order, total}, offset, rows);
+        KeyWalk walk{plan->from, plan->where, order, total, plan->descending, QString()};
+        if (!plan->orderKeyTable.isEmpty()) {
+            if (plan->where.isEmpty()) {
+                // The folded keys' index alone, covering the order and the key.
+                walk.from = plan->orderKeyTable;
+                walk.select = plan->orderKey;
+                walk.order = {plan->ownOrder, plan->orderKey};
+            } else {
+                walk.from = QStringLiteral("%1 LEFT JOIN %2 ON %3 = %4")
+                                .arg(plan->from.isEmpty() ? table->_cAlias_ : plan->from,
+                                     plan->orderKeyTable, plan->orderKey, plan->key);
+            }
+        }
+        keys = readKeys(table, *plan, walk, offset, rows);
     }
     if (!keys) {
         return Value();

@@ -25,3 +25,7 @@ bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements);
 // the result is walked from the end.
 std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStatements& statements,
                                     std::optional<qint64> knownCount);
+
+// The own column that holds the key of the lookup joined, when that join is
+// on the lookup's key ("Music.Artist_Code" for Artist); empty otherwise.
+QString partnerReferring(const VORA_Table* table, const LookupJoin& join);

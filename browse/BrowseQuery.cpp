@@ -1,6 +1,9 @@
 #include "browse/BrowseQuery.h"
 
+#include <QHash>
+
 #include "browse/BrowseKeyPaging.h"
+#include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/VoraField.h"
@@ -15,23 +18,79 @@ QString qualified(const QString& table, const QString& expression) {
                                                  : table + QLatin1Char('.') + expression;
 }
 
-// The count joins only the tables the filter names; the filter carries their
-// join conditions itself.
-QString countFromList(const VORA_Table* table, const QString& filter) {
-    // A searched text that happens to read like a column name does not pull
-    // that column's table into the count.
-    const QString names = sqlOutsideLiterals(filter);
-    QStringList from;
-    for (const SelectOnGrid& lookup : table->_Grid_aSelectOnGrid) {
-        if (names.contains(qualified(lookup.table, lookup.field), Qt::CaseInsensitive) &&
-            !from.contains(lookup.table, Qt::CaseInsensitive)) {
-            from.append(lookup.table);
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The typed values of rendered filters and orders, per table; a few dozen
+// texts at most, so a table's set is simply started again past that.
+constexpr qsizetype kRememberedAtMost = 64;
+
+struct Rendered {
+    QHash<QString, FilterTerm> filters;
+    QHash<QString, BrowseOrder> orders;
+};
+
+QHash<const VORA_Table*, Rendered>& rendered() {
+    static QHash<const VORA_Table*, Rendered> map;
+    return map;
+}
+
+template <typename T>
+void keep(QHash<QString, T>& map, const QString& text, const T& value) {
+    if (map.size() >= kRememberedAtMost && !map.contains(text)) {
+        map.clear();
+    }
+    map.insert(text, value);
+}
+
+// The ascending order on one of the browse's own columns or lookups, as
+// orderByColumn and the browse's callers write it.
+std::optional<BrowseOrder> declaredOrder(const VORA_Table* table, const QString& text) {
+    for (const QString& name : table->_aFields_) {
+        const VORA_Field* field = table->Field(name);
+        if (!field || field->_lVirtual_) {
+            continue;
+        }
+        for (const QString& written :
+             {field->_cName_, table->_cAlias_ + QLatin1Char('.') + field->_cName_,
+              table->_cTableName_ + QLatin1Char('.') + field->_cName_}) {
+            if (sameName(written, text)) {
+                return BrowseOrder{text, QString(), field->_cName_, false, QString(), QString()};
+            }
         }
     }
-    if (!from.isEmpty() && !from.contains(table->_cAlias_, Qt::CaseInsensitive)) {
-        from.prepend(table->_cAlias_);
+    for (const SelectOnGrid& lookup : table->_Grid_aSelectOnGrid) {
+        if (lookup.table.isEmpty() || isCountExpression(lookup.field)) {
+            continue;
+        }
+        if (sameName(qualified(lookup.table, lookup.field), text)) {
+            const QString column = lookup.field.section(QLatin1Char('.'), -1);
+            if (sameName(lookup.table, table->_cAlias_)) {
+                return BrowseOrder{text, QString(), column, false, QString(), QString()};
+            }
+            return BrowseOrder{text, lookup.table, column, false, QString(), QString()};
+        }
     }
-    return from.join(QStringLiteral(", "));
+    return std::nullopt;
+}
+
+// The count joins only the table the filter's column is in; the filter
+// carries its join condition itself.
+QString countFromList(const VORA_Table* table, const std::optional<FilterTerm>& term) {
+    if (!term || sameName(term->table, table->_cAlias_)) {
+        return QString();
+    }
+    return table->_cAlias_ + QStringLiteral(", ") + term->table;
+}
+
+// A filter of the caller's own may name any lookup: it is counted over the
+// lookups it could name, each joined on its partner's key, so no row is
+// counted twice.
+QString opaqueCountFrom(const VORA_Table* table) {
+    QList<LookupJoin> joins = lookupJoins(table);
+    joins.removeIf([](const LookupJoin& join) { return join.counted; });
+    return outerJoinFrom(table, joins);
 }
 
 }  // namespace
@@ -83,7 +142,191 @@ QString outerJoinFrom(const VORA_Table* table, const QList<LookupJoin>& joins) {
     return from;
 }
 
+namespace {
+
+// The number of characters SQLite's substr() counts in a text.
+qsizetype codePoints(const QString& text) {
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        n += c.isLowSurrogate() ? 0 : 1;
+    }
+    return n;
+}
+
+// The condition on a folded key: a prefix is a range of the key's index, a
+// part is found by instr(), so the value's "%" and "_" are plain characters.
+QString keyCondition(const FilterTerm& term) {
+    const QString key = term.keyTable + QLatin1Char('.') + term.column;
+    const QString value = C2SQL(Value(term.folded));
+    const bool pattern = term.comparison.endsWith(QLatin1String("like"));
+    if (!pattern) {
+        return key + QLatin1Char(' ') + term.comparison + QLatin1Char(' ') + value;
+    }
+    QString matches;
+    if (term.leading && term.trailing) {
+        matches = QStringLiteral("instr(%1, %2) > 0").arg(key, value);
+    } else if (term.trailing) {
+        // Every text that starts with the value sorts below the value
+        // followed by the last character there is.
+        matches = QStringLiteral("%1 >= %2 and %1 < %3")
+                      .arg(key, value, C2SQL(Value(term.folded + QString::fromUcs4(U"􏿿"))));
+    } else if (term.leading) {
+        matches = QStringLiteral("substr(%1, %2) = %3")
+                      .arg(key, QString::number(-codePoints(term.folded)), value);
+    } else {
+        matches = key + QStringLiteral(" = ") + value;
+    }
+    return term.comparison.startsWith(QLatin1String("not"))
+               ? QStringLiteral("not (") + matches + QLatin1Char(')')
+               : matches;
+}
+
+// A word of the one-box search, in one part: the start of one of its words.
+QString findCondition(const FilterTerm::FindPart& part, const QString& word) {
+    if (!part.words.isEmpty()) {
+        // A phrase prefix in the full-text query language, quotes doubled.
+        const QString query = QLatin1Char('"') +
+                              QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                              QStringLiteral("\"*");
+        return QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH %3)")
+            .arg(part.referring, part.words, C2SQL(Value(query)));
+    }
+    // The start of the text, or of a word after a blank.
+    QStringList alternatives;
+    const QString escape = QStringLiteral(" ESCAPE ") + sqlStringLiteral(QStringLiteral("\\"));
+    const QString word0 = likeEscaped(word) + QLatin1Char('%');
+    const QString wordN = QStringLiteral("% ") + word0;
+    for (const QString& column : part.columns) {
+        const QString qualifiedColumn = part.table + QLatin1Char('.') + column;
+        alternatives << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(word0)) + escape
+                     << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(wordN)) + escape;
+    }
+    const QString any =
+        QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    if (part.referring == part.table + QLatin1Char('.') + part.key) {
+        return any;
+    }
+    return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
+        .arg(part.referring, part.key, part.table, any);
+}
+
+}  // namespace
+
+QString likeEscaped(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            escaped.append(QLatin1Char('\\'));
+        }
+        escaped.append(c);
+    }
+    return escaped;
+}
+
+QString FilterTerm::text() const {
+    QString filter;
+    if (!find.isEmpty()) {
+        QStringList each;
+        for (const QString& word : findWords) {
+            QStringList parts;
+            for (const FindPart& part : find) {
+                parts << findCondition(part, word);
+            }
+            each << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
+        return each.join(QStringLiteral(" and "));
+    }
+    if (!keyTable.isEmpty()) {
+        filter = table + QLatin1Char('.') + key + QStringLiteral(" IN (SELECT ") + key +
+                 QStringLiteral(" FROM ") + keyTable + QStringLiteral(" WHERE ") +
+                 keyCondition(*this) + QLatin1Char(')');
+        return joined() ? filter + QStringLiteral(" and ") + joinCondition : filter;
+    }
+    filter = table + QLatin1Char('.') + column +
+             (collate.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + collate) +
+             QLatin1Char(' ') + comparison + QLatin1Char(' ') + C2SQL(literal);
+    if (escaped) {
+        filter += QStringLiteral(" ESCAPE ") + sqlStringLiteral(QStringLiteral("\\"));
+    }
+    if (joined()) {
+        filter += QStringLiteral(" and ") + joinCondition;
+    }
+    return filter;
+}
+
+QString BrowseOrder::text() const {
+    return descending ? written + QStringLiteral(" DESC") : written;
+}
+
+void rememberFilterTerm(const VORA_Table* table, const QString& text, const FilterTerm& term) {
+    keep(rendered()[table].filters, text, term);
+}
+
+std::optional<FilterTerm> filterTermOf(const VORA_Table* table, const QString& text) {
+    const auto at = rendered().constFind(table);
+    if (at == rendered().constEnd()) {
+        return std::nullopt;
+    }
+    const auto term = at->filters.constFind(text);
+    return term == at->filters.constEnd() ? std::nullopt : std::optional<FilterTerm>(*term);
+}
+
+void setBrowseOrder(VORA_Table* table, const BrowseOrder& order) {
+    keep(rendered()[table].orders, order.text(), order);
+    table->_Grid_cOrderBy = order.text();
+}
+
+std::optional<BrowseOrder> browseOrderOf(const VORA_Table* table) {
+    const QString& text = table->_Grid_cOrderBy;
+    if (text.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    std::optional<BrowseOrder> order;
+    const auto at = rendered().constFind(table);
+    if (at != rendered().constEnd()) {
+        const auto known = at->orders.constFind(text);
+        if (known != at->orders.constEnd()) {
+            order = *known;
+        }
+    }
+    if (!order) {
+        order = declaredOrder(table, text);
+    }
+    // The keys in force now: they depend on the engine and on the catalogue.
+    if (order) {
+        VORA* server = VORA_SERVER();
+        const VORA_Table* owner =
+            order->joined() ? (server ? server->Get_oTable(order->table) : nullptr) : table;
+        order->keyTable.clear();
+        order->key.clear();
+        if (server && server->_cMotor_ == QLatin1String("SQLITE") && owner &&
+            searchKeyColumns(owner).contains(order->column, Qt::CaseInsensitive) &&
+            owner->_aPrimaryKey_.size() == 1) {
+            order->keyTable = searchKeyTable(owner->_cTableName_);
+            order->key = owner->_aPrimaryKey_.first();
+        }
+    }
+    return order;
+}
+
 QString pageOrderBy(const VORA_Table* table) {
+    if (const std::optional<BrowseOrder> order = browseOrderOf(table)) {
+        // Descending turns the whole order round, the key's tie-break too.
+        const QString direction = order->descending ? QStringLiteral(" DESC") : QString();
+        QStringList terms = {order->keyTable.isEmpty()
+                                 ? order->text()
+                                 : order->keyTable + QLatin1Char('.') + order->column + direction};
+        const QStringList& keys = table->_aPrimaryKey_;
+        if (!(keys.size() == 1 && !order->joined() && sameName(order->column, keys.first()))) {
+            for (const QString& key : keys) {
+                terms.append(table->_cAlias_ + QLatin1Char('.') + key + direction);
+            }
+        }
+        return terms.join(QStringLiteral(", "));
+    }
+    // An order text of the caller's own: the key is added unless it already
+    // ends the order.
     QStringList terms;
     const QString order = table->_Grid_cOrderBy.trimmed();
     if (!order.isEmpty()) {
@@ -108,6 +351,19 @@ QString pageOrderBy(const VORA_Table* table) {
     return terms.join(QStringLiteral(", "));
 }
 
+QString listingOrderBy(const VORA_Table* table) {
+    const std::optional<BrowseOrder> order = browseOrderOf(table);
+    QString orderBy = pageOrderBy(table);
+    if (order && !order->keyTable.isEmpty()) {
+        const QString owner = order->joined() ? order->table : table->_cAlias_;
+        const QString direct = order->keyTable + QLatin1Char('.') + order->column;
+        const QString read = QStringLiteral("(SELECT %1 FROM %2 WHERE %2.%3 = %4.%3)")
+                                 .arg(direct, order->keyTable, order->key, owner);
+        orderBy.replace(0, direct.size(), read);
+    }
+    return orderBy;
+}
+
 BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString& filter) {
     BrowseStatements s;
     QStringList where;
@@ -121,11 +377,24 @@ BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString&
             groupBy.append(qualified(lookup.table, lookup.groupBy));
         }
     }
-    s.pageFrom = outerJoinFrom(table, joins);
+    s.lookupFrom = outerJoinFrom(table, joins);
+    s.pageFrom = s.lookupFrom;
     s.groupBy = groupBy.join(QStringLiteral(", "));
-    s.countFrom = countFromList(table, filter);
+    if (!filter.isEmpty()) {
+        s.filterTerm = filterTermOf(table, filter);
+        s.opaqueFilter = !s.filterTerm.has_value();
+    }
+    s.countFrom = s.opaqueFilter ? opaqueCountFrom(table) : countFromList(table, s.filterTerm);
     s.where = where.join(QStringLiteral(" and "));
     s.orderBy = pageOrderBy(table);
+    s.order = browseOrderOf(table);
+    if (s.order && !s.order->keyTable.isEmpty()) {
+        // The folded keys of the order column, joined to its table on its key.
+        const QString owner = s.order->joined() ? s.order->table : table->_cAlias_;
+        s.pageFrom = (s.pageFrom.isEmpty() ? table->_cAlias_ : s.pageFrom) +
+                     QStringLiteral(" LEFT JOIN %1 ON %1.%2 = %3.%2")
+                         .arg(s.order->keyTable, s.order->key, owner);
+    }
 
     s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), filter, QString(), std::nullopt,
                                      std::nullopt, s.countFrom);
@@ -137,9 +406,10 @@ BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString&
 
 Value DOSELECT(VORA_Table* table, const QString& filter, bool countOnly) {
     if (countOnly) {
+        freshenSearchKeys(VORA_SERVER());
         const BrowseStatements s = composeBrowseStatements(table, filter);
         table->_Grid_cWhere = filter;
-        table->_Grid_SelectFrom = s.pageFrom;
+        table->_Grid_SelectFrom = s.lookupFrom;
         table->_Grid_GroupBy = s.groupBy;
         return Value(table->Count(filter, s.countFrom));
     }
@@ -147,9 +417,10 @@ Value DOSELECT(VORA_Table* table, const QString& filter, bool countOnly) {
 }
 
 Value readBrowsePage(VORA_Table* table, const QString& filter, std::optional<qint64> knownCount) {
+    freshenSearchKeys(VORA_SERVER());
     const BrowseStatements s = composeBrowseStatements(table, filter);
     table->_Grid_cWhere = filter;
-    table->_Grid_SelectFrom = s.pageFrom;
+    table->_Grid_SelectFrom = s.lookupFrom;
     table->_Grid_GroupBy = s.groupBy;
     // Pages of a large table are read on the table's own keys first; what
     // that path does not serve runs exactly the statement composed above.

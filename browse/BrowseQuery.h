@@ -14,14 +14,83 @@
 
 class VORA_Table;
 
+// A search condition as a value: one column, one comparison, one literal.
+// It is rendered once into the filter text the browse keeps (_Grid_cWhere);
+// the statements are written from the value, never from that text.
+struct FilterTerm {
+    QString table;          // the column's table: the browse's alias or a lookup table
+    QString column;         // the column's name as declared
+    QString comparison;     // "like", "not like", "=", "<>", ">", "<", ">=", "<="
+    Value literal;          // compared with; a pattern carries its decoration and escapes
+    bool escaped = false;   // a pattern: its escape character follows
+    QString joinCondition;  // a lookup column's join condition ("" for an own column)
+    // Compared as a reader means it (SearchKeys.h): on SQLite through the
+    // column's folded key, on MySQL a binary column under a folding collation.
+    QString keyTable;       // the folded keys' table ("": none)
+    QString key;            // the primary key of the column's table, in both tables
+    QString folded;         // the folded value, without the condition's decoration
+    bool leading = false;   // the decoration: matched anywhere before
+    bool trailing = false;  // and after
+    QString collate;        // MySQL: the collation the column is compared under
+    // The one-box search: each word starts a word of one of the parts.
+    struct FindPart {
+        QString referring;    // own column holding the key of the table looked in
+        QString table;        // the table looked in
+        QString key;          // its key
+        QString words;        // SQLite: the full-text table of its words
+        QStringList columns;  // otherwise: its columns, compared word by word
+    };
+    QList<FindPart> find;
+    QStringList findWords;  // folded on SQLite, as typed on MySQL
+    bool joined() const { return !joinCondition.isEmpty(); }
+    QString text() const;  // the rendered condition
+};
+
+// A text in a LIKE pattern: its own "%", "_" and "\\" escaped with "\\", so
+// they match themselves.
+QString likeEscaped(const QString& text);
+
+// The order of a browse as a value.  The column is kept as the order names
+// it (a declared field name, "Table.FIELD" or a lookup's "Table.Column").
+struct BrowseOrder {
+    QString written;  // the column as rendered
+    QString table;    // the lookup table; "" for an own column
+    QString column;   // the column's declared name
+    bool descending = false;
+    // Ordered by the column's folded key (SQLite): its table, joined to the
+    // column's table on that table's key ("" none).
+    QString keyTable;
+    QString key;
+    bool joined() const { return !table.isEmpty(); }
+    QString text() const;  // the rendered order: written, then " DESC" when descending
+};
+
+// Keeps a rendered filter's value, so the statements for that filter text
+// are written from the value.  A filter text given from outside (a caller's
+// own condition) stays opaque: it is run as given, with every lookup joined.
+void rememberFilterTerm(const VORA_Table* table, const QString& text, const FilterTerm& term);
+std::optional<FilterTerm> filterTermOf(const VORA_Table* table, const QString& text);
+
+// Sets the browse's order from its value; _Grid_cOrderBy becomes its text.
+void setBrowseOrder(VORA_Table* table, const BrowseOrder& order);
+// The value of the order in force: one set by setBrowseOrder, or a column
+// named as the browse's own columns and lookups are written (a declared
+// field name, "Table.FIELD", "Lookup.Column").  nullopt for no order or an
+// order text of the caller's own (run as given).
+std::optional<BrowseOrder> browseOrderOf(const VORA_Table* table);
+
 struct BrowseStatements {
-    QString count;      // SELECT COUNT(*) ...
-    QString page;       // SELECT <columns> ... LIMIT offset, rows
-    QString countFrom;  // FROM list of the count ("" : the table alone)
-    QString pageFrom;   // FROM list of the page, with its outer joins
-    QString groupBy;    // GROUP BY list of the page
-    QString where;      // WHERE of the page: the filter and own-table conditions
-    QString orderBy;    // ORDER BY of the page, ending with the primary key
+    QString count;       // SELECT COUNT(*) ...
+    QString page;        // SELECT <columns> ... LIMIT offset, rows
+    QString countFrom;   // FROM list of the count ("" : the table alone)
+    QString pageFrom;    // FROM list of the page, with its outer joins (and the order's keys)
+    QString lookupFrom;  // the outer joins of the lookups alone
+    QString groupBy;     // GROUP BY list of the page
+    QString where;       // WHERE of the page: the filter and own-table conditions
+    QString orderBy;     // ORDER BY of the page, ending with the primary key
+    std::optional<FilterTerm> filterTerm;  // the filter's value (none: no filter, or opaque)
+    bool opaqueFilter = false;             // a filter text of the caller's own
+    std::optional<BrowseOrder> order;      // the order's value (none: no order, or opaque)
 };
 
 // A table the page joins for its lookup columns, on all of their conditions.
@@ -42,6 +111,11 @@ QString outerJoinFrom(const VORA_Table* table, const QList<LookupJoin>& joins);
 // key, so rows with equal order keys always come in one order and a page is
 // the same whichever plan the engine picks.
 QString pageOrderBy(const VORA_Table* table);
+
+// The order of the listing printed from the browse: the page's order, a
+// folded key read by a subquery of its own, so the listing's query needs no
+// join of ours to keep the browse's order and direction.
+QString listingOrderBy(const VORA_Table* table);
 
 // The statements for the given filter, without running anything and without
 // changing the table.

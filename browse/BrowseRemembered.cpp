@@ -1,5 +1,6 @@
 #include "browse/BrowseRemembered.h"
 
+#include "browse/BrowseQuery.h"
 #include "framework/VoraTable.h"
 #include "platform/Remembered.h"
 #include "platform/Windows.h"
@@ -28,6 +29,8 @@ void rememberBrowseLayout(const VORA_Table* table) {
     const int order = int(platform::getProperty(window, kOrder, QStringLiteral("Value")).toInt());
     if (order >= 1 && order <= table->_Grid_aSearchField.size()) {
         platform::rememberText(keyOf(table, "Order"), table->_Grid_aSearchField.at(order - 1));
+        const std::optional<BrowseOrder> typed = browseOrderOf(table);
+        platform::rememberNumber(keyOf(table, "OrderDescending"), typed && typed->descending);
     }
     platform::rememberColumnWidths(window, kGrid, keyOf(table, "Columns"));
 }
@@ -35,6 +38,10 @@ void rememberBrowseLayout(const VORA_Table* table) {
 int rememberedOrder(const VORA_Table* table) {
     const QString field = platform::recallText(keyOf(table, "Order"));
     return field.isEmpty() ? 0 : int(table->_Grid_aSearchField.indexOf(field)) + 1;
+}
+
+bool rememberedDescending(const VORA_Table* table) {
+    return platform::recallNumber(keyOf(table, "OrderDescending"), 0) != 0;
 }
 
 void restoreBrowseLayout(const VORA_Table* table) {

@@ -5,6 +5,7 @@
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseExportWindow.h"
 #include "browse/BrowseFilter.h"
+#include "browse/BrowseHeaderOrder.h"
 #include "browse/BrowsePaging.h"
 #include "browse/BrowseQuery.h"
 #include "browse/BrowseRemembered.h"
@@ -16,6 +17,7 @@
 #include "framework/WriteAccess.h"
 #include "platform/BusyCursor.h"
 #include "platform/Controls.h"
+#include "platform/GridOrder.h"
 #include "support/Messages.h"
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
@@ -30,6 +32,8 @@ const QString kSearchField = QStringLiteral("Combo_Search_Field");
 const QString kSearchCondition = QStringLiteral("Combo_Search_Condition");
 const QString kSearchBox = QStringLiteral("TextBox_Grid_Search_For");   // a typed value
 const QString kSearchChoice = QStringLiteral("Combo_Grid_Search_For");  // or one of the items
+const QString kOrderCombo = QStringLiteral("Combo_OrderByField");
+const QString kFindBox = QStringLiteral("TextBox_Grid_Find");  // the one box
 const QColor kBlue(0, 0, 255);
 const QColor kCream(255, 255, 200);
 const QColor kHeaderBlue(32, 91, 164);
@@ -232,9 +236,23 @@ void GRID_FIELDENTRYFILTER(VORA_Table* table) {
     }
 }
 
+void GRID_FIND(VORA_Table* table) {
+    const platform::BusyCursor busy;
+    clearPage(table);
+    readSpinner(table);
+    const SearchOutcome outcome =
+        applyFind(table, property(table, kFindBox, QStringLiteral("Value")).toText());
+    if (outcome.clearSearchText) {
+        setProperty(table, kFindBox, QStringLiteral("Value"), QStringLiteral(""));
+    }
+    showPage(table, outcome.page);
+}
+
 void GRID_ORDERBYFIELD(VORA_Table* table) {
-    orderByColumn(table, position(table, QStringLiteral("Combo_OrderByField")));
-    OPER_TABLE(table, QStringLiteral("Search"));
+    if (orderComboFollowsHeader(table)) {
+        return;
+    }
+    orderAndSearch(table, position(table, kOrderCombo), false);
 }
 
 RowColours gridRowColours(std::optional<int> scheme) {
@@ -270,7 +288,7 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         // controls.  The browse stays dimmed while the dialog is open.
         const QString filter = table->_Grid_cWhere;
         EVAL_MYWINPROCESS([&] {
-            VORA_PRINT(table, filter, table->_Grid_cOrderBy, table->_Grid_nScreenWidth,
+            VORA_PRINT(table, filter, listingOrderBy(table), table->_Grid_nScreenWidth,
                        table->_Grid_nScreenHeight, table->_Grid_Icone_Option);
         });
         return QString();
@@ -316,9 +334,8 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
         }
     }
     if (isForm) {
-        const QString key = operation == QLatin1String("Insert")
-                                ? QString()
-                                : rowKeyCondition(table, selected);
+        const QString key =
+            operation == QLatin1String("Insert") ? QString() : rowKeyCondition(table, selected);
         Value result;
         do {
             result = EVAL_MYWINPROCESS([&] {
@@ -449,6 +466,8 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
              [table, selectMode] {
                  OPER_TABLE(table, selectMode ? QStringLiteral("Consult") : QStringLiteral("Edit"));
              }});
+    platform::onGridHeaderClick(window, kGrid,
+                                [table](int column) { orderByHeader(table, column); });
     if (!selectMode) {
         platform::defineContextMenu(window, kGrid,
                                     {{QStringLiteral("Insert"), QStringLiteral("Record_Add"),
@@ -502,7 +521,7 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
     platform::defineLabel(window, QStringLiteral("Lbl_OrderByField"),
                           plainLabel({w - 710, r1, 180, 20}, QStringLiteral("Order by Field"),
                                      platform::Align::Right));
-    platform::defineComboBox(window, QStringLiteral("Combo_OrderByField"),
+    platform::defineComboBox(window, kOrderCombo,
                              {.at = {w - 520, r1, 200, 0},
                               .items = table->_Grid_aSearchHeader,
                               .value = orderPos,
@@ -581,6 +600,16 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
         {.at = {370, r3 + 35, w - 465, 0}, .font = verdana10, .toolTip = filterTip});
     platform::setProperty(window, kSearchChoice, QStringLiteral("Visible"), false);
 
+    platform::defineLabel(window, QStringLiteral("Lbl_Grid_Find"),
+                          headerLabel({10, r4, 350, 20}, QStringLiteral("Find")));
+    platform::defineTextBox(
+        window, kFindBox,
+        {.at = {10, r4 + 15, 350, 0},
+         .font = verdana10,
+         .fontColor = kBlue,
+         .backColor = kCream,
+         .toolTip = QStringLiteral("Words of a title, artist, album or composer, in any order"),
+         .onEnter = [table] { GRID_FIND(table); }});
     platform::defineLabel(window, QStringLiteral("Grid_Label_Slider"),
                           headerLabel({370, r4, 200, 20}, QStringLiteral("Results per Page")));
     platform::defineSpinner(
@@ -654,9 +683,10 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
         }
     }
     const int chosenOrder = rememberedOrder(table);
-    if (chosenOrder > 0 && chosenOrder != orderPos) {
+    const bool chosenDescending = chosenOrder > 0 && rememberedDescending(table);
+    if (chosenOrder > 0 && (chosenOrder != orderPos || chosenDescending)) {
         orderPos = chosenOrder;
-        orderByColumn(table, orderPos);
+        orderByColumn(table, orderPos, chosenDescending);
     }
 
     platform::createWindow(window, {.kind = platform::WindowKind::Modal,
@@ -676,6 +706,7 @@ void VORA_GRID(VORA_Table* table, const GridDecl& decl) {
 
     GRID_CHANGESPINNERROWPERPAGE(table);
     GRID_GOTOFIRSTPAGE(table);
+    showSortIndicator(table);
     GRID_FIELDENTRYFILTER(table);
     platform::centreWindow(window);
     platform::activateModal(window);

@@ -67,6 +67,8 @@ void GRID_GOTOLASTPAGE(VORA_Table* table);
 void GRID_GOTONUMBERPAGE(VORA_Table* table);
 void GRID_CHANGESPINNERROWPERPAGE(VORA_Table* table);
 void GRID_ORDERBYFIELD(VORA_Table* table);
+// The one box ("TextBox_Grid_Find"): page 1 of the rows its words find.
+void GRID_FIND(VORA_Table* table);
 void GRID_FIELDENTRYFILTER(VORA_Table* table);
 
 // The two row colours (even rows, odd rows) of a colour scheme; schemes

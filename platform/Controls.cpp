@@ -18,6 +18,7 @@
 
 #include "platform/ControlHelpers.h"
 #include "platform/EntryLimits.h"
+#include "platform/GridOrder.h"
 #include "platform/Navigation.h"
 #include "platform/Pictures.h"
 #include "platform/VirtualGrid.h"
@@ -549,6 +550,19 @@ bool defineGrid(const QString& window, const QString& name, const GridDef& desc)
     grid->setItemCount(desc.itemCount);
     place(grid, name, desc.at);
     return true;
+}
+
+void onGridHeaderClick(const QString& window, const QString& name,
+                       std::function<void(int column)> action) {
+    if (auto* grid = qobject_cast<VirtualGrid*>(findControl(window, name))) {
+        grid->setOnHeaderClick(std::move(action));
+    }
+}
+
+void setGridSortIndicator(const QString& window, const QString& name, int column, bool descending) {
+    if (auto* grid = qobject_cast<VirtualGrid*>(findControl(window, name))) {
+        grid->setSortIndicator(column, descending);
+    }
 }
 
 }  // namespace platform

@@ -116,6 +116,19 @@ VirtualGrid::VirtualGrid(QWidget* parent) : QTableView(parent), model_(new Virtu
     // rather than losing letters on both sides.
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    horizontalHeader()->setSectionsClickable(true);
+    // Shown from the start, on no column: every caption's size then allows
+    // for the indicator, so no column is cut when an order is shown.
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The header turns its indicator round by itself on a click; the caller
+    // decides what it shows, so what the click did is put back first.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        setSortIndicator(shownSortColumn_, shownDescending_);
+        if (onHeaderClick_) {
+            onHeaderClick_(section + 1);
+        }
+    });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && onActivate_) {
             onActivate_();
@@ -211,6 +224,17 @@ void VirtualGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void VirtualGrid::setOnHeaderClick(std::function<void(int column)> action) {
+    onHeaderClick_ = std::move(action);
+}
+
+void VirtualGrid::setSortIndicator(int column, bool descending) {
+    shownSortColumn_ = column;
+    shownDescending_ = descending;
+    horizontalHeader()->setSortIndicator(column >= 1 ? column - 1 : -1,
+                                         descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 }  // namespace platform

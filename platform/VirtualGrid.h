@@ -56,12 +56,20 @@ public:
     // Run by a double-click on a row, or Enter while a row is selected.
     void setOnActivate(std::function<void()> action);
 
+    // Run by a click on a column's caption, with the column from 1.
+    void setOnHeaderClick(std::function<void(int column)> action);
+    // Qt's sort indicator on the column from 1 (0: none).
+    void setSortIndicator(int column, bool descending);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     VirtualGridModel* model_;
     std::function<void()> onActivate_;
+    std::function<void(int)> onHeaderClick_;
+    int shownSortColumn_ = 0;
+    bool shownDescending_ = false;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "app/Catalogue.h"
 #include "browse/BrowseColumns.h"
 #include "framework/EngineChoice.h"
+#include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "support/ScopedInstall.h"
@@ -30,13 +31,13 @@ protected:
             PrivateMariaDb& mariadb = PrivateMariaDb::shared();
             const QString error = mariadb.start();
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(EngineChoice{
-                .engine = "MYSQL",
-                .host = mariadb.host(),
-                .port = mariadb.port(),
-                .user = mariadb.user(),
-                .database = PrivateMariaDb::uniqueDatabaseName("browse"),
-                .password = mariadb.password()});
+            vora::setEngineChoice(
+                EngineChoice{.engine = "MYSQL",
+                             .host = mariadb.host(),
+                             .port = mariadb.port(),
+                             .user = mariadb.user(),
+                             .database = PrivateMariaDb::uniqueDatabaseName("browse"),
+                             .password = mariadb.password()});
         }
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
@@ -50,6 +51,14 @@ protected:
         vora::setStatementObserver(nullptr);
         vora::resetServer();
         vora::setEngineChoice(std::nullopt);
+    }
+
+    // Every table compared as its column's collation compares, without
+    // folded keys.
+    void plainComparisons() {
+        for (const QString& name : server->Get_oTable()) {
+            VORA_SEARCH_KEYS(server, name, {});
+        }
     }
 
     static void exec(const QString& statement) {

@@ -3,13 +3,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QSettings>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
+#include "browse/BrowseRows.h"
 #include "browse/BrowseWindow.h"
 #include "platform/BusyCursor.h"
 #include "platform/Controls.h"
@@ -21,6 +25,15 @@
 namespace {
 
 const QString kMusicWin = QStringLiteral("Win_Grid_Music");
+// The listing keeps the browse's order: the folded titles, then the key.
+const QString kTitleOrder =
+    "(SELECT Music_Key.Music_Title FROM Music_Key WHERE Music_Key.Music_Code = "
+    "Music.Music_Code), Music.Music_Code";
+// "Artist starts by Bob", on the folded names.
+const QString kBobFilter =
+    "Artist.Artist_Code IN (SELECT Artist_Code FROM Artist_Key WHERE Artist_Key.Artist_Name >= "
+    "'bob' and Artist_Key.Artist_Name < 'bob" +
+    QString::fromUcs4(U"\U0010FFFF") + "') and Music.Artist_Code = Artist.Artist_Code";
 
 class BrowseWindowTest : public BrowseTest {
 protected:
@@ -418,19 +431,19 @@ TEST_F(BrowseWindowTest, PrintListsUnderTheSearchAndOrderOnShow) {
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements.first(),
               "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code = "
-              "Artist.Artist_Code WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and "
-              "Music.Artist_Code = Artist.Artist_Code ORDER BY Music_Title;");
+              "Artist.Artist_Code WHERE " +
+                  kBobFilter + " ORDER BY " + kTitleOrder + ";");
     ASSERT_FALSE(boxes.entries().isEmpty());
     EXPECT_EQ(boxes.last().text, "Not connected to Printer Nowhere");
 }
 
 TEST_F(BrowseWindowTest, PrintListsWhatTheGridShowsNotASearchLeftUnapplied) {
     insertCatalogue();
-    const QString all = "SELECT Music.Music_Title FROM Music ORDER BY Music_Title;";
+    const QString all = "SELECT Music.Music_Title FROM Music ORDER BY " + kTitleOrder + ";";
     const QString bob =
         "SELECT Music.Music_Title FROM Music LEFT JOIN Artist ON Music.Artist_Code = "
-        "Artist.Artist_Code WHERE Artist.Artist_Name like 'Bob%' ESCAPE '\\' and "
-        "Music.Artist_Code = Artist.Artist_Code ORDER BY Music_Title;";
+        "Artist.Artist_Code WHERE " +
+        kBobFilter + " ORDER BY " + kTitleOrder + ";";
     struct Case {
         const char* name;
         bool applyBob;           // "Artist starts by Bob" refreshed first
@@ -465,6 +478,96 @@ TEST_F(BrowseWindowTest, PrintListsWhatTheGridShowsNotASearchLeftUnapplied) {
         ASSERT_EQ(statements.size(), 1);
         EXPECT_EQ(statements.first(), c.expected);
     }
+}
+
+TEST_F(BrowseWindowTest, AHeaderClickOrdersByItsColumnAndASecondClickTurnsItRound) {
+    insertCatalogue();
+    const auto sectionOf = [&](const QString& field) {
+        const QStringList& names = music->_Grid_aFieldName;
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i).compare(field, Qt::CaseInsensitive) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    // The grid's columns are known once the browse has set them up.
+    int titleSection = -1;
+    int artistSection = -1;
+    int artistPos = 0;
+    const auto header = [] {
+        auto* view = qobject_cast<QTableView*>(platform::findControl(kMusicWin, "Table_Grid"));
+        return view ? view->horizontalHeader() : nullptr;
+    };
+    const auto clickCaption = [&](int section) {
+        QHeaderView* h = header();
+        ASSERT_NE(h, nullptr);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    };
+    const auto firstTitle = [&] { return gridCellText(music, 1, titleSection + 1); };
+    QStringList statements;
+    inBrowse(music, musicDecl(), [&] {
+        titleSection = sectionOf("Music_Title");
+        artistSection = sectionOf("Artist_Name");
+        artistPos = int(music->_Grid_aSearchField.indexOf("Artist_Name")) + 1;
+        ASSERT_GE(titleSection, 0);
+        ASSERT_GE(artistSection, 0);
+        ASSERT_NE(header(), nullptr);
+        EXPECT_TRUE(header()->isSortIndicatorShown());
+        EXPECT_EQ(header()->sortIndicatorSection(), titleSection);
+        EXPECT_EQ(header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        clickCaption(artistSection);
+        EXPECT_EQ(prop("Combo_OrderByField", "Value"), Value(artistPos));
+        EXPECT_EQ(header()->sortIndicatorSection(), artistSection);
+        EXPECT_EQ(header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(firstTitle(), "100% Pure Love");  // no artist: first
+
+        clickCaption(artistSection);
+        EXPECT_EQ(prop("Combo_OrderByField", "Value"), Value(artistPos));
+        EXPECT_EQ(header()->sortIndicatorSection(), artistSection);
+        EXPECT_EQ(header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(music->_Grid_cOrderBy, "Artist.Artist_Name DESC");
+        EXPECT_EQ(firstTitle(), "100 Years");  // Bob Marley's, the higher code first
+        statements = printTitles();
+    });
+    // The listing keeps the order and its direction.
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements.first().endsWith(" DESC, Music.Music_Code DESC;")) << statements.first();
+
+    // Opened again, as it was left; the order combo turns it back ascending.
+    inBrowse(music, musicDecl(), [&] {
+        ASSERT_NE(header(), nullptr);
+        EXPECT_EQ(header()->sortIndicatorSection(), artistSection);
+        EXPECT_EQ(header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(firstTitle(), "100 Years");
+        platform::setProperty(kMusicWin, "Combo_OrderByField", "Value",
+                              int(music->_Grid_aSearchField.indexOf("Music_Title")) + 1);
+        EXPECT_EQ(header()->sortIndicatorSection(), titleSection);
+        EXPECT_EQ(header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    });
+    QSettings().remove("Browse");
+}
+
+TEST_F(BrowseWindowTest, TheOneBoxFindsAcrossTitleArtistAlbumAndComposer) {
+    insertCatalogue();
+    inBrowse(music, musicDecl(), [&] {
+        QWidget* box = platform::findControl(kMusicWin, "TextBox_Grid_Find");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        platform::setProperty(kMusicWin, "TextBox_Grid_Find", "Value", QString("dyl vis"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(prop("Grid_LABEL_TotalRecords", "Value").toText(), "1");
+        EXPECT_EQ(gridCellText(music, 1, 2), "Visions of Johanna");
+
+        platform::setProperty(kMusicWin, "TextBox_Grid_Find", "Value", QString("nothing here"));
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, "Not Found Filtering");
+        EXPECT_EQ(prop("TextBox_Grid_Find", "Value").toText(), "");
+        EXPECT_EQ(prop("Grid_LABEL_TotalRecords", "Value").toText(), "6");
+    });
 }
 
 TEST(RowColours, SchemesOutsideTheRangeAreSchemeOne) {

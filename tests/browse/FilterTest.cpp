@@ -15,8 +15,12 @@ constexpr int kStereo = 11;
 
 class BrowseFilterTest : public BrowseTest {
 protected:
+    // The comparisons as written where no folded keys are in force (MySQL's
+    // "_ci" columns, a catalogue the program may not write); the folded ones
+    // are in SearchTest.
     void SetUp() override {
         BrowseTest::SetUp();
+        plainComparisons();
         insertCatalogue();
         openBrowse(music, "Music_Title");
     }

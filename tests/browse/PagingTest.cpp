@@ -130,12 +130,13 @@ TEST_F(BrowsePagingTest, MovesAndTypedPages) {
         EXPECT_EQ(firstName(), c.firstName) << c.typed;
     }
 
-    // The offset and the rows per page reach the walk over the keys.
+    // The offset and the rows per page reach the walk over the keys, on the
+    // index of the folded names.
     Statements seen;
     goToTypedPage(genre, "3");
     ASSERT_EQ(seen.seen.size(), 3);
-    EXPECT_TRUE(
-        seen.seen.at(1).endsWith(" ORDER BY Genre.Genre_Name, Genre.Genre_Code LIMIT 20, 10;"))
+    EXPECT_TRUE(seen.seen.at(1).endsWith(
+        " ORDER BY Genre_Key.Genre_Name, Genre_Key.Genre_Code LIMIT 20, 10;"))
         << seen.seen.at(1);
     EXPECT_EQ(boxes.count(), 0);
 }

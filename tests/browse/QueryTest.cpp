@@ -24,7 +24,10 @@ const QString kArtistFrom = "Artist LEFT JOIN Music ON Artist.Artist_Code = Musi
 
 class BrowseQueryTest : public BrowseTest {};
 
+// Without folded keys (MySQL's "_ci" columns, a catalogue the program may not
+// write); with them, SearchTest.
 TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
+    plainComparisons();
     insertCatalogue();
     openBrowse(music, "Music_Title");
     openBrowse(artist, "Artist_Name");

@@ -1,0 +1,55 @@
+#pragma once
+
+// Search and order as a reader means them: "bjor", "BJÖR" and "björ" all find
+// "Björk", and "björk" sorts beside "Björk", not after "Sigur Rós".
+//
+// On SQLite every declared text column has a folded key (compatibility
+// decomposition, marks removed, case folded) in a table of its own,
+// <Table>_Key, indexed per column.  The catalogue's schema holds nothing but
+// plain tables, indexes and triggers, so any SQLite program (the stock sqlite3
+// tool too) can read and write the file: the triggers only mark a key row
+// stale, and the program folds the stale rows before it searches or orders,
+// found through a partial index in microseconds.
+//
+// MySQL's "_ci" collations fold already; a column made exact for storage
+// (a binary collation) is searched under a folding collation instead.
+
+#include <QString>
+#include <QStringList>
+
+class VORA;
+class VORA_Table;
+
+// The folded key of a text: what a search and an order compare.
+QString searchKey(const QString& text);
+
+// The table of a table's folded keys.
+QString searchKeyTable(const QString& tableName);
+
+// The collation a binary column is searched under on MySQL.
+QString foldingCollation();
+
+// Declares the table's text columns searched and ordered through folded
+// keys, after its Create_Table.  On SQLite it creates what is missing (the
+// key table, its indexes and triggers), puts the key rows right when another
+// program wrote without them, and folds what is stale, under a progress box
+// on a large catalogue.  A catalogue the program may not write keeps the
+// plain comparisons, and so does a table declared with no columns.  With
+// found, the one-box search looks in these columns too: on SQLite through a
+// full-text index of their folded words (<Table>_Words, SQLite's FTS5).
+void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields,
+                      bool found = false);
+
+// The table's columns compared through folded keys (SQLite) or under the
+// folding collation (MySQL) on the server in use; empty: plain comparisons.
+QStringList searchKeyColumns(const VORA_Table* table);
+
+// The columns the one-box search looks in; empty: none of this table.
+QStringList foundColumns(const VORA_Table* table);
+// SQLite: the full-text table of their words, rowid the table's key ("": none).
+QString searchWordsTable(const VORA_Table* table);
+
+// Folds the keys marked stale since the last look, on every table with keys;
+// a probe of an index when there are none.  Run before a read that compares
+// or orders by keys.  False when the keys could not be brought up to date.
+bool freshenSearchKeys(VORA* server);
