@@ -5,6 +5,7 @@
 #include "browse/BrowseQuery.h"
 #include "browse/BrowseRows.h"
 #include "framework/QueryLayer.h"
+#include "framework/SearchKeys.h"
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 
@@ -72,6 +73,9 @@ ExportResult exportBrowseCsv(VORA_Table* table, const QString& fileName,
         }
         return true;
     };
+    // The order's folded keys are brought up to date first: no other
+    // statement may run while the rows stream.
+    freshenSearchKeys(VORA_SERVER());
     const DbConnection::ReadOutcome read =
         writeFailed ? DbConnection::ReadOutcome::Failed
                     : VORA_SELECTEACH(VORA_SERVER(), exportStatement(table), row);

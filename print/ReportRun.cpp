@@ -1,6 +1,7 @@
 #include "print/ReportRun.h"
 
 #include "framework/QueryLayer.h"
+#include "framework/SearchKeys.h"
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 #include "support/Messages.h"
@@ -85,6 +86,7 @@ std::optional<ValueList> reportRows(VORA_Table* table, const QList<ColumnDescrip
                                     const QString& order) {
     const QList<ColumnDescriptor> columns = columnsToPrint(descriptors, choice.selection);
     VORA* server = VORA_SERVER();
+    freshenSearchKeys(server);
     const Value rows =
         server ? server->QueryExecute(composePrintQuery(table, columns, condition, order))
                : Value();
@@ -118,6 +120,9 @@ StreamOutcome streamReport(VORA_Table* table, const QList<ColumnDescriptor>& des
             refused = !sheet(finished);
             return !refused;
         });
+    // The order's folded keys are brought up to date first: no other
+    // statement may run while the rows stream.
+    freshenSearchKeys(VORA_SERVER());
     const DbConnection::ReadOutcome read = VORA_SELECTEACH(
         VORA_SERVER(), composePrintQuery(table, columns, condition, order),
         [&](const ValueList& row) {
