@@ -7,7 +7,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <asffile.h>
 #include <asfpicture.h>
@@ -146,35 +149,76 @@ bool looksLikeMedia(const QString& fileName) {
 
 // The walk reads the names as the file system holds them: Qt's own walk
 // leaves out, without a word, a name that is not valid UTF-8.  Names are
-// cut from the path, without a QFileInfo per file: a big folder is listed
-// at the speed of the walk itself.
-void walkFolder(const QByteArray& folder, QStringList& files, QStringList& unnamable) {
+// cut from the path, without a QFileInfo per file, and each audio file is
+// stat'ed relative to its open folder: a big folder is listed at the speed
+// of the walk itself.
+class Walker {
+public:
+    explicit Walker(const MusicWalkProgress& progress) : progress_(progress) {}
+
+    struct Found {
+        QString file;
+        FileStamp stamp;
+    };
+    std::vector<Found> found;
+    QStringList unnamable;
+    int folders = 0;
+    bool cancelled = false;
+
+    void walk(const QByteArray& folder);
+
+private:
+    // Entries between two reports inside one folder.
+    static constexpr int kReportEvery = 256;
+
+    bool report(const QByteArray& folder) {
+        if (progress_ && !progress_(folders, int(found.size()), QFile::decodeName(folder))) {
+            cancelled = true;
+        }
+        return !cancelled;
+    }
+
+    const MusicWalkProgress& progress_;
+};
+
+void Walker::walk(const QByteArray& folder) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.constData()), &closedir);
     if (!dir) {
         return;
     }
+    ++folders;
+    if (!report(folder)) {
+        return;
+    }
+    const int fd = dirfd(dir.get());
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     QList<QByteArray> subfolders;
+    int entries = 0;
     while (const dirent* entry = readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..") {
+        if (++entries % kReportEvery == 0 && !report(folder)) {
+            return;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
             continue;
         }
-        const QByteArray path = prefix + name;
+        struct stat info {};
+        bool stated = false;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN || type == DT_LNK) {
             // A link counts as the file it leads to; links to folders are
             // not followed.
-            struct stat info {};
-            if (stat(path.constData(), &info) != 0) {
+            if (fstatat(fd, name, &info, 0) != 0) {
                 continue;
             }
+            stated = true;
             const bool link = type == DT_LNK;
             type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) && !link ? DT_DIR : 0;
         }
         if (type != DT_REG && type != DT_DIR) {
             continue;
         }
+        const QByteArray path = prefix + name;
         const QString decoded = QFile::decodeName(path);
         if (QFile::encodeName(decoded) != path) {
             // Not a name the catalogue can hold nor the program open again.
@@ -184,11 +228,17 @@ void walkFolder(const QByteArray& folder, QStringList& files, QStringList& unnam
         } else if (type == DT_DIR) {
             subfolders.append(path);
         } else if (musicFileType(decoded) > 0) {
-            files.append(decoded);
+            if (!stated && fstatat(fd, name, &info, 0) != 0) {
+                continue;  // gone since it was listed
+            }
+            found.push_back({decoded, fileStampOf(info)});
         }
     }
     for (const QByteArray& subfolder : subfolders) {
-        walkFolder(subfolder, files, unnamable);
+        walk(subfolder);
+        if (cancelled) {
+            return;
+        }
     }
 }
 
@@ -238,17 +288,24 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
     return tags;
 }
 
-QStringList findMusicFiles(const QString& folder, QStringList* unnamable) {
+MusicWalk walkMusicFiles(const QString& folder, const MusicWalkProgress& progress) {
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QStringList files;
-    QStringList refused;
-    walkFolder(QFile::encodeName(root), files, refused);
-    files.sort();
-    refused.sort();
-    if (unnamable) {
-        *unnamable = std::move(refused);
+    Walker walker(progress);
+    walker.walk(QFile::encodeName(root));
+    std::sort(walker.found.begin(), walker.found.end(),
+              [](const Walker::Found& a, const Walker::Found& b) { return a.file < b.file; });
+    MusicWalk result;
+    result.files.reserve(qsizetype(walker.found.size()));
+    result.stamps.reserve(qsizetype(walker.found.size()));
+    for (Walker::Found& f : walker.found) {
+        result.files.append(std::move(f.file));
+        result.stamps.append(f.stamp);
     }
-    return files;
+    result.unnamable = std::move(walker.unnamable);
+    result.unnamable.sort();
+    result.folders = walker.folders;
+    result.cancelled = walker.cancelled;
+    return result;
 }
 
 int musicFileType(const QString& fileName) {

@@ -7,12 +7,15 @@
 
 #include "app/Catalogue.h"
 #include "app/FileStamps.h"
-#include "app/PopulateBatch.h"
 #include "app/PopulateLookup.h"
 #include "app/ReadAhead.h"
+#include "app/WriteErrors.h"
 #include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
+#include "framework/Transaction.h"
 #include "framework/Vora.h"
+
+#include <optional>
 
 namespace {
 
@@ -56,15 +59,17 @@ public:
         : server_(server),
           music_(server->Get_oTable(QStringLiteral("Music"))),
           path_(server->Get_oTable(QStringLiteral("Path"))),
-          artists_(server, QStringLiteral("Artist")),
-          albums_(server, QStringLiteral("Album"), QStringLiteral("Album_Photo")),
-          genres_(server, QStringLiteral("Genre")) {}
+          artists_(server, errors_, QStringLiteral("Artist")),
+          albums_(server, errors_, QStringLiteral("Album"), QStringLiteral("Album_Photo")),
+          genres_(server, errors_, QStringLiteral("Genre")) {}
 
     bool isValid() const {
-        return music_ && path_ && artists_.isValid() && albums_.isValid() && genres_.isValid();
+        return music_ && path_ && server_->_oDbConnection_ && artists_.isValid() &&
+               albums_.isValid() && genres_.isValid();
     }
 
-    PopulateSummary run(const QString& folder, const PopulateProgress& progress);
+    PopulateSummary run(const QString& folder, const PopulateProgress& progress,
+                        const PopulateWalkProgress& walking);
 
 private:
     void skip(const QString& file, const QString& reason) {
@@ -98,8 +103,9 @@ private:
         return *it ? value : 0;
     }
 
-    // Every "Path" row once, by its exact name, and the files catalogued
-    // under the root, in one statement each.
+    // The "Path" rows of the root and the folders under it, by their exact
+    // names, with the files catalogued in each and their stamps: one
+    // statement, however many folders the catalogue knows.
     void loadFolders(const QString& root);
     bool ensurePath(const QString& name, Folder& folder);
     // Whether the file can be stored (its names fit their columns); when
@@ -112,7 +118,7 @@ private:
                                                             Folder& folder);
     // false when the catalogue refused a write.
     bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
-                   Folder& folder);
+                   Folder& folder, const FileStamp& stamp);
     // A changed file: its tags' columns rewritten, the user's own (rating,
     // quality, comment, registration date) kept.
     bool update(const FileRead& read, const QString& fileName, Folder& folder, qint64 code,
@@ -128,15 +134,20 @@ private:
     // What the transaction held is gone.
     void forgetBatch();
     void rollbackBatch();
+    // Whether the batch's transaction survived a refused statement: SQLite
+    // ends it itself on a full disk, and a server that dropped the
+    // connection took it along (the connection then refuses every
+    // statement until the transaction's end, which a probe shows).
+    bool batchAlive();
 
     VORA* server_;
     VORA_Table* music_;
     VORA_Table* path_;
+    WriteErrors errors_;
     Lookup artists_;
     Lookup albums_;
     Lookup genres_;
-    WriteErrors errors_;
-    PopulateBatch batch_{server_, errors_};
+    std::optional<Transaction> batch_;
     QHash<QString, Folder> folders_;
     QList<PendingRow> pending_;
     int written_ = 0;              // rows written in the open transaction
@@ -177,7 +188,7 @@ bool Populator::flush() {
         return writeStamps();
     }
     const QString together = errors_.take();
-    if (!batch_.alive()) {
+    if (!batchAlive()) {
         summary_.pending -= int(rows.size());
         fail(together);
         return false;
@@ -193,7 +204,7 @@ bool Populator::flush() {
         }
         const QString why = errors_.take();
         --summary_.pending;
-        if (!batch_.alive()) {
+        if (!batchAlive()) {
             summary_.pending -= int(rows.size() - i - 1);
             fail(why);
             return false;
@@ -204,14 +215,20 @@ bool Populator::flush() {
 }
 
 bool Populator::beginBatch() {
-    return batch_.begin();
+    batch_.emplace(*server_->_oDbConnection_);
+    if (!batch_->active()) {
+        batch_.reset();
+        return false;
+    }
+    return true;
 }
 
 bool Populator::commitBatch() {
-    QString why;
-    if (!batch_.commit(&why)) {
+    const bool stored = batch_ && batch_->commit();
+    batch_.reset();
+    if (!stored) {
         forgetBatch();
-        fail(why);
+        fail(errors_.take());
         return false;
     }
     // Only now are they stored.
@@ -224,8 +241,22 @@ bool Populator::commitBatch() {
 }
 
 void Populator::rollbackBatch() {
-    batch_.rollback();
+    batch_.reset();
+    errors_.take();
     forgetBatch();
+}
+
+bool Populator::batchAlive() {
+    DbConnection* connection = server_->_oDbConnection_.get();
+    if (!connection->inTransaction()) {
+        return false;
+    }
+    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
+        return true;
+    }
+    const bool answered = !connection->select(QStringLiteral("SELECT 1")).toList().isEmpty();
+    errors_.take();
+    return answered;
 }
 
 void Populator::forgetBatch() {
@@ -236,42 +267,36 @@ void Populator::forgetBatch() {
 }
 
 void Populator::loadFolders(const QString& root) {
-    QHash<qint64, QString> names;
-    const Value rows = path_->Select(QStringLiteral("Path_Code, Path_Name"), QString(),
-                                     QStringLiteral("Path_Code"));
-    for (const Value& row : rows.toList()) {
-        const ValueList& cells = row.toList();
-        const QString name = cells.value(1).toText();
-        if (!folders_.contains(name)) {
-            const qint64 code = numberOf(cells.value(0));
-            folders_.insert(name, Folder{.code = code});
-            names.insert(code, name);
-        }
-    }
-    // The files of the root and of the folders under it: their names begin
-    // with the root and a separator, which sort between these two bounds
-    // (the byte after '/' is '0'), compared exactly on both engines.
+    // The root and the folders under it: their names begin with the root
+    // and a separator, which sort between these two bounds (the byte after
+    // '/' is '0'), compared exactly on both engines.
     const QString under = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     const QString beyond = under.chopped(1) + QLatin1Char('0');
-    const Value files = server_->QueryExecute(
-        QStringLiteral("SELECT Music.Path_Code, Music.Filename, Music.Music_Code, "
-                       "Music_File.File_Size, Music_File.File_Time FROM Music JOIN Path ON "
+    const Value rows = server_->QueryExecute(
+        QStringLiteral("SELECT Path.Path_Code, Path.Path_Name, Music.Filename, Music.Music_Code, "
+                       "Music_File.File_Size, Music_File.File_Time FROM Path LEFT JOIN Music ON "
                        "Music.Path_Code = Path.Path_Code LEFT JOIN Music_File ON "
-                       "Music_File.Music_Code = Music.Music_Code WHERE (Path.Path_Name = ") +
+                       "Music_File.Music_Code = Music.Music_Code WHERE Path.Path_Name = ") +
         exactLiteral(root) + QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
-        QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) + QStringLiteral("))"));
-    for (const Value& row : files.toList()) {
+        QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) + QLatin1Char(')'));
+    for (const Value& row : rows.toList()) {
         const ValueList& cells = row.toList();
-        const auto name = names.constFind(numberOf(cells.value(0)));
-        if (name != names.constEnd()) {
-            const Value size = cells.value(3);
-            folders_[*name].files.insert(
-                cells.value(1).toText(),
-                Known{.code = numberOf(cells.value(2)),
-                      .stamp = size.isNull()
-                                   ? FileStamp{}
-                                   : FileStamp{numberOf(size), numberOf(cells.value(4))}});
+        const qint64 pathCode = numberOf(cells.value(0));
+        Folder& folder = folders_[cells.value(1).toText()];
+        if (folder.code == 0) {
+            folder.code = pathCode;
+        } else if (folder.code != pathCode) {
+            continue;  // the first of two rows of one name stored before
         }
+        if (cells.value(3).isNull()) {
+            continue;  // a folder without files
+        }
+        const Value size = cells.value(4);
+        folder.files.insert(cells.value(2).toText(),
+                            Known{.code = numberOf(cells.value(3)),
+                                  .stamp = size.isNull() ? FileStamp{}
+                                                         : FileStamp{numberOf(size),
+                                                                     numberOf(cells.value(5))}});
     }
 }
 
@@ -279,27 +304,22 @@ bool Populator::ensurePath(const QString& name, Folder& folder) {
     if (folder.code != 0) {
         return true;
     }
-    const auto find = [&] {
+    // The engine gives the new row's code with the INSERT.  It may refuse
+    // it as there already: another user stored it since the run began.
+    const QString insert =
+        QStringLiteral("INSERT INTO Path(Path_Name) VALUES (") + exactLiteral(name) + ");";
+    if (path_->Write(insert)) {
+        folder.code = server_->_oDbConnection_->lastInsertId();
+    } else {
         const Value rows = path_->Select(QStringLiteral("Path_Code"),
                                          QStringLiteral("Path_Name=") + exactLiteral(name),
                                          QStringLiteral("Path_Code"), qint64{1});
-        return rows.toList().isEmpty() ? qint64{0}
-                                       : numberOf(rows.toList().first().toList().value(0));
-    };
-    // A server may hold the folder since the run began (another user);
-    // SQLite's rows were all read when the run began.
-    if (server_->_cMotor_ != QLatin1String("SQLITE")) {
-        folder.code = find();
-    }
-    if (folder.code == 0) {
-        const QString insert =
-            QStringLiteral("INSERT INTO Path(Path_Name) VALUES (") + exactLiteral(name) + ");";
-        if (!path_->Write(insert)) {
-            return false;
+        if (!rows.toList().isEmpty()) {
+            folder.code = numberOf(rows.toList().first().toList().value(0));
+            errors_.take();  // the refusal was no fault
         }
-        folder.code = find();
     }
-    return folder.code != 0;
+    return folder.code > 0;
 }
 
 bool Populator::storable(const QString& folderName, const QString& fileName,
@@ -354,7 +374,7 @@ std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFi
 }
 
 bool Populator::catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
-                          Folder& folder) {
+                          Folder& folder, const FileStamp& stamp) {
     const std::optional<MusicFileTags>& tags = read.tags;
     if (!tags) {
         skip(read.file, read.reason);
@@ -369,6 +389,9 @@ bool Populator::catalogue(const FileRead& read, const QString& folderName, const
     for (const auto& [column, value] : *row) {
         values.append(value);
     }
+    if (today_.isEmpty()) {  // asked of the engine, so only when a row is new
+        today_ = C2SQL(VORA_DATE());
+    }
     // In the order of the INSERT's columns.
     const QStringList ordered = {
         values[0],     values[1],
@@ -381,7 +404,7 @@ bool Populator::catalogue(const FileRead& read, const QString& folderName, const
         today_,        C2SQL(Value(storedText(tags->comment, std::nullopt)))};
     pending_.append({read.file,
                      QLatin1Char('(') + ordered.join(QLatin1Char(',')) + QLatin1Char(')'),
-                     NamedStamp{folder.code, exactLiteral(fileName), fileStampOf(read.file)}});
+                     NamedStamp{folder.code, exactLiteral(fileName), stamp}});
     ++summary_.pending;
     return pending_.size() < kRowsPerInsert || flush();
 }
@@ -401,12 +424,10 @@ bool Populator::update(const FileRead& read, const QString& fileName, Folder& fo
     for (const auto& [column, value] : *row) {
         sets.append(column + QLatin1Char('=') + value);
     }
-    const QString where = QStringLiteral(" WHERE Music_Code=") + C2SQL(Value(code));
     if (!server_
              ->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
-                            where)
-             .toBool() ||
-        !server_->QueryExecute(QStringLiteral("DELETE FROM Music_File") + where).toBool()) {
+                            QStringLiteral(" WHERE Music_Code=") + C2SQL(Value(code)))
+             .toBool()) {
         fail(errors_.take());
         return false;
     }
@@ -420,30 +441,31 @@ bool Populator::writeStamps() {
     const QList<NamedStamp> named = std::exchange(newStamps_, {});
     const QStringList known = std::exchange(stamps_, {});
     if ((!named.isEmpty() && !server_->QueryExecute(insertFileStampsByName(named)).toBool()) ||
-        (!known.isEmpty() && !server_->QueryExecute(insertFileStamps(known)).toBool())) {
+        (!known.isEmpty() && !server_->QueryExecute(replaceFileStamps(known)).toBool())) {
         fail(errors_.take());
         return false;
     }
     return true;
 }
 
-PopulateSummary Populator::run(const QString& root, const PopulateProgress& progress) {
-    QStringList unnamable;
-    const QStringList files = findMusicFiles(root, &unnamable);
-    summary_.found = int(files.size() + unnamable.size());
-    for (const QString& file : unnamable) {
+PopulateSummary Populator::run(const QString& root, const PopulateProgress& progress,
+                               const PopulateWalkProgress& walking) {
+    MusicWalk walk = walkMusicFiles(root, walking);
+    const QStringList& files = walk.files;
+    summary_.found = int(files.size() + walk.unnamable.size());
+    if (walk.cancelled) {
+        summary_.cancelled = true;
+        return summary_;
+    }
+    for (const QString& file : walk.unnamable) {
         skip(file, QStringLiteral("its name is not valid UTF-8"));
     }
     if (!createFileStampTable(server_)) {
         fail(errors_.take());
         return summary_;
     }
-    artists_.load();
-    albums_.load();
-    genres_.load();
     const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     loadFolders(cleanRoot);
-    today_ = C2SQL(VORA_DATE());
     notEvaluated_ =
         C2SQL(Value(item(QStringLiteral("My_Rating"), QStringLiteral("Not Evaluated"))));
     emptyQuality_ = C2SQL(Value(item(QStringLiteral("Quality"), QString())));
@@ -460,16 +482,15 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     };
     // What each file is to the catalogue, known before any is read: the
     // reader reads ahead only the new and the changed ones.
+    const QList<FileStamp>& stamps = walk.stamps;
     QList<FileState> states;
-    QList<FileStamp> stamps;
     QSet<qint64> seen;
     QStringList toRead;
     states.reserve(files.size());
-    stamps.reserve(files.size());
-    for (const QString& file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files.at(i);
         const auto [folderName, fileName] = split(file);
         FileState state = FileState::New;
-        FileStamp stamp;
         const auto folder = folders_.constFind(folderName);
         const auto known = folder != folders_.constEnd() ? folder->files.constFind(fileName)
                                                          : QHash<QString, Known>::const_iterator();
@@ -477,18 +498,14 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             state = FileState::Unstorable;
         } else if (folder != folders_.constEnd() && known != folder->files.constEnd()) {
             seen.insert(known->code);
-            stamp = fileStampOf(file);
-            state = !known->stamp.isKnown() ? FileState::Unstamped
-                    : known->stamp == stamp ? FileState::Unchanged
-                                            : FileState::Changed;
-        } else {
-            stamp = fileStampOf(file);
+            state = !known->stamp.isKnown()        ? FileState::Unstamped
+                    : known->stamp == stamps.at(i) ? FileState::Unchanged
+                                                   : FileState::Changed;
         }
         if (state == FileState::New || state == FileState::Changed) {
             toRead.append(file);
         }
         states.append(state);
-        stamps.append(stamp);
     }
     ReadAhead reader(toRead);
 
@@ -500,16 +517,16 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             summary_.cancelled = true;
             break;
         }
-        const auto [folderName, fileName] = split(file);
         const FileState state = states.at(i);
+        if (state == FileState::Unchanged) {
+            ++summary_.present;
+            continue;
+        }
+        const auto [folderName, fileName] = split(file);
         if (state == FileState::Unstorable) {
             QString reason;
             storable(folderName, fileName, &reason);
             skip(file, reason);
-            continue;
-        }
-        if (state == FileState::Unchanged) {
-            ++summary_.present;
             continue;
         }
         if (!open) {
@@ -534,7 +551,7 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         const bool written =
             state == FileState::Changed
                 ? update(read, fileName, folder, folder.files.value(fileName).code, stamps.at(i))
-                : catalogue(read, folderName, fileName, folder);
+                : catalogue(read, folderName, fileName, folder, stamps.at(i));
         if (!written) {
             break;
         }
@@ -586,7 +603,8 @@ QStringList PopulateSummary::reasons() const {
     return lines;
 }
 
-PopulateSummary POPULATE_FOLDER(const QString& folder, const PopulateProgress& progress) {
+PopulateSummary POPULATE_FOLDER(const QString& folder, const PopulateProgress& progress,
+                                const PopulateWalkProgress& walking) {
     VORA* server = MYDATABASE();
     if (!server) {
         PopulateSummary failed;
@@ -599,7 +617,7 @@ PopulateSummary POPULATE_FOLDER(const QString& folder, const PopulateProgress& p
         failed.failed = true;
         return failed;
     }
-    return populator.run(folder, progress);
+    return populator.run(folder, progress, walking);
 }
 
 bool POPULATE_REMOVE_MISSING(const PopulateSummary& summary) {
