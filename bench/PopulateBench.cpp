@@ -40,8 +40,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/Catalogue.h"
 #include "app/MainWindow.h"
 #include "app/Populate.h"
+#include "app/PopulateWindow.h"
 #include "bench/BenchSupport.h"
 #include "framework/Vora.h"
 #include "platform/QtMessages.h"
