@@ -148,54 +148,57 @@ bool looksLikeMedia(const QString& fileName) {
 }
 
 // The walk reads the names as the file system holds them: Qt's own walk
-// leaves out, without a word, a name that is not valid UTF-8.  Names are
-// cut from the path, without a QFileInfo per file, and each audio file is
-// stat'ed relative to its open folder: a big folder is listed at the speed
-// of the walk itself.
+// leaves out, without a word, a name that is not valid UTF-8.  Each audio
+// file is stat'ed relative to its open folder, without a QFileInfo per
+// file: a big folder is listed at the speed of the walk itself.
+//
+// The files come out sorted by path without sorting the whole list: each
+// folder's entries are sorted by name, a subfolder's name followed by '/',
+// and a subfolder's files take its place.  Every path under a subfolder
+// begins with its name and '/', so this is the order of the whole paths.
 class Walker {
 public:
     explicit Walker(const MusicWalkProgress& progress) : progress_(progress) {}
 
-    struct Found {
-        QString file;
-        FileStamp stamp;
-    };
-    std::vector<Found> found;
-    QStringList unnamable;
-    int folders = 0;
-    bool cancelled = false;
+    MusicWalk result;
 
-    void walk(const QByteArray& folder);
+    void walk(const QByteArray& folder, const QString& decoded);
 
 private:
     // Entries between two reports inside one folder.
     static constexpr int kReportEvery = 256;
 
-    bool report(const QByteArray& folder) {
-        if (progress_ && !progress_(folders, int(found.size()), QFile::decodeName(folder))) {
-            cancelled = true;
+    struct Entry {
+        QString key;         // the name, a folder's with '/' after it
+        QByteArray name{};   // a folder's name as the file system holds it
+        FileStamp stamp{};   // a file's
+    };
+
+    bool report(const QString& folder) {
+        if (progress_ &&
+            !progress_(result.folders, int(result.files.size()), folder)) {
+            result.cancelled = true;
         }
-        return !cancelled;
+        return !result.cancelled;
     }
 
     const MusicWalkProgress& progress_;
 };
 
-void Walker::walk(const QByteArray& folder) {
+void Walker::walk(const QByteArray& folder, const QString& decoded) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.constData()), &closedir);
     if (!dir) {
         return;
     }
-    ++folders;
-    if (!report(folder)) {
+    ++result.folders;
+    if (!report(decoded)) {
         return;
     }
     const int fd = dirfd(dir.get());
-    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    QList<QByteArray> subfolders;
-    int entries = 0;
+    std::vector<Entry> entries;
+    int read = 0;
     while (const dirent* entry = readdir(dir.get())) {
-        if (++entries % kReportEvery == 0 && !report(folder)) {
+        if (++read % kReportEvery == 0 && !report(decoded)) {
             return;
         }
         const char* name = entry->d_name;
@@ -218,25 +221,35 @@ void Walker::walk(const QByteArray& folder) {
         if (type != DT_REG && type != DT_DIR) {
             continue;
         }
-        const QByteArray path = prefix + name;
-        const QString decoded = QFile::decodeName(path);
-        if (QFile::encodeName(decoded) != path) {
+        const QByteArrayView bytes(name);
+        const QString key = QString::fromUtf8(bytes);
+        if (!QUtf8StringView(bytes).isValidUtf8()) {
             // Not a name the catalogue can hold nor the program open again.
-            if (type == DT_DIR || musicFileType(decoded) > 0) {
-                unnamable.append(decoded);
+            if (type == DT_DIR || musicFileType(key) > 0) {
+                result.unnamable.append(decoded + QLatin1Char('/') + key);
             }
         } else if (type == DT_DIR) {
-            subfolders.append(path);
-        } else if (musicFileType(decoded) > 0) {
+            entries.push_back({key + QLatin1Char('/'), QByteArray(name)});
+        } else if (musicFileType(key) > 0) {
             if (!stated && fstatat(fd, name, &info, 0) != 0) {
                 continue;  // gone since it was listed
             }
-            found.push_back({decoded, fileStampOf(info)});
+            entries.push_back({key, {}, fileStampOf(info)});
         }
     }
-    for (const QByteArray& subfolder : subfolders) {
-        walk(subfolder);
-        if (cancelled) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    const QString decodedPrefix =
+        decoded.endsWith(QLatin1Char('/')) ? decoded : decoded + QLatin1Char('/');
+    for (const Entry& e : entries) {
+        if (e.name.isNull()) {
+            result.files.append(decodedPrefix + e.key);
+            result.stamps.append(e.stamp);
+            continue;
+        }
+        walk(prefix + e.name, decodedPrefix + e.key.chopped(1));
+        if (result.cancelled) {
             return;
         }
     }
@@ -291,21 +304,9 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
 MusicWalk walkMusicFiles(const QString& folder, const MusicWalkProgress& progress) {
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     Walker walker(progress);
-    walker.walk(QFile::encodeName(root));
-    std::sort(walker.found.begin(), walker.found.end(),
-              [](const Walker::Found& a, const Walker::Found& b) { return a.file < b.file; });
-    MusicWalk result;
-    result.files.reserve(qsizetype(walker.found.size()));
-    result.stamps.reserve(qsizetype(walker.found.size()));
-    for (Walker::Found& f : walker.found) {
-        result.files.append(std::move(f.file));
-        result.stamps.append(f.stamp);
-    }
-    result.unnamable = std::move(walker.unnamable);
-    result.unnamable.sort();
-    result.folders = walker.folders;
-    result.cancelled = walker.cancelled;
-    return result;
+    walker.walk(QFile::encodeName(root), root);
+    walker.result.unnamable.sort();
+    return std::move(walker.result);
 }
 
 int musicFileType(const QString& fileName) {

@@ -5,11 +5,34 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/Catalogue.h"
 #include "app/PopulateRun.h"
 
 namespace populate_run {
+
+namespace {
+
+// Engine steps between two calls while a statement runs: a few dozen rows,
+// a call cheap next to them (the window repaints at its own rate).
+constexpr int kStepsPerPulse = 1000;
+
+// Calls back while the connection runs a statement, for as long as it lives.
+class Pulse {
+public:
+    Pulse(DbConnection& connection, std::function<void()> callback) : connection_(connection) {
+        connection_.setProgressHandler(kStepsPerPulse, std::move(callback));
+    }
+    ~Pulse() { connection_.setProgressHandler(0, {}); }
+    Pulse(const Pulse&) = delete;
+    Pulse& operator=(const Pulse&) = delete;
+
+private:
+    DbConnection& connection_;
+};
+
+}  // namespace
 
 PopulateSummary Populator::run(const QString& root, const PopulateProgress& progress,
                                const PopulateWalkProgress& walking) {
@@ -28,7 +51,24 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         return summary_;
     }
     const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    loadFolders(cleanRoot);
+    // In a large catalogue reading the known files takes a moment: the
+    // walk's last figures stay on show meanwhile, and a Cancel then stops
+    // the run once they are read.
+    if (walking) {
+        bool stop = false;
+        {
+            const Pulse alive(*server_->_oDbConnection_, [&] {
+                stop = !walking(walk.folders, int(files.size()), cleanRoot) || stop;
+            });
+            loadFolders(cleanRoot);
+        }
+        if (stop) {
+            summary_.cancelled = true;
+            return summary_;
+        }
+    } else {
+        loadFolders(cleanRoot);
+    }
     notEvaluated_ =
         C2SQL(Value(item(QStringLiteral("My_Rating"), QStringLiteral("Not Evaluated"))));
     emptyQuality_ = C2SQL(Value(item(QStringLiteral("Quality"), QString())));

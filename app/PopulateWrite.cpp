@@ -108,34 +108,54 @@ void Populator::forgetBatch() {
 void Populator::loadFolders(const QString& root) {
     // The root and the folders under it: their names begin with the root
     // and a separator, which sort between these two bounds (the byte after
-    // '/' is '0'), compared exactly on both engines.
+    // '/' is '0'), compared exactly on both engines.  The folders' names
+    // come once, their files by the folder's code: a long name is not read
+    // again for every file, and every cell keeps its column's type.
     const QString under = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     const QString beyond = under.chopped(1) + QLatin1Char('0');
-    const Value rows = server_->QueryExecute(
-        QStringLiteral("SELECT Path.Path_Code, Path.Path_Name, Music.Filename, Music.Music_Code, "
-                       "Music_File.File_Size, Music_File.File_Time FROM Path LEFT JOIN Music ON "
-                       "Music.Path_Code = Path.Path_Code LEFT JOIN Music_File ON "
-                       "Music_File.Music_Code = Music.Music_Code WHERE Path.Path_Name = ") +
-        exactLiteral(root) + QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
-        QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) + QLatin1Char(')'));
-    for (const Value& row : rows.toList()) {
+    const QString within = QStringLiteral(" WHERE Path.Path_Name = ") + exactLiteral(root) +
+                           QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
+                           QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) +
+                           QLatin1Char(')');
+    QHash<qint64, QString> names;
+    const Value paths = server_->QueryExecute(
+        QStringLiteral("SELECT Path.Path_Code, Path.Path_Name FROM Path") + within);
+    for (const Value& row : paths.toList()) {
         const ValueList& cells = row.toList();
-        const qint64 pathCode = numberOf(cells.value(0));
-        Folder& folder = folders_[cells.value(1).toText()];
-        if (folder.code == 0) {
-            folder.code = pathCode;
-        } else if (folder.code != pathCode) {
-            continue;  // the first of two rows of one name stored before
+        const QString name = cells.value(1).toText();
+        Folder& folder = folders_[name];
+        if (folder.code == 0) {  // the first of two rows of one name stored before
+            folder.code = numberOf(cells.value(0));
+            names.insert(folder.code, name);
         }
-        if (cells.value(3).isNull()) {
-            continue;  // a folder without files
+    }
+    if (names.isEmpty()) {
+        return;
+    }
+    // The folders are all in now: their places hold while the files go in.
+    QHash<qint64, Folder*> byCode;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        byCode.insert(it.key(), &folders_[it.value()]);
+    }
+    // A file catalogued before stamps were kept has no stamp row: its code
+    // there reads 0 (SQLite gives 0 for a missing number, a server null).
+    const Value files = server_->QueryExecute(
+        QStringLiteral("SELECT Music.Path_Code, Music.Filename, Music.Music_Code, "
+                       "Music_File.Music_Code, Music_File.File_Size, Music_File.File_Time FROM "
+                       "Music JOIN Path ON Music.Path_Code = Path.Path_Code LEFT JOIN Music_File "
+                       "ON Music_File.Music_Code = Music.Music_Code") +
+        within);
+    for (const Value& row : files.toList()) {
+        const ValueList& cells = row.toList();
+        if (Folder* folder = byCode.value(numberOf(cells.value(0)))) {
+            const bool stamped = numberOf(cells.value(3)) != 0;
+            folder->files.insert(
+                cells.value(1).toText(),
+                Known{.code = numberOf(cells.value(2)),
+                      .stamp = stamped ? FileStamp{numberOf(cells.value(4)),
+                                                   numberOf(cells.value(5))}
+                                       : FileStamp{}});
         }
-        const Value size = cells.value(4);
-        folder.files.insert(cells.value(2).toText(),
-                            Known{.code = numberOf(cells.value(3)),
-                                  .stamp = size.isNull() ? FileStamp{}
-                                                         : FileStamp{numberOf(size),
-                                                                     numberOf(cells.value(5))}});
     }
 }
 

@@ -403,6 +403,7 @@ int main(int argc, char** argv) {
         return childRun(root, work);
     }
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
     int files = 100000;
     int pairs = 0;
     QString folder;

@@ -1,8 +1,8 @@
 // What Populate asks of the catalogue, counted through the statement
 // observer on each engine: the walk is told before any statement, the known
-// files come in one statement however many folders the catalogue knows, a
-// new name's code comes with its INSERT, and a rescan of an unchanged folder
-// reads and writes nothing beyond that one statement.
+// folders and their files come in one statement each however many folders
+// the catalogue knows, a new name's code comes with its INSERT, and a rescan
+// of an unchanged folder reads and writes nothing beyond those.
 
 #include <QFile>
 
@@ -84,14 +84,24 @@ TEST_P(PopulateRoundTripsTest, TheWalkComesFirstAndEachNewNameCostsOneStatement)
     const Observed first = observe();
     EXPECT_EQ(first.summary.added, 8) << populateSummaryText(first.summary).toStdString();
     EXPECT_EQ(boxes.count(), 0);
-    // Every folder is told, before anything is asked of the catalogue.
+    // Every folder is told before anything is asked of the catalogue, and
+    // the walk's figures stay alive while the known files are read (SQLite
+    // calls back while a statement runs).
     EXPECT_EQ(first.walkFolders, 6);  // the root, A, B, B/Inner, C é, D
-    ASSERT_FALSE(first.atWalk.isEmpty());
-    EXPECT_EQ(first.atWalk.last(), 0);
-    // Then the stamps' table and the known files, in one statement.
-    ASSERT_EQ(first.atFirstFile, 2) << first.statements.join("\n").toStdString();
+    ASSERT_GE(first.atWalk.size(), 6);
+    EXPECT_EQ(first.atWalk[5], 0);
+    for (const int sent : first.atWalk) {
+        EXPECT_LE(sent, 3);
+    }
+    if (!mariaDb()) {
+        EXPECT_GT(first.atWalk.last(), 0);
+    }
+    // Then the stamps' table, the known folders and their files, in one
+    // statement each however many folders there are.
+    ASSERT_EQ(first.atFirstFile, 3) << first.statements.join("\n").toStdString();
     EXPECT_TRUE(first.statements[0].startsWith("CREATE TABLE IF NOT EXISTS Music_File"));
-    EXPECT_TRUE(first.statements[1].startsWith("SELECT Path.Path_Code"));
+    EXPECT_TRUE(first.statements[1].startsWith("SELECT Path.Path_Code, Path.Path_Name FROM Path"));
+    EXPECT_TRUE(first.statements[2].startsWith("SELECT Music.Path_Code"));
     // A new artist or folder: its INSERT, never a look-up of the code after it.
     EXPECT_EQ(countWith(first.statements, "INSERT INTO Artist"), 4);
     EXPECT_EQ(countWith(first.statements, "INSERT INTO Path"), 4);
@@ -110,7 +120,17 @@ TEST_P(PopulateRoundTripsTest, TheWalkComesFirstAndEachNewNameCostsOneStatement)
     const Observed again = observe();
     EXPECT_EQ(again.summary.present, 8);
     EXPECT_EQ(again.summary.added + again.summary.updated, 0);
-    EXPECT_EQ(again.statements.size(), 2) << again.statements.join("\n").toStdString();
+    EXPECT_EQ(again.statements.size(), 3) << again.statements.join("\n").toStdString();
+    EXPECT_TRUE(again.summary.missing.isEmpty());
+
+    // Files catalogued before their stamps were kept are taken as they are
+    // now: present, not read again, and stamped for the next run.
+    exec("DELETE FROM Music_File");
+    const Observed unstamped = observe();
+    EXPECT_EQ(unstamped.summary.present, 8);
+    EXPECT_EQ(unstamped.summary.updated, 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Music_File"), QStringList{"8"});
+    EXPECT_EQ(observe().statements.size(), 3);
 }
 
 // A name stored since the run read the names (by another user, or the same
