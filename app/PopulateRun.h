@@ -23,7 +23,8 @@
 namespace populate_run {
 
 inline qint64 numberOf(const Value& cell) {
-    return SQL2VALUE(cell, QStringLiteral("N")).toInt();
+    // Most cells come typed; the general conversion is for the others.
+    return cell.isNumber() ? qint64(cell.toInt()) : SQL2VALUE(cell, QStringLiteral("N")).toInt();
 }
 
 // The file system's names are stored exactly as they are, so the file is
