@@ -11,6 +11,10 @@ FileStamp fileStampOf(const QString& file) {
     if (stat(QFile::encodeName(file).constData(), &info) != 0) {
         return {};
     }
+    return fileStampOf(info);
+}
+
+FileStamp fileStampOf(const struct stat& info) {
     return {.size = qint64(info.st_size),
             .time = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
 }
@@ -30,8 +34,10 @@ QString fileStampValues(qint64 musicCode, const FileStamp& stamp) {
     return QStringLiteral("(%1,%2,%3)").arg(musicCode).arg(stamp.size).arg(stamp.time);
 }
 
-QString insertFileStamps(const QStringList& values) {
-    return QStringLiteral("INSERT INTO Music_File(Music_Code,File_Size,File_Time) VALUES ") +
+QString replaceFileStamps(const QStringList& values) {
+    // REPLACE is the same statement on both engines: a row of the code
+    // there already is deleted and the new one inserted.
+    return QStringLiteral("REPLACE INTO Music_File(Music_Code,File_Size,File_Time) VALUES ") +
            values.join(QLatin1Char(','));
 }
 

@@ -19,16 +19,21 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+struct stat;
+
 // The file's stamp as the file system gives it now.
 FileStamp fileStampOf(const QString& file);
+// The stamp of what stat() told.
+FileStamp fileStampOf(const struct stat& info);
 
 // Creates the table when it is missing; false when it cannot be.
 bool createFileStampTable(VORA* server);
 
 // "(code,size,time)" for a VALUES list of the table.
 QString fileStampValues(qint64 musicCode, const FileStamp& stamp);
-// The INSERT of those VALUES lists.
-QString insertFileStamps(const QStringList& values);
+// The statement that stores those VALUES lists, over the stamps the rows
+// had: one statement for a batch of changed files, with no DELETE first.
+QString replaceFileStamps(const QStringList& values);
 // A new "Music" row's stamp, the row found by its folder's code and its
 // exact file name (as an SQL literal).
 struct NamedStamp {

@@ -7,7 +7,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <asffile.h>
 #include <asfpicture.h>
@@ -145,50 +148,110 @@ bool looksLikeMedia(const QString& fileName) {
 }
 
 // The walk reads the names as the file system holds them: Qt's own walk
-// leaves out, without a word, a name that is not valid UTF-8.  Names are
-// cut from the path, without a QFileInfo per file: a big folder is listed
-// at the speed of the walk itself.
-void walkFolder(const QByteArray& folder, QStringList& files, QStringList& unnamable) {
+// leaves out, without a word, a name that is not valid UTF-8.  Each audio
+// file is stat'ed relative to its open folder, without a QFileInfo per
+// file: a big folder is listed at the speed of the walk itself.
+//
+// The files come out sorted by path without sorting the whole list: each
+// folder's entries are sorted by name, a subfolder's name followed by '/',
+// and a subfolder's files take its place.  Every path under a subfolder
+// begins with its name and '/', so this is the order of the whole paths.
+class Walker {
+public:
+    explicit Walker(const MusicWalkProgress& progress) : progress_(progress) {}
+
+    MusicWalk result;
+
+    void walk(const QByteArray& folder, const QString& decoded);
+
+private:
+    // Entries between two reports inside one folder.
+    static constexpr int kReportEvery = 256;
+
+    struct Entry {
+        QString key;         // the name, a folder's with '/' after it
+        QByteArray name{};   // a folder's name as the file system holds it
+        FileStamp stamp{};   // a file's
+    };
+
+    bool report(const QString& folder) {
+        if (progress_ &&
+            !progress_(result.folders, int(result.files.size()), folder)) {
+            result.cancelled = true;
+        }
+        return !result.cancelled;
+    }
+
+    const MusicWalkProgress& progress_;
+};
+
+void Walker::walk(const QByteArray& folder, const QString& decoded) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.constData()), &closedir);
     if (!dir) {
         return;
     }
-    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    QList<QByteArray> subfolders;
+    ++result.folders;
+    if (!report(decoded)) {
+        return;
+    }
+    const int fd = dirfd(dir.get());
+    std::vector<Entry> entries;
+    int read = 0;
     while (const dirent* entry = readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..") {
+        if (++read % kReportEvery == 0 && !report(decoded)) {
+            return;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
             continue;
         }
-        const QByteArray path = prefix + name;
+        struct stat info {};
+        bool stated = false;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN || type == DT_LNK) {
             // A link counts as the file it leads to; links to folders are
             // not followed.
-            struct stat info {};
-            if (stat(path.constData(), &info) != 0) {
+            if (fstatat(fd, name, &info, 0) != 0) {
                 continue;
             }
+            stated = true;
             const bool link = type == DT_LNK;
             type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) && !link ? DT_DIR : 0;
         }
         if (type != DT_REG && type != DT_DIR) {
             continue;
         }
-        const QString decoded = QFile::decodeName(path);
-        if (QFile::encodeName(decoded) != path) {
+        const QByteArrayView bytes(name);
+        const QString key = QString::fromUtf8(bytes);
+        if (!QUtf8StringView(bytes).isValidUtf8()) {
             // Not a name the catalogue can hold nor the program open again.
-            if (type == DT_DIR || musicFileType(decoded) > 0) {
-                unnamable.append(decoded);
+            if (type == DT_DIR || musicFileType(key) > 0) {
+                result.unnamable.append(decoded + QLatin1Char('/') + key);
             }
         } else if (type == DT_DIR) {
-            subfolders.append(path);
-        } else if (musicFileType(decoded) > 0) {
-            files.append(decoded);
+            entries.push_back({key + QLatin1Char('/'), QByteArray(name)});
+        } else if (musicFileType(key) > 0) {
+            if (!stated && fstatat(fd, name, &info, 0) != 0) {
+                continue;  // gone since it was listed
+            }
+            entries.push_back({key, {}, fileStampOf(info)});
         }
     }
-    for (const QByteArray& subfolder : subfolders) {
-        walkFolder(subfolder, files, unnamable);
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    const QString decodedPrefix =
+        decoded.endsWith(QLatin1Char('/')) ? decoded : decoded + QLatin1Char('/');
+    for (const Entry& e : entries) {
+        if (e.name.isNull()) {
+            result.files.append(decodedPrefix + e.key);
+            result.stamps.append(e.stamp);
+            continue;
+        }
+        walk(prefix + e.name, decodedPrefix + e.key.chopped(1));
+        if (result.cancelled) {
+            return;
+        }
     }
 }
 
@@ -238,17 +301,12 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
     return tags;
 }
 
-QStringList findMusicFiles(const QString& folder, QStringList* unnamable) {
+MusicWalk walkMusicFiles(const QString& folder, const MusicWalkProgress& progress) {
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QStringList files;
-    QStringList refused;
-    walkFolder(QFile::encodeName(root), files, refused);
-    files.sort();
-    refused.sort();
-    if (unnamable) {
-        *unnamable = std::move(refused);
-    }
-    return files;
+    Walker walker(progress);
+    walker.walk(QFile::encodeName(root), root);
+    walker.result.unnamable.sort();
+    return std::move(walker.result);
 }
 
 int musicFileType(const QString& fileName) {

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+#include "app/FileStamps.h"
 
 // What one file holds, as read from it.
 struct MusicFileTags {
@@ -31,11 +34,27 @@ struct MusicFileTags {
 // comes with its tags and no properties (bit rate and channels 0).
 std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* reason = nullptr);
 
+// What a walk of a folder found.
+struct MusicWalk {
+    QStringList files;        // the audio files, sorted by path
+    QList<FileStamp> stamps;  // each file's size and time as the walk saw them
+    QStringList unnamable;    // entries whose names are not valid UTF-8, as decoded
+    int folders = 0;          // folders entered, the root's own included
+    bool cancelled = false;   // the progress stopped it: the lists are partial
+};
+
+// Told while the walk goes on, at each folder and every few hundred
+// entries of a large one: the folders entered and audio files found so
+// far, and the folder being read.  Answering false stops the walk.
+using MusicWalkProgress = std::function<bool(int folders, int files, const QString& folder)>;
+
 // The audio files under the folder and its subfolders, by extension
-// ignoring case, sorted by path.  Links to folders are not followed.  The
-// entries whose names are not valid UTF-8 (which cannot be opened by the
-// name decoded) go to `unnamable`, as decoded.
-QStringList findMusicFiles(const QString& folder, QStringList* unnamable = nullptr);
+// ignoring case, with their stamps: the one stat of each file happens
+// here, relative to its open folder, so a rescan never opens a file that
+// did not change.  Links to folders are not followed.  The entries whose
+// names are not valid UTF-8 (which cannot be opened by the name decoded)
+// are set apart.
+MusicWalk walkMusicFiles(const QString& folder, const MusicWalkProgress& progress = {});
 
 // The "FileType" item of a file, from 1, by its extension; 0 for none.
 int musicFileType(const QString& fileName);

@@ -49,6 +49,10 @@ struct PopulateSummary {
 // read) and once more when all are done (an empty file name).  Answering
 // false stops the run there: what was stored stays.
 using PopulateProgress = std::function<bool(int done, int found, const QString& file)>;
+// Told while the folder is walked, before any file is read: the folders
+// and audio files found so far, and the folder being looked at.  Answering
+// false stops the run before it wrote anything.
+using PopulateWalkProgress = MusicWalkProgress;
 
 // Files per transaction: large enough that a big folder is quick (each
 // commit waits for the disk), small enough that the work lost to a crash is
@@ -61,9 +65,11 @@ constexpr int kPopulateReasons = 20;
 // Catalogues the audio files under the folder that are not catalogued yet,
 // reads again those whose size or time changed since (keeping the user's
 // own fields), and finds the catalogued ones that are gone, through the
-// server of MYDATABASE.
+// server of MYDATABASE.  The walk is told as it goes, and nothing is asked
+// of the catalogue before it ends.
 PopulateSummary POPULATE_FOLDER(const QString& folder,
-                                const PopulateProgress& progress = PopulateProgress());
+                                const PopulateProgress& progress = PopulateProgress(),
+                                const PopulateWalkProgress& walking = PopulateWalkProgress());
 
 // Removes the "Music" records of the missing files, and nothing else (no
 // record depends on a "Music" one); false when the catalogue refused.

@@ -1,6 +1,7 @@
 #include "app/PopulateLookup.h"
 
 #include "app/CatalogueCallbacks.h"
+#include "app/WriteErrors.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 
@@ -38,18 +39,21 @@ QString nameKey(const QString& name) {
     return name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
 }
 
-Lookup::Lookup(VORA* server, const QString& tableName, const QString& photoField)
-    : table_(server->Get_oTable(tableName)),
+Lookup::Lookup(VORA* server, WriteErrors& errors, const QString& tableName,
+               const QString& photoField)
+    : server_(server),
+      errors_(errors),
+      table_(server->Get_oTable(tableName)),
       key_(tableName + QStringLiteral("_Code")),
       name_(tableName + QStringLiteral("_Name")),
-      photo_(photoField),
-      exactEngine_(server->_cMotor_ == QLatin1String("SQLITE")) {
+      photo_(photoField) {
     if (const VORA_Field* f = table_ ? table_->Field(name_) : nullptr) {
         length_ = f->_nLen_;
     }
 }
 
 void Lookup::load() {
+    loaded_ = true;
     const Value rows = table_->Select(columns() + QStringLiteral(", ") + name_, QString(), key_);
     for (const Value& row : rows.toList()) {
         const ValueList& cells = row.toList();
@@ -69,22 +73,28 @@ qint64 Lookup::codeOf(const QString& tag) {
     if (name.isEmpty()) {
         return 0;
     }
+    if (!loaded_) {
+        load();
+    }
     const QString key = nameKey(name);
     if (const auto it = codes_.constFind(key); it != codes_.constEnd()) {
         return *it;
     }
-    // A server may know it already: stored by another user since the run
-    // began, or the same name to its own comparison (MySQL's collations
-    // ignore accents).  SQLite compares exactly, and every row was read
-    // when the run began.
-    qint64 code = exactEngine_ ? 0 : find(name);
-    if (code == 0) {
-        const QString insert = QStringLiteral("INSERT INTO ") + table_->_cTableName_ +
-                               QLatin1Char('(') + name_ + QStringLiteral(") VALUES (") +
-                               C2SQL(Value(name)) + QStringLiteral(");");
-        if (!table_->Write(insert) || (code = find(name)) == 0) {
-            return -1;
-        }
+    // The engine gives the new row's code with the INSERT itself.  It may
+    // refuse it as known already: stored by another user since the rows
+    // were read, or the same name to its own comparison (MySQL's collations
+    // ignore accents); that row is then the one.
+    const QString insert = QStringLiteral("INSERT INTO ") + table_->_cTableName_ +
+                           QLatin1Char('(') + name_ + QStringLiteral(") VALUES (") +
+                           C2SQL(Value(name)) + QStringLiteral(");");
+    qint64 code = 0;
+    if (table_->Write(insert)) {
+        code = server_->_oDbConnection_->lastInsertId();
+    } else if ((code = find(name)) > 0) {
+        errors_.take();  // the refusal was no fault
+    }
+    if (code <= 0) {
+        return -1;
     }
     codes_.insert(key, code);
     return code;

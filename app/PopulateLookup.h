@@ -12,6 +12,7 @@
 
 class VORA;
 class VORA_Table;
+class WriteErrors;
 
 // A name as the catalogue stores it from a tag: control characters as
 // blanks, outer blanks gone, in NFC, cut to the column's length.
@@ -25,12 +26,15 @@ QString nameKey(const QString& name);
 
 class Lookup {
 public:
-    Lookup(VORA* server, const QString& tableName, const QString& photoField = QString());
+    // A write the engine refuses reaches `errors`.
+    Lookup(VORA* server, WriteErrors& errors, const QString& tableName,
+           const QString& photoField = QString());
 
     bool isValid() const { return table_ != nullptr; }
     VORA_Table* table() const { return table_; }
 
-    // Every row once, so the run asks the engine only about new names.
+    // Every row once, so the run asks the engine only about new names: at
+    // the first name asked, so a run that meets no new file reads none.
     void load();
 
     // The code of the name; 0 for an empty one, -1 when it could not be stored.
@@ -44,11 +48,13 @@ private:
     QString columns() const;
     qint64 find(const QString& name);
 
+    VORA* server_;
+    WriteErrors& errors_;
     VORA_Table* table_;
     QString key_;
     QString name_;
     QString photo_;
-    bool exactEngine_;
+    bool loaded_ = false;
     std::optional<int> length_;
     QHash<QString, qint64> codes_;
     QSet<qint64> withPhoto_;

@@ -33,6 +33,7 @@ struct RunState {
     bool cancelled = false;
     bool finished = false;
     QElapsedTimer shown;  // since the window was last brought up to date
+    bool reading = false;  // the walk is over: the files are being read
 };
 
 // How often the window is brought up to date: often enough to look alive
@@ -77,10 +78,11 @@ void defineProgressWindow(const std::shared_ptr<RunState>& state) {
 bool showProgress(const std::shared_ptr<RunState>& state, int done, int found,
                   const QString& file) {
     const QString& w = kPopulateWindow;
-    // The last call (no file) always shows the end.
-    if (state->shown.isValid() && state->shown.elapsed() < kRepaintMs && !file.isEmpty()) {
+    // The first file and the last call (no file) are always shown.
+    if (state->reading && state->shown.elapsed() < kRepaintMs && !file.isEmpty()) {
         return !state->cancelled;
     }
+    state->reading = true;
     state->shown.start();
     platform::setProperty(w, QStringLiteral("Lbl_Done"), QStringLiteral("Value"),
                           QStringLiteral("%1 of %2").arg(done).arg(found));
@@ -93,6 +95,25 @@ bool showProgress(const std::shared_ptr<RunState>& state, int done, int found,
     }
     // Between two files: the one click that counts here is Cancel, the
     // window being modal.
+    QCoreApplication::processEvents();
+    return !state->cancelled && platform::isWindowDefined(w);
+}
+
+// While the folder is walked: how much was found so far, and where.
+bool showWalk(const std::shared_ptr<RunState>& state, int folders, int files,
+              const QString& folder) {
+    const QString& w = kPopulateWindow;
+    if (state->shown.isValid() && state->shown.elapsed() < kRepaintMs) {
+        return !state->cancelled;
+    }
+    state->shown.start();
+    platform::setProperty(w, QStringLiteral("Lbl_Done"), QStringLiteral("Value"),
+                          QStringLiteral("Looking for music files... %1 found in %2")
+                              .arg(files)
+                              .arg(folders == 1 ? QStringLiteral("1 folder")
+                                                : QStringLiteral("%1 folders").arg(folders)));
+    platform::setProperty(w, QStringLiteral("Lbl_File"), QStringLiteral("Value"),
+                          QDir(state->folder).relativeFilePath(folder));
     QCoreApplication::processEvents();
     return !state->cancelled && platform::isWindowDefined(w);
 }
@@ -139,9 +160,13 @@ void POPULATE_DATABASE() {
     defineProgressWindow(state);
     // The run starts once the window is on show, inside its modal wait.
     QTimer::singleShot(0, [state] {
-        state->summary =
-            POPULATE_FOLDER(state->folder, [state](int done, int found, const QString& file) {
+        state->summary = POPULATE_FOLDER(
+            state->folder,
+            [state](int done, int found, const QString& file) {
                 return showProgress(state, done, found, file);
+            },
+            [state](int folders, int files, const QString& at) {
+                return showWalk(state, folders, files, at);
             });
         state->finished = true;
         platform::releaseWindow(kPopulateWindow);

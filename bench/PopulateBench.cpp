@@ -1,19 +1,29 @@
 // Populate against TagLib alone, in one run on the same files: a folder tree
-// of generated MP3 files (5,000 by default: 100 artists, 500 albums, 20
-// genres, a cover on each album's first track) is catalogued into a new
-// SQLite catalogue, and the same files are walked and read with TagLib
-// without any catalogue.  The sides alternate; the medians give files per
-// second and the ratio Populate / TagLib, checked against its target.
+// of MP3 files (100,000 by default; 10 tracks an album, 5 albums an artist,
+// 20 genres, a cover on each album's first track) made by copying three
+// small encoded tones and tagging each copy with TagLib.  Populate runs in a
+// child process of its own on a new SQLite catalogue, so each run's peak
+// memory is its own; TagLib reads the same files here.  The sides alternate;
+// the medians give files per second and the ratio Populate / TagLib, with
+// the other core idle and then kept busy by a spinning thread.  Then the
+// rescans (nothing changed, 1 % retagged) as fractions of a first run, the
+// peak memory of a run over a tenth of the files and over all of them, the
+// statements each run sent, and the same first run through the real
+// Populate window (under Xvfb when DISPLAY is set, offscreen otherwise).
+//
+//   lumbrel_populate_bench [folder] [--files N] [--pairs N]
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <attachedpictureframe.h>
 #include <fileref.h>
@@ -22,14 +32,24 @@
 #include <tag.h>
 #include <tpropertymap.h>
 
+#include <sys/resource.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "app/Catalogue.h"
+#include "app/MainWindow.h"
 #include "app/Populate.h"
+#include "app/PopulateWindow.h"
 #include "bench/BenchSupport.h"
 #include "framework/Vora.h"
+#include "platform/QtMessages.h"
+#include "support/ScopedInstall.h"
+#include "tests/doubles/DialogRecorder.h"
+#include "tests/doubles/MessageRecorder.h"
 
 namespace {
 
@@ -37,26 +57,34 @@ using bench::Clock;
 using bench::msSince;
 
 constexpr double kTargetRatio = 1.5;
+constexpr double kTargetUnchanged = 0.05;
+constexpr double kTargetRetagged = 0.10;
 
 TagLib::String tagText(const QString& text) {
     return TagLib::String(text.toUtf8().constData(), TagLib::String::UTF8);
 }
 
-// One short MP3 tone, encoded once by ffmpeg.
-bool encodeTone(const QString& out) {
+// A short tone encoded once by ffmpeg: copies of a few of them make the tree.
+bool encodeTone(const QString& out, const char* seconds, const char* rate, const char* channels) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                  "sine=frequency=440:duration=1:sample_rate=44100", "-ac", "2", "-c:a",
-                  "libmp3lame", "-b:a", "128k", "-map_metadata", "-1", out});
+                  QStringLiteral("sine=frequency=440:duration=%1:sample_rate=44100")
+                      .arg(QLatin1String(seconds)),
+                  "-ac", channels, "-c:a", "libmp3lame", "-b:a", rate, "-map_metadata", "-1",
+                  out});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFileInfo(out).size() > 0;
 }
 
-// The tree: Artist NNN/Album NNNN/NN Title.mp3, tagged.
+// The tree: <Small|Rest>/Artist NNNN/Album NNNNN/NN Song N.mp3, tagged; the
+// first tenth of the files under Small, for the memory run over fewer files.
 bool generate(const QString& root, int files) {
-    const QString tone = QFileInfo(root).absolutePath() + QStringLiteral("/tone.mp3");
-    if (!encodeTone(tone)) {
-        std::fprintf(stderr, "ffmpeg could not make the tone\n");
+    const QString scratch = QFileInfo(root).absolutePath();
+    const QStringList tones = {scratch + "/tone-a.mp3", scratch + "/tone-b.mp3",
+                               scratch + "/tone-c.mp3"};
+    if (!encodeTone(tones[0], "0.3", "128k", "2") || !encodeTone(tones[1], "0.5", "192k", "2") ||
+        !encodeTone(tones[2], "0.4", "96k", "1")) {
+        std::fprintf(stderr, "ffmpeg could not make the tones\n");
         return false;
     }
     QByteArray cover(2048, '\0');
@@ -64,20 +92,23 @@ bool generate(const QString& root, int files) {
     for (char& c : cover) {
         c = char(random.bounded(256));
     }
+    const int small = files / 10;
     for (int i = 0; i < files; ++i) {
-        const int album = i % 500;
-        const int artist = album % 100;
-        const int track = i / 500 + 1;
-        const QString folder = QStringLiteral("%1/Artist %2/Album %3")
-                                   .arg(root)
-                                   .arg(artist, 3, 10, QLatin1Char('0'))
-                                   .arg(album, 4, 10, QLatin1Char('0'));
+        const int album = i / 10;
+        const int artist = album / 5;
+        const int track = i % 10 + 1;
+        const QString folder = QStringLiteral("%1/%2/Artist %3/Album %4")
+                                   .arg(root, i < small ? "Small" : "Rest")
+                                   .arg(artist, 4, 10, QLatin1Char('0'))
+                                   .arg(album, 5, 10, QLatin1Char('0'));
         const QString file = QStringLiteral("%1/%2 Song %3.mp3")
                                  .arg(folder)
                                  .arg(track, 2, 10, QLatin1Char('0'))
                                  .arg(i);
-        QDir().mkpath(folder);
-        if (!QFile::copy(tone, file)) {
+        if (track == 1) {
+            QDir().mkpath(folder);
+        }
+        if (!QFile::copy(tones[i % 3], file)) {
             return false;
         }
         TagLib::MPEG::File mp3(QFile::encodeName(file).constData());
@@ -98,8 +129,20 @@ bool generate(const QString& root, int files) {
             return false;
         }
     }
-    QFile::remove(tone);
+    for (const QString& tone : tones) {
+        QFile::remove(tone);
+    }
     return true;
+}
+
+QStringList musicFiles(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(it.next());
+    }
+    files.sort();
+    return files;
 }
 
 // TagLib alone: the same walk, and the same tags and audio properties read.
@@ -131,121 +174,167 @@ int readWithTagLib(const QString& root, std::uint64_t* sink) {
     return files;
 }
 
-struct PopulateRun {
-    double ms = 0;
-    PopulateSummary summary;
-};
-
-// Populate into a new catalogue in a folder of its own; the catalogue's
-// creation is not timed.
-PopulateRun populateOnce(const QString& root) {
-    QTemporaryDir work;
-    const QString saved = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    vora::resetServer();
-    PopulateRun run;
-    if (MYDATABASE()) {
-        const Clock::time_point start = Clock::now();
-        run.summary = POPULATE_FOLDER(root);
-        run.ms = msSince(start);
-    }
-    vora::resetServer();
-    QDir::setCurrent(saved);
-    return run;
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
-// A first run, then a rescan with nothing changed and one with every
-// hundredth file retagged, in one catalogue: the rescans' times as
-// fractions of the first run's.
-struct RescanFigures {
-    double first = 0, unchanged = 0, retagged = 0;
-    int updated = 0;
-};
+// ---- The child: one run of Populate in the catalogue of its working folder.
 
-RescanFigures rescans(const QString& root) {
-    QTemporaryDir work;
-    const QString saved = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    vora::resetServer();
-    RescanFigures figures;
-    if (MYDATABASE()) {
-        Clock::time_point start = Clock::now();
-        POPULATE_FOLDER(root);
-        figures.first = msSince(start);
-        start = Clock::now();
-        POPULATE_FOLDER(root);
-        figures.unchanged = msSince(start);
-        QStringList files;
-        QDirIterator it(root, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            files.append(it.next());
-        }
-        files.sort();
-        for (qsizetype i = 0; i < files.size(); i += 100) {
-            const QByteArray name = QFile::encodeName(files.at(i));
-            TagLib::FileRef ref(name.constData());
-            ref.tag()->setTitle(tagText(QStringLiteral("Retagged %1").arg(i)));
-            ref.save();
-        }
-        start = Clock::now();
-        figures.updated = POPULATE_FOLDER(root).updated;
-        figures.retagged = msSince(start);
-    }
-    vora::resetServer();
-    QDir::setCurrent(saved);
-    return figures;
+void printResult(double ms, const PopulateSummary& s, int statements) {
+    std::printf("RESULT %.3f %ld %d %d %d %d %d %d\n", ms, peakRssKb(), s.added, s.present,
+                s.updated, s.skipped, s.failed ? 1 : 0, statements);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    int files = 5000;
-    QString folder;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--files") && i + 1 < argc) {
-            files = std::atoi(argv[++i]);
-        } else {
-            folder = arg;
-        }
-    }
-    QTemporaryDir scratch;
-    const QString root = (folder.isEmpty() ? scratch.path() : folder) + QStringLiteral("/music");
-    QDir(root).removeRecursively();
-    QDir().mkpath(root);
-    std::printf("Generating %d MP3 files in %s ...\n", files, qPrintable(root));
-    std::fflush(stdout);
-    const Clock::time_point made = Clock::now();
-    if (!generate(root, files)) {
-        std::fprintf(stderr, "could not generate the files\n");
+int childRun(const QString& root, const QString& work) {
+    QDir::setCurrent(work);
+    if (!MYDATABASE()) {
         return 1;
     }
-    std::printf("generated in %.1f s\n", msSince(made) / 1000.0);
+    int statements = 0;
+    ScopedInstall counting(vora::setStatementObserver, [&](const QString&) { ++statements; });
+    const Clock::time_point start = Clock::now();
+    const PopulateSummary summary = POPULATE_FOLDER(root);
+    const double ms = msSince(start);
+    printResult(ms, summary, statements);
+    return 0;
+}
 
-    std::uint64_t sink = 0;
-    readWithTagLib(root, &sink);  // warm the page cache for both sides
-
-    std::vector<double> populateMs;
-    std::vector<double> taglibMs;
-    bool ok = true;
-    const auto taglibSide = [&] {
+// Through the program's own window: the button's action with the folder
+// dialog answered, timed from the click to the summary box.
+int childWindow(const QString& root, const QString& work) {
+    QDir::setCurrent(work);
+    platform::installQtPlatform();
+    platform::MessageRecorder boxes;
+    platform::ProgramEndRecorder ends;
+    platform::DialogRecorder dialogs;
+    if (!startProgram()) {
+        return 1;
+    }
+    dialogs.answerNext(root);
+    double ms = 0;
+    QTimer::singleShot(0, [&] {
         const Clock::time_point start = Clock::now();
-        const int read = readWithTagLib(root, &sink);
-        taglibMs.push_back(msSince(start));
-        ok = ok && read == files;
-    };
-    const auto populateSide = [&] {
-        const PopulateRun run = populateOnce(root);
-        populateMs.push_back(run.ms);
-        if (run.summary.added != files || run.summary.skipped != 0 || run.summary.failed) {
-            std::fprintf(stderr, "Populate added %d of %d files (%d skipped)\n", run.summary.added,
-                         files, run.summary.skipped);
-            ok = false;
+        POPULATE_DATABASE();
+        ms = msSince(start);
+        stopProgram();
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    const QString box = boxes.count() > 0 ? boxes.entries().first().text : QString();
+    const int added = box.section(QStringLiteral("Added: "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    PopulateSummary summary;
+    summary.added = added;
+    printResult(ms, summary, 0);
+    return 0;
+}
+
+// ---- The parent.
+
+struct ChildResult {
+    bool ok = false;
+    double ms = 0;
+    double rssMb = 0;
+    int added = 0, present = 0, updated = 0, skipped = 0, statements = 0;
+    bool failed = false;
+};
+
+ChildResult runChild(const QString& mode, const QString& root, const QString& work) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("DISPLAY"))) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {mode, root, work});
+    ChildResult r;
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        return r;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("RESULT ")) {
+            continue;
         }
-    };
-    constexpr int kPairs = 5;
-    for (int pair = 0; pair < kPairs; ++pair) {
+        const QList<QByteArray> f = line.mid(7).split(' ');
+        if (f.size() < 8) {
+            return r;
+        }
+        r.ms = f[0].toDouble();
+        r.rssMb = f[1].toDouble() / 1024.0;
+        r.added = f[2].toInt();
+        r.present = f[3].toInt();
+        r.updated = f[4].toInt();
+        r.skipped = f[5].toInt();
+        r.failed = f[6].toInt() != 0;
+        r.statements = f[7].toInt();
+        r.ok = !r.failed;
+    }
+    return r;
+}
+
+// A first run into a new catalogue.
+ChildResult populateOnce(const QString& mode, const QString& root) {
+    QTemporaryDir work;
+    return runChild(mode, root, work.path());
+}
+
+// Keeps the other core busy while it lives.
+class BusyCore {
+public:
+    BusyCore()
+        : thread_([this] {
+              std::uint64_t n = 0;
+              while (!stop_.load(std::memory_order_relaxed)) {
+                  n = n * 6364136223846793005ULL + 1;
+              }
+              sink_.store(n);
+          }) {}
+    ~BusyCore() {
+        stop_.store(true);
+        thread_.join();
+    }
+    BusyCore(const BusyCore&) = delete;
+    BusyCore& operator=(const BusyCore&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> sink_{0};
+    std::thread thread_;
+};
+
+struct Figures {
+    double taglib = 0, populate = 0;
+    ChildResult first, unchanged, retagged;
+};
+
+const char* verdict(bool held) {
+    return held ? "held" : "MISSED";
+}
+
+// The pairs, then the rescans in one catalogue: a first run, one with
+// nothing changed, one after every hundredth file was retagged.
+bool measure(const QString& root, int files, int pairs, const QString& retagMark,
+             Figures* out) {
+    std::uint64_t sink = 0;
+    std::vector<double> populateMs, taglibMs;
+    bool ok = true;
+    for (int pair = 0; pair < pairs; ++pair) {
+        const auto taglibSide = [&] {
+            const Clock::time_point start = Clock::now();
+            ok = readWithTagLib(root, &sink) == files && ok;
+            taglibMs.push_back(msSince(start));
+        };
+        const auto populateSide = [&] {
+            const ChildResult run = populateOnce(QStringLiteral("--child-run"), root);
+            populateMs.push_back(run.ms);
+            if (!run.ok || run.added != files || run.skipped != 0) {
+                std::fprintf(stderr, "Populate added %d of %d files (%d skipped)\n", run.added,
+                             files, run.skipped);
+                ok = false;
+            }
+        };
         if (pair % 2 == 0) {
             taglibSide();
             populateSide();
@@ -254,28 +343,142 @@ int main(int argc, char** argv) {
             taglibSide();
         }
     }
-    const double populate = bench::median(populateMs);
-    const double taglib = bench::median(taglibMs);
-    const double ratio = taglib > 0 ? populate / taglib : 0;
-    std::printf("\n%-28s %10s %14s\n", "", "median ms", "files/second");
-    std::printf("%-28s %10.1f %14.0f\n", "TagLib alone", taglib, files / (taglib / 1000.0));
-    std::printf("%-28s %10.1f %14.0f\n", "Populate (SQLite)", populate,
-                files / (populate / 1000.0));
-    std::printf("\nratio Populate / TagLib: %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "held" : "MISSED");
-    std::printf("%d pairs, sides alternating; sink %llu\n", kPairs,
-                static_cast<unsigned long long>(sink));
+    out->taglib = bench::median(taglibMs);
+    out->populate = bench::median(populateMs);
 
-    // Last: it retags files of the tree.
-    const RescanFigures again = rescans(root);
-    const double unchanged = again.first > 0 ? again.unchanged / again.first : 0;
-    const double retagged = again.first > 0 ? again.retagged / again.first : 0;
-    std::printf(
-        "\nfirst run %.1f ms; rescan, nothing changed: %.1f ms, %.1f %% of it (target "
-        "at most 5 %%): %s\n",
-        again.first, again.unchanged, unchanged * 100, unchanged <= 0.05 ? "held" : "MISSED");
-    std::printf("rescan, %d files retagged: %.1f ms, %.1f %% of it (target at most 10 %%): %s\n",
-                again.updated, again.retagged, retagged * 100,
-                retagged <= 0.10 ? "held" : "MISSED");
+    QTemporaryDir work;
+    out->first = runChild(QStringLiteral("--child-run"), root, work.path());
+    out->unchanged = runChild(QStringLiteral("--child-run"), root, work.path());
+    const QStringList all = musicFiles(root);
+    for (qsizetype i = 0; i < all.size(); i += 100) {
+        TagLib::FileRef ref(QFile::encodeName(all.at(i)).constData());
+        ref.tag()->setTitle(tagText(QStringLiteral("Retagged %1 %2").arg(retagMark).arg(i)));
+        ref.save();
+    }
+    out->retagged = runChild(QStringLiteral("--child-run"), root, work.path());
+    const int expectRetagged = int((all.size() + 99) / 100);
+    return ok && out->first.added == files && out->unchanged.present == files &&
+           out->retagged.updated == expectRetagged;
+}
+
+void report(const char* load, int files, const Figures& f) {
+    const double ratio = f.taglib > 0 ? f.populate / f.taglib : 0;
+    const double unchanged = f.first.ms > 0 ? f.unchanged.ms / f.first.ms : 0;
+    const double retagged = f.first.ms > 0 ? f.retagged.ms / f.first.ms : 0;
+    std::printf("\n-- the other core %s --\n", load);
+    std::printf("%-34s %10s %14s\n", "", "median ms", "files/second");
+    std::printf("%-34s %10.1f %14.0f\n", "TagLib alone", f.taglib, files / (f.taglib / 1000.0));
+    std::printf("%-34s %10.1f %14.0f\n", "Populate first run (SQLite)", f.populate,
+                files / (f.populate / 1000.0));
+    std::printf("ratio Populate / TagLib: %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
+                verdict(ratio <= kTargetRatio));
+    std::printf("first run %.1f ms, %d statements\n", f.first.ms, f.first.statements);
+    std::printf("rescan, nothing changed: %.1f ms, %.2f %% of it (target at most %.0f %%): %s; "
+                "%d statements\n",
+                f.unchanged.ms, unchanged * 100, kTargetUnchanged * 100,
+                verdict(unchanged <= kTargetUnchanged), f.unchanged.statements);
+    std::printf("rescan, %d files retagged: %.1f ms, %.2f %% of it (target at most %.0f %%): %s; "
+                "%d statements\n",
+                f.retagged.updated, f.retagged.ms, retagged * 100, kTargetRetagged * 100,
+                verdict(retagged <= kTargetRetagged), f.retagged.statements);
+}
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && (qstrcmp(argv[1], "--child-run") == 0 || qstrcmp(argv[1], "--child-window") == 0)) {
+        const bool window = qstrcmp(argv[1], "--child-window") == 0;
+        const QString root = QString::fromLocal8Bit(argv[2]);
+        const QString work = QString::fromLocal8Bit(argv[3]);
+        if (window) {
+            QApplication app(argc, argv);
+            return childWindow(root, work);
+        }
+        QCoreApplication app(argc, argv);
+        return childRun(root, work);
+    }
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
+    int files = 100000;
+    int pairs = 0;
+    QString folder;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--files") && i + 1 < argc) {
+            files = std::atoi(argv[++i]);
+        } else if (arg == QLatin1String("--pairs") && i + 1 < argc) {
+            pairs = std::atoi(argv[++i]);
+        } else {
+            folder = arg;
+        }
+    }
+    if (pairs <= 0) {
+        pairs = files > 20000 ? 3 : 5;
+    }
+    QTemporaryDir scratch;
+    const QString base = folder.isEmpty() ? scratch.path() : QDir(folder).absolutePath();
+    const QString root = base + QStringLiteral("/music-%1").arg(files);
+    const QString made = root + QStringLiteral(".done");
+    if (!QFile::exists(made)) {
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        std::printf("Generating %d MP3 files in %s ...\n", files, qPrintable(root));
+        std::fflush(stdout);
+        const Clock::time_point start = Clock::now();
+        if (!generate(root, files)) {
+            std::fprintf(stderr, "could not generate the files\n");
+            return 1;
+        }
+        QFile(made).open(QIODevice::WriteOnly);
+        std::printf("generated in %.1f s\n", msSince(start) / 1000.0);
+    } else {
+        std::printf("Using the %d files in %s\n", files, qPrintable(root));
+    }
+    std::printf("load average at start: %.2f (%u cores)\n", loadAverage(),
+                std::thread::hardware_concurrency());
+    std::uint64_t sink = 0;
+    readWithTagLib(root, &sink);  // the page cache warmed for both sides
+
+    bool ok = true;
+    Figures idle, busy;
+    ok = measure(root, files, pairs, QStringLiteral("idle"), &idle) && ok;
+    report("idle", files, idle);
+    std::printf("load average: %.2f\n", loadAverage());
+    {
+        const BusyCore spinning;
+        ok = measure(root, files, pairs, QStringLiteral("busy"), &busy) && ok;
+    }
+    report("busy (a spinning thread)", files, busy);
+    std::printf("load average: %.2f\n", loadAverage());
+
+    // Peak memory of a first run over a tenth of the files and over all.
+    const ChildResult few = populateOnce(QStringLiteral("--child-run"), root + "/Small");
+    const ChildResult many = populateOnce(QStringLiteral("--child-run"), root);
+    std::printf("\npeak memory (ru_maxrss) of a first run: %d files %.1f MB, %d files %.1f MB "
+                "(%.2f kB a file more)\n",
+                few.added, few.rssMb, many.added, many.rssMb,
+                many.added > few.added
+                    ? (many.rssMb - few.rssMb) * 1024.0 / double(many.added - few.added)
+                    : 0.0);
+    std::printf("peak memory of the rescans: nothing changed %.1f MB, 1 %% retagged %.1f MB\n",
+                idle.unchanged.rssMb, idle.retagged.rssMb);
+
+    // The same first run through the program's window.
+    const ChildResult window = populateOnce(QStringLiteral("--child-window"), root);
+    const ChildResult plain = populateOnce(QStringLiteral("--child-run"), root);
+    std::printf("\nthrough the window (%s): %.1f ms for %d files; without it %.1f ms: %.2f\n",
+                qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", window.ms,
+                window.added, plain.ms, plain.ms > 0 ? window.ms / plain.ms : 0.0);
+    std::printf("window / TagLib alone: %.2f (target at most %.1f): %s\n",
+                idle.taglib > 0 ? window.ms / idle.taglib : 0.0, kTargetRatio,
+                verdict(idle.taglib > 0 && window.ms / idle.taglib <= kTargetRatio));
+    std::printf("%d pairs a load, sides alternating; load average at the end %.2f; sink %llu\n",
+                pairs, loadAverage(), static_cast<unsigned long long>(sink));
+    ok = ok && window.added == files;
     return ok ? 0 : 1;
 }

@@ -154,7 +154,9 @@ TEST_F(LiteralModeTest, AStatementMeansTheSameTextAfterTheServerCameBackInTheOth
         EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.last().text.toStdString() : "");
 
         // Populate: the server comes back in the first mode between two
-        // files, while the run holds its literals.
+        // files, in the middle of the run's transaction.  What the lost
+        // session held is gone: the run stops and says so, and the next
+        // run, which composes its literals on the new session, stores both.
         const QString folder = QDir(music.path()).filePath(plainFirst ? "one" : "two");
         QString error;
         ASSERT_TRUE(writeTone("flac", folder + "/a.flac", &error)) << error.toStdString();
@@ -171,7 +173,15 @@ TEST_F(LiteralModeTest, AStatementMeansTheSameTextAfterTheServerCameBackInTheOth
                 return true;
             });
         EXPECT_TRUE(restarted);
-        EXPECT_FALSE(summary.failed) << populateSummaryText(summary).toStdString();
+        EXPECT_TRUE(summary.failed) << populateSummaryText(summary).toStdString();
+        EXPECT_EQ(summary.added, 0);
+        const PopulateSummary again = POPULATE_FOLDER(folder);
+        EXPECT_FALSE(again.failed) << populateSummaryText(again).toStdString();
+        EXPECT_EQ(again.added, 2);
+        EXPECT_EQ(mariaDb().scalar("SELECT COUNT(*) FROM `" + database +
+                                   "`.Music WHERE Artist_Code NOT IN (SELECT Artist_Code FROM `" +
+                                   database + "`.Artist)"),
+                  "0");
 
         EXPECT_EQ(canarySightings(), QStringList());
         const QStringList names = artistNames();

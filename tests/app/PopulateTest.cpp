@@ -383,6 +383,35 @@ TEST_P(PopulateButtonTest, CancelStopsTheRun) {
     expectConsistent();
 }
 
+// The window shows the walk from its first folder, and Cancel stops it
+// there: nothing was asked of the catalogue, nothing is stored.
+TEST_P(PopulateButtonTest, TheWalkIsShownAndCancelStopsIt) {
+    ASSERT_TRUE(startProgram());
+    platform::DialogRecorder dialogs;
+    dialogs.answerNext(root);
+    QString shown;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!platform::isWindowDefined(kPopulateWindow)) {
+            return;
+        }
+        const QString done = platform::getProperty(kPopulateWindow, "Lbl_Done", "Value").toText();
+        if (done.startsWith("Looking for music files... ")) {
+            watcher.stop();
+            shown = done;
+            qobject_cast<QAbstractButton*>(platform::findControl(kPopulateWindow, "Btn_Cancel"))
+                ->click();
+        }
+    });
+    watcher.start(0);
+    POPULATE_DATABASE();
+    EXPECT_EQ(shown, "Looking for music files... 0 found in 1 folder");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.endsWith("Cancelled after 0 of 0 files."))
+        << boxes.last().text.toStdString();
+    EXPECT_EQ(count("Music"), 0);
+}
+
 // More skipped files than the box lists: the box says where the report
 // is, and the report names every one of them with its path and reason.
 TEST_P(PopulateButtonTest, TheReportListsEverySkippedFile) {

@@ -1,0 +1,310 @@
+#include <QFileInfo>
+
+#include "app/Catalogue.h"
+#include "app/PopulateRun.h"
+#include "framework/QueryLayer.h"
+
+namespace populate_run {
+
+bool Populator::flush() {
+    if (pending_.isEmpty()) {
+        return writeStamps();
+    }
+    const QString insert = QStringLiteral(
+        "INSERT INTO Music(Music_Title,Artist_Code,My_Rating,Genre_Code,Album_Code,"
+        "Album_Track,Year,Bitrate,FileType,Stereo,Quality,Composer,Path_Code,"
+        "Filename,Date_Registration,Comment) VALUES ");
+    const QList<PendingRow> rows = std::exchange(pending_, {});
+    QStringList values;
+    for (const PendingRow& row : rows) {
+        values.append(row.values);
+    }
+    if (server_->QueryExecute(insert + values.join(QLatin1Char(',')) + QLatin1Char(';')).toBool()) {
+        written_ += int(rows.size());
+        for (const PendingRow& row : rows) {
+            newStamps_.append(row.stamp);
+        }
+        return writeStamps();
+    }
+    const QString together = errors_.take();
+    if (!batchAlive()) {
+        summary_.pending -= int(rows.size());
+        fail(together);
+        return false;
+    }
+    // One row may spoil the statement: each alone, to keep the others.  A
+    // row the catalogue refuses while it still takes the others is skipped.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PendingRow& row = rows.at(i);
+        if (server_->QueryExecute(insert + row.values + QLatin1Char(';')).toBool()) {
+            ++written_;
+            newStamps_.append(row.stamp);
+            continue;
+        }
+        const QString why = errors_.take();
+        --summary_.pending;
+        if (!batchAlive()) {
+            summary_.pending -= int(rows.size() - i - 1);
+            fail(why);
+            return false;
+        }
+        skip(row.file, QStringLiteral("the catalogue refused it: ") + why);
+    }
+    return writeStamps();
+}
+
+bool Populator::beginBatch() {
+    batch_.emplace(*server_->_oDbConnection_);
+    if (!batch_->active()) {
+        batch_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool Populator::commitBatch() {
+    const bool stored = batch_ && batch_->commit();
+    batch_.reset();
+    if (!stored) {
+        forgetBatch();
+        fail(errors_.take());
+        return false;
+    }
+    // Only now are they stored.
+    summary_.added += written_;
+    summary_.updated += rewritten_;
+    summary_.pending -= written_ + rewritten_;
+    written_ = 0;
+    rewritten_ = 0;
+    return true;
+}
+
+void Populator::rollbackBatch() {
+    batch_.reset();
+    errors_.take();
+    forgetBatch();
+}
+
+bool Populator::batchAlive() {
+    DbConnection* connection = server_->_oDbConnection_.get();
+    if (!connection->inTransaction()) {
+        return false;
+    }
+    if (server_->_cMotor_ == QLatin1String("SQLITE")) {
+        return true;
+    }
+    const bool answered = !connection->select(QStringLiteral("SELECT 1")).toList().isEmpty();
+    errors_.take();
+    return answered;
+}
+
+void Populator::forgetBatch() {
+    written_ = 0;
+    rewritten_ = 0;
+    newStamps_.clear();
+    stamps_.clear();
+}
+
+void Populator::loadFolders(const QString& root) {
+    // The root and the folders under it: their names begin with the root
+    // and a separator, which sort between these two bounds (the byte after
+    // '/' is '0'), compared exactly on both engines.  The folders' names
+    // come once, their files by the folder's code: a long name is not read
+    // again for every file, and every cell keeps its column's type.
+    const QString under = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    const QString beyond = under.chopped(1) + QLatin1Char('0');
+    const QString within = QStringLiteral(" WHERE Path.Path_Name = ") + exactLiteral(root) +
+                           QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
+                           QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) +
+                           QLatin1Char(')');
+    QHash<qint64, QString> names;
+    const Value paths = server_->QueryExecute(
+        QStringLiteral("SELECT Path.Path_Code, Path.Path_Name FROM Path") + within);
+    for (const Value& row : paths.toList()) {
+        const ValueList& cells = row.toList();
+        const QString name = cells.value(1).toText();
+        Folder& folder = folders_[name];
+        if (folder.code == 0) {  // the first of two rows of one name stored before
+            folder.code = numberOf(cells.value(0));
+            names.insert(folder.code, name);
+        }
+    }
+    if (names.isEmpty()) {
+        return;
+    }
+    // The folders are all in now: their places hold while the files go in.
+    QHash<qint64, Folder*> byCode;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        byCode.insert(it.key(), &folders_[it.value()]);
+    }
+    // A file catalogued before stamps were kept has no stamp row: its code
+    // there reads 0 (SQLite gives 0 for a missing number, a server null).
+    const Value files = server_->QueryExecute(
+        QStringLiteral("SELECT Music.Path_Code, Music.Filename, Music.Music_Code, "
+                       "Music_File.Music_Code, Music_File.File_Size, Music_File.File_Time FROM "
+                       "Music JOIN Path ON Music.Path_Code = Path.Path_Code LEFT JOIN Music_File "
+                       "ON Music_File.Music_Code = Music.Music_Code") +
+        within);
+    for (const Value& row : files.toList()) {
+        const ValueList& cells = row.toList();
+        if (Folder* folder = byCode.value(numberOf(cells.value(0)))) {
+            const bool stamped = numberOf(cells.value(3)) != 0;
+            folder->files.insert(
+                cells.value(1).toText(),
+                Known{.code = numberOf(cells.value(2)),
+                      .stamp = stamped ? FileStamp{numberOf(cells.value(4)),
+                                                   numberOf(cells.value(5))}
+                                       : FileStamp{}});
+        }
+    }
+}
+
+bool Populator::ensurePath(const QString& name, Folder& folder) {
+    if (folder.code != 0) {
+        return true;
+    }
+    // The engine gives the new row's code with the INSERT.  It may refuse
+    // it as there already: another user stored it since the run began.
+    const QString insert =
+        QStringLiteral("INSERT INTO Path(Path_Name) VALUES (") + exactLiteral(name) + ");";
+    if (path_->Write(insert)) {
+        folder.code = server_->_oDbConnection_->lastInsertId();
+    } else {
+        const Value rows = path_->Select(QStringLiteral("Path_Code"),
+                                         QStringLiteral("Path_Name=") + exactLiteral(name),
+                                         QStringLiteral("Path_Code"), qint64{1});
+        if (!rows.toList().isEmpty()) {
+            folder.code = numberOf(rows.toList().first().toList().value(0));
+            errors_.take();  // the refusal was no fault
+        }
+    }
+    return folder.code > 0;
+}
+
+bool Populator::storable(const QString& folderName, const QString& fileName,
+                         QString* reason) const {
+    if (pathLength_ && folderName.size() > *pathLength_) {
+        if (reason) {
+            *reason =
+                QStringLiteral("its folder's name is longer than %1 characters").arg(*pathLength_);
+        }
+        return false;
+    }
+    if (fileLength_ && fileName.size() > *fileLength_) {
+        if (reason) {
+            *reason = QStringLiteral("its name is longer than %1 characters").arg(*fileLength_);
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFileTags& tags,
+                                                                   const QString& fileName,
+                                                                   Folder& folder) {
+    const qint64 artist = artists_.codeOf(tags.artist);
+    const qint64 album = albums_.codeOf(tags.album);
+    const qint64 genre = genres_.codeOf(tags.genre);
+    if (artist < 0 || album < 0 || genre < 0) {
+        return std::nullopt;
+    }
+    if (!tags.cover.isEmpty() && album > 0 && !albums_.hasPhoto(album) &&
+        !albums_.setPhoto(album, tags.cover)) {
+        return std::nullopt;
+    }
+    QString title = storedText(tags.title, titleLength_);
+    if (title.isEmpty()) {
+        title = storedText(QFileInfo(fileName).completeBaseName(), titleLength_);
+    }
+    const auto n = [](qint64 number) { return C2SQL(Value(number)); };
+    return QList<std::pair<QString, QString>>{
+        {QStringLiteral("Music_Title"), C2SQL(Value(title))},
+        {QStringLiteral("Artist_Code"), n(artist)},
+        {QStringLiteral("Genre_Code"), n(genre)},
+        {QStringLiteral("Album_Code"), n(album)},
+        {QStringLiteral("Album_Track"), n(tags.track)},
+        {QStringLiteral("Year"), n(ruled(QStringLiteral("Year"), tags.year, years_))},
+        {QStringLiteral("Bitrate"), n(ruled(QStringLiteral("Bitrate"), tags.bitrate, bitrates_))},
+        {QStringLiteral("FileType"), n(musicFileType(fileName))},
+        // Unknown channels keep the form's default, stereo.
+        {QStringLiteral("Stereo"), C2SQL(Value(tags.channels != 1))},
+        {QStringLiteral("Composer"), C2SQL(Value(storedText(tags.composer, composerLength_)))},
+        {QStringLiteral("Path_Code"), n(folder.code)}};
+}
+
+bool Populator::catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
+                          Folder& folder, const FileStamp& stamp) {
+    const std::optional<MusicFileTags>& tags = read.tags;
+    if (!tags) {
+        skip(read.file, read.reason);
+        return true;
+    }
+    const auto row = ensurePath(folderName, folder) ? rowOf(*tags, fileName, folder) : std::nullopt;
+    if (!row) {
+        fail(errors_.take());
+        return false;
+    }
+    QStringList values;
+    for (const auto& [column, value] : *row) {
+        values.append(value);
+    }
+    if (today_.isEmpty()) {  // asked of the engine, so only when a row is new
+        today_ = C2SQL(VORA_DATE());
+    }
+    // In the order of the INSERT's columns.
+    const QStringList ordered = {
+        values[0],     values[1],
+        notEvaluated_, values[2],
+        values[3],     values[4],
+        values[5],     values[6],
+        values[7],     values[8],
+        emptyQuality_, values[9],
+        values[10],    exactLiteral(fileName),
+        today_,        C2SQL(Value(storedText(tags->comment, std::nullopt)))};
+    pending_.append({read.file,
+                     QLatin1Char('(') + ordered.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     NamedStamp{folder.code, exactLiteral(fileName), stamp}});
+    ++summary_.pending;
+    return pending_.size() < kRowsPerInsert || flush();
+}
+
+bool Populator::update(const FileRead& read, const QString& fileName, Folder& folder, qint64 code,
+                       const FileStamp& stamp) {
+    if (!read.tags) {
+        skip(read.file, read.reason);
+        return true;
+    }
+    const auto row = rowOf(*read.tags, fileName, folder);
+    if (!row) {
+        fail(errors_.take());
+        return false;
+    }
+    QStringList sets;
+    for (const auto& [column, value] : *row) {
+        sets.append(column + QLatin1Char('=') + value);
+    }
+    if (!server_
+             ->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
+                            QStringLiteral(" WHERE Music_Code=") + C2SQL(Value(code)))
+             .toBool()) {
+        fail(errors_.take());
+        return false;
+    }
+    stamps_.append(fileStampValues(code, stamp));
+    ++rewritten_;
+    ++summary_.pending;
+    return true;
+}
+
+bool Populator::writeStamps() {
+    const QList<NamedStamp> named = std::exchange(newStamps_, {});
+    const QStringList known = std::exchange(stamps_, {});
+    if ((!named.isEmpty() && !server_->QueryExecute(insertFileStampsByName(named)).toBool()) ||
+        (!known.isEmpty() && !server_->QueryExecute(replaceFileStamps(known)).toBool())) {
+        fail(errors_.take());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace populate_run
