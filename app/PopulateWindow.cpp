@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProgressBar>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -20,6 +19,8 @@
 #include "platform/Windows.h"
 
 namespace {
+
+const QString kBar = QStringLiteral("Bar_Progress");
 
 const QString kTitle = QStringLiteral("Populate The Database");
 // The folder dialog opens on the folder read last.
@@ -57,10 +58,7 @@ void defineProgressWindow(const std::shared_ptr<RunState>& state) {
                            .font = font});
     platform::defineLabel(w, QStringLiteral("Lbl_File"),
                           {.at = {.col = 12, .row = 64, .width = 576, .height = 20}, .font = font});
-    auto* bar = new QProgressBar(platform::findWindow(w));
-    bar->setObjectName(QStringLiteral("Bar_Progress"));
-    bar->setGeometry(12, 92, 576, 22);
-    bar->setRange(0, 0);
+    platform::defineProgressBar(w, kBar, {.at = {.col = 12, .row = 92, .width = 576, .height = 22}});
     const auto cancel = [state] { state->cancelled = true; };
     platform::defineButton(w, QStringLiteral("Btn_Cancel"),
                            {.at = {.col = 488, .row = 130, .width = 100, .height = 32},
@@ -88,11 +86,8 @@ bool showProgress(const std::shared_ptr<RunState>& state, int done, int found,
                           QStringLiteral("%1 of %2").arg(done).arg(found));
     platform::setProperty(w, QStringLiteral("Lbl_File"), QStringLiteral("Value"),
                           file.isEmpty() ? QString() : QDir(state->folder).relativeFilePath(file));
-    if (auto* bar =
-            qobject_cast<QProgressBar*>(platform::findControl(w, QStringLiteral("Bar_Progress")))) {
-        bar->setRange(0, found);
-        bar->setValue(done);
-    }
+    platform::setProperty(w, kBar, QStringLiteral("Maximum"), found);
+    platform::setProperty(w, kBar, QStringLiteral("Value"), done);
     // Between two files: the one click that counts here is Cancel, the
     // window being modal.
     QCoreApplication::processEvents();

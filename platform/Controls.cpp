@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -340,6 +341,18 @@ bool defineSlider(const QString& window, const QString& name, const SliderDef& d
     if (const auto change = desc.onChange) {
         QObject::connect(slider, &QSlider::valueChanged, slider, [change](int v) { change(v); });
     }
+    return true;
+}
+
+bool defineProgressBar(const QString& window, const QString& name, const ProgressBarDef& desc) {
+    QWidget* host = findWindow(window);
+    if (!host) {
+        return false;
+    }
+    auto* bar = new QProgressBar(host);
+    bar->setRange(0, desc.maximum);
+    bar->setValue(desc.value);
+    place(bar, name, desc.at);
     return true;
 }
 

@@ -182,6 +182,15 @@ struct SliderDef {
 };
 bool defineSlider(const QString& window, const QString& name, const SliderDef& desc);
 
+// A progress bar.  "Value" is the steps done, "Maximum" the steps in all (0:
+// a bar that only shows work going on).
+struct ProgressBarDef {
+    Place at{};
+    int maximum = 0;
+    int value = 0;
+};
+bool defineProgressBar(const QString& window, const QString& name, const ProgressBarDef& desc);
+
 // ---- Buttons -------------------------------------------------------------
 
 // A push button: a caption, a picture, or a picture above its caption.

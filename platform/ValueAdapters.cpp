@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -33,7 +34,7 @@ struct Registration {
 
 // A class's variants come before the class.  A plain widget (a window, a
 // container) has none: only the common properties.
-const std::array<Registration, 20> kRegistry{{
+const std::array<Registration, 21> kRegistry{{
     {&QLineEdit::staticMetaObject, kNumberMask, &numberMaskAdapter},
     {&QLineEdit::staticMetaObject, kTextMask, &textMaskAdapter},
     {&QLineEdit::staticMetaObject, nullptr, &lineEditAdapter},
@@ -42,6 +43,7 @@ const std::array<Registration, 20> kRegistry{{
     {&QListWidget::staticMetaObject, nullptr, &listWidgetAdapter},
     {&QSpinBox::staticMetaObject, nullptr, &spinBoxAdapter},
     {&QAbstractSlider::staticMetaObject, nullptr, &sliderAdapter},
+    {&QProgressBar::staticMetaObject, nullptr, &progressBarAdapter},
     {&QDateEdit::staticMetaObject, nullptr, &dateEditAdapter},
     {&QCheckBox::staticMetaObject, nullptr, &checkBoxAdapter},
     {&QPushButton::staticMetaObject, kCheckButton, &checkButtonAdapter},

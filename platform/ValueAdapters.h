@@ -58,6 +58,7 @@ extern const ValueAdapter comboBoxAdapter;
 extern const ValueAdapter listWidgetAdapter;
 extern const ValueAdapter spinBoxAdapter;
 extern const ValueAdapter sliderAdapter;
+extern const ValueAdapter progressBarAdapter;
 extern const ValueAdapter dateEditAdapter;
 extern const ValueAdapter checkBoxAdapter;
 extern const ValueAdapter labelAdapter;

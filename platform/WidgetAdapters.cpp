@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -410,6 +411,30 @@ bool setSlider(QWidget* w, const QString& property, const Value& value) {
     return true;
 }
 
+bool getProgressBar(QWidget* w, const QString& property, const Value&, Value& result) {
+    const auto* bar = as<QProgressBar>(w);
+    if (is(property, "Value")) {
+        result = Value(bar->value());
+    } else if (is(property, "Maximum")) {
+        result = Value(bar->maximum());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool setProgressBar(QWidget* w, const QString& property, const Value& value) {
+    auto* bar = as<QProgressBar>(w);
+    if (is(property, "Value")) {
+        bar->setValue(intOf(value));
+    } else if (is(property, "Maximum")) {
+        bar->setRange(0, intOf(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool getDateEdit(QWidget* w, const QString& property, const Value&, Value& result) {
     if (!is(property, "Value")) {
         return false;
@@ -533,6 +558,7 @@ const ValueAdapter comboBoxAdapter{getComboBox, setComboBox, setComboItem};
 const ValueAdapter listWidgetAdapter{getListWidget, setListWidget, setListItem};
 const ValueAdapter spinBoxAdapter{getSpinBox, setSpinBox};
 const ValueAdapter sliderAdapter{getSlider, setSlider};
+const ValueAdapter progressBarAdapter{getProgressBar, setProgressBar};
 const ValueAdapter dateEditAdapter{getDateEdit, setDateEdit};
 const ValueAdapter checkBoxAdapter{getCheckBox, setCheckBox};
 const ValueAdapter labelAdapter{getLabel, setLabel};

@@ -21,10 +21,6 @@ allowed() {
     esac
 }
 
-# Files that still hold a widget above the platform layer, each to move
-# behind a platform function; the list only ever shrinks.
-pending_widgets="app/PopulateWindow.cpp"
-
 status=0
 for layer in support framework platform forms print browse app; do
     ok=" $(allowed "$layer") "
@@ -47,8 +43,6 @@ for layer in support framework; do
 done
 for layer in forms print browse app; do
     while IFS= read -r hit; do
-        file=${hit%%:*}
-        [[ " $pending_widgets " == *" $file "* ]] && continue
         echo "layer: widget class above platform/: $hit"
         status=1
     done < <(grep -rnE "$widgets" "$layer" --include='*.h' --include='*.cpp' | grep -v '^\S*:[0-9]*:\s*//' || true)

@@ -124,6 +124,7 @@ TEST_F(ControlsTest, PropertiesAdaptToEachKindOfControl) {
     defineButton(w, "Btn", {.at = {10, 190, 75, 40}, .caption = "Refresh"});
     defineImage(w, "Img", {.at = {300, 10, 70, 70}, .picture = photo});
     defineSlider(w, "Slider", {.at = {100, 130, 150, 20}, .maximum = 0});
+    defineProgressBar(w, "Bar", {.at = {100, 160, 150, 20}});
     defineGrid(w, "Grid",
                {.at = {300, 100, 250, 200},
                 .headers = {"Code", "Title"},
@@ -170,6 +171,8 @@ TEST_F(ControlsTest, PropertiesAdaptToEachKindOfControl) {
         {"Slider", "Value", {}, 1500, 1500},
         {"Slider", "Value", {}, 2500, 2000},
         {"Slider", "Pressed", {}, {}, false},
+        {"Bar", "Maximum", {}, 300, 300},
+        {"Bar", "Value", {}, 120, 120},
         {"", "Caption", {}, "Browse", "Browse"},
         {"", "Width", {}, {}, 600},
         {"Nowhere", "Value", {}, "x", {}, false},
