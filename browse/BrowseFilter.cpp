@@ -4,6 +4,7 @@
 
 #include "browse/BrowseColumns.h"
 #include "browse/BrowseQuery.h"
+#include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/VoraTable.h"
 #include "platform/Messages.h"
@@ -158,9 +159,10 @@ SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPo
     // The count that decides whether anything matched is the one the page
     // shows: counting again would double the cost of every search.
     std::optional<qint64> matched;
+    const vora::CancelScope cancel;
     if (!outcome.filter.isEmpty()) {
         matched = DOSELECT(table, outcome.filter, true).toInt();
-        if (*matched == 0) {
+        if (*matched == 0 && !cancel.cancelled()) {
             platform::MsgExclamation(QStringLiteral("Not Found Filtering"),
                                      QStringLiteral("Search"));
             outcome.filter.clear();
