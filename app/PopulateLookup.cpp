@@ -3,6 +3,7 @@
 #include "app/CatalogueCallbacks.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
+#include "support/LookupNames.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ QString storedName(const QString& tag, std::optional<int> length) {
 }
 
 QString nameKey(const QString& name) {
-    return name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
+    return support::nameKey(name);  // as the forms match them
 }
 
 Lookup::Lookup(VORA* server, const QString& tableName, const QString& photoField)

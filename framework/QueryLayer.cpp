@@ -18,9 +18,10 @@ vora::CancelScope* innermostScope = nullptr;
 // Events are let through in the middle of a statement.
 bool keepingAlive = false;
 
-// A statement quicker than this never begins a task; the box itself shows
-// only once the work has lasted about a second.
-constexpr qint64 kQuietMs = 200;
+// A statement quicker than this never begins a task, and nothing else runs
+// while it works: a timer firing in the middle of a statement could find a
+// window half made.  Past it, the box with Cancel shows at once.
+constexpr qint64 kQuietMs = 1000;
 
 // Keeps the screen alive while one statement runs and lets the user stop
 // it: the engine asks stop() every few milliseconds.  Work already under a

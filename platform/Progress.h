@@ -21,8 +21,9 @@ public:
     // Called often, so it must be cheap when there is nothing to do.
     virtual void pulse() = 0;
     virtual void end() = 0;
-    // Work the user may stop, of no known length: the box offers Cancel.  A
-    // sink without a Cancel button begins it like any other work.
+    // Work the user may stop, of no known length, begun once it has lasted
+    // long enough to show: the box offers Cancel and shows at the first
+    // pulse.  A sink without a Cancel button begins it like any other work.
     virtual void beginCancellable(const QString& title, const QString& text) {
         begin(title, text, 0);
     }

@@ -77,7 +77,7 @@ void QtProgressSink::pulse() {
         return;
     }
     sinceEvents_.start();
-    if (since_.isValid() && since_.elapsed() >= kShowAfterMs) {
+    if (since_.isValid() && (cancellable_ || since_.elapsed() >= kShowAfterMs)) {
         since_.invalidate();  // shown once: a box the user closed stays closed
         dialog_->show();
     }

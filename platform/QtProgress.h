@@ -3,8 +3,9 @@
 // The program's progress box, over Qt Widgets: a QProgressDialog that shows
 // only once the work has lasted a second, so quick work (the usual case)
 // never flashes a box.  Work that cannot be stopped gets a window-modal box
-// without a cancel button; work that can, an application-modal one whose
-// Cancel (or Escape) is the only input the program takes meanwhile.
+// without a cancel button; work that can (begun only once it has lasted,
+// so shown at once), an application-modal one whose Cancel (or Escape) is
+// the only input the program takes meanwhile.
 
 #include <QElapsedTimer>
 

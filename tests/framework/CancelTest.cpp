@@ -59,7 +59,8 @@ TEST_P(CancelTest, CancelStopsASlowReadQuietlyAndTheConnectionWorksAfterwards) {
     EXPECT_EQ(progress.tasks.first().title, "Please wait");
     EXPECT_EQ(progress.tasks.first().text, "Reading the catalogue...");
     EXPECT_TRUE(progress.tasks.first().ended);
-    // Not a second was waited for nothing: the box began after a moment.
+    // The box began after about a second, and Cancel ended the wait.
+    EXPECT_GE(whole.elapsed(), 1000);
     EXPECT_LT(whole.elapsed(), kWithinAMomentMs);
 
     EXPECT_FALSE(VORA_SERVER()->_oDbConnection_->inTransaction());
@@ -113,9 +114,9 @@ TEST_P(CancelTest, AStatementLeftToRunKeepsItsResult) {
     platform::CancellingProgress progress(-1);
     const QString counted =
         pick(QStringLiteral("SELECT count(*) FROM (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
-                            "SELECT n + 1 FROM c WHERE n < 3000000) SELECT n FROM c)"),
-             QStringLiteral("SELECT SLEEP(0.6) + 3000000"));
-    EXPECT_EQ(SQL2VALUE(scalar(counted), "N").toInt(), 3000000);
+                            "SELECT n + 1 FROM c WHERE n < 6000000) SELECT n FROM c)"),
+             QStringLiteral("SELECT SLEEP(1.5) + 6000000"));
+    EXPECT_EQ(SQL2VALUE(scalar(counted), "N").toInt(), 6000000);
     ASSERT_EQ(progress.tasks.size(), 1);
     EXPECT_GT(progress.tasks.first().pulses, 0);
     EXPECT_TRUE(progress.tasks.first().ended);
