@@ -95,7 +95,8 @@ void declarePictureTable(VORA* server, const QString& table, const QString& desc
                   .len = 60,
                   .notNull = true,
                   .header = QStringLiteral("Name"),
-                  .grid = true});
+                  .grid = true,
+                  .lookupName = true});
     t->Add_Field(musicCountField(table));
     t->Add_Field(photoField(table + QStringLiteral("_Photo"), photoTip));
     server->Add_Index_Table(QStringLiteral("I_") + table + QStringLiteral("_Name"),
@@ -118,7 +119,8 @@ void declareGenre(VORA* server) {
                   .len = 30,
                   .notNull = true,
                   .header = QStringLiteral("Description of Genre"),
-                  .grid = true});
+                  .grid = true,
+                  .lookupName = true});
     t->Add_Field(musicCountField(QStringLiteral("Genre")));
     server->Add_Index_Table(QStringLiteral("I_Genre_Name"), QStringLiteral("Genre_Name"), true);
     addSearchIndex(server, QStringLiteral("I_Genre_Name_Search"), QStringLiteral("Genre_Name"));

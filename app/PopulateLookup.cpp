@@ -4,6 +4,7 @@
 #include "app/WriteErrors.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
+#include "support/LookupNames.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ QString storedName(const QString& tag, std::optional<int> length) {
 }
 
 QString nameKey(const QString& name) {
-    return name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
+    return support::nameKey(name);  // as the forms match them
 }
 
 Lookup::Lookup(VORA* server, WriteErrors& errors, const QString& tableName,

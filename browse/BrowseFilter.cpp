@@ -9,6 +9,7 @@
 #include "browse/BrowseKeyPaging.h"
 #include "browse/BrowseQuery.h"
 #include "framework/SearchKeys.h"
+#include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
@@ -184,9 +185,10 @@ SearchOutcome searchWith(VORA_Table* table, const QString& filter, bool refused)
     // The count that decides whether anything matched is the one the page
     // shows: counting again would double the cost of every search.
     std::optional<qint64> matched;
+    const vora::CancelScope cancel;
     if (!outcome.filter.isEmpty()) {
         matched = DOSELECT(table, outcome.filter, true).toInt();
-        if (*matched == 0) {
+        if (*matched == 0 && !cancel.cancelled()) {
             platform::MsgExclamation(QStringLiteral("Not Found Filtering"),
                                      QStringLiteral("Search"));
             outcome.filter.clear();

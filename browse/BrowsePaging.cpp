@@ -63,7 +63,14 @@ BrowsePage loadPage(VORA_Table* table, const QString& filter, std::optional<qint
     Value items = records > 0 ? readBrowsePage(table, filter, records) : Value(ValueList());
     table->_Grid_Items = items.isList() ? items : Value(ValueList());
     table->_Grid_cWhere = filter;
+    return pageLoaded(table);
+}
 
+BrowsePage pageLoaded(const VORA_Table* table) {
+    const qint64 records = table->_Grid_nRecords.value_or(0);
+    const PageState s =
+        computePageState(records, table->_Grid_nRows_Per_Page.value_or(kDefaultRowsPerPage),
+                         table->_Grid_nPage_Current.value_or(1));
     BrowsePage page;
     page.recordsText = ZNTRIM(Value(records));
     page.pageText = ZNTRIM(Value(s.page));

@@ -48,6 +48,10 @@ struct BrowsePage {
 BrowsePage loadPage(VORA_Table* table, const QString& filter,
                     std::optional<qint64> knownCount = std::nullopt);
 
+// What the window shows for the page loaded last (from the fields loadPage
+// fills), without reading anything.
+BrowsePage pageLoaded(const VORA_Table* table);
+
 // The rows-per-page spinner's value, taking effect at the next load.
 void setRowsPerPage(VORA_Table* table, int rowsPerPage);
 

@@ -10,8 +10,10 @@
 #include "browse/BrowseQuery.h"
 #include "browse/BrowseRemembered.h"
 #include "browse/BrowseRows.h"
+#include "browse/BrowseSnapshot.h"
 #include "browse/BrowseState.h"
 #include "forms/FormWindow.h"
+#include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/WriteAccess.h"
@@ -94,6 +96,37 @@ void showPage(const VORA_Table* table, const BrowsePage& page) {
     }
 }
 
+// A read of the browse, under the busy cursor.  When the user cancels it,
+// the browse shows again what it showed before, with the same row chosen.
+class BrowseRead {
+public:
+    explicit BrowseRead(VORA_Table* table)
+        : table_(table),
+          before_(table),
+          selected_(int(platform::getProperty(table->_Grid_Window, kGrid, QStringLiteral("Value"))
+                            .toInt())) {}
+    ~BrowseRead() {
+        if (!cancel_.cancelled()) {
+            return;
+        }
+        before_.restore(table_);
+        const BrowsePage page = pageLoaded(table_);
+        showPage(table_, page);
+        if (selected_ >= 1 && selected_ <= page.rowCount) {
+            platform::setProperty(table_->_Grid_Window, kGrid, QStringLiteral("Value"), selected_);
+        }
+    }
+    BrowseRead(const BrowseRead&) = delete;
+    BrowseRead& operator=(const BrowseRead&) = delete;
+
+private:
+    VORA_Table* table_;
+    const platform::BusyCursor busy_;
+    const BrowseSnapshot before_;
+    const int selected_;
+    const vora::CancelScope cancel_;
+};
+
 // Empties the grid and disables the page moves before a load, so nothing
 // stale shows while the queries run.
 void clearPage(const VORA_Table* table) {
@@ -126,7 +159,7 @@ QString statusText(bool selectMode) {
 // controls describe (or without one when it now matches nothing), with the
 // edited row selected again.
 void reloadAfterWrite(VORA_Table* table, bool edited, int selected) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     const QString filter = OPER_TABLE(table, QStringLiteral("Filter"));
     QString used;
     std::optional<qint64> count;
@@ -167,21 +200,21 @@ bool readRecord(VORA_Table* table, const QString& key, int selected) {
 }  // namespace
 
 void MOUNTGRID(VORA_Table* table, const QString& filter) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     clearPage(table);
     readSpinner(table);
     showPage(table, loadPage(table, filter));
 }
 
 void GRID_GOTOFIRSTPAGE(VORA_Table* table) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     clearPage(table);
     readSpinner(table);
     showPage(table, goToFirstPage(table));
 }
 
 void GRID_GOTOPREVIOUSPAGE(VORA_Table* table) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     readSpinner(table);
     if (const auto page = goToPreviousPage(table)) {
         showPage(table, *page);
@@ -189,7 +222,7 @@ void GRID_GOTOPREVIOUSPAGE(VORA_Table* table) {
 }
 
 void GRID_GOTONEXTPAGE(VORA_Table* table) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     readSpinner(table);
     if (const auto page = goToNextPage(table)) {
         showPage(table, *page);
@@ -197,14 +230,14 @@ void GRID_GOTONEXTPAGE(VORA_Table* table) {
 }
 
 void GRID_GOTOLASTPAGE(VORA_Table* table) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     clearPage(table);
     readSpinner(table);
     showPage(table, goToLastPage(table));
 }
 
 void GRID_GOTONUMBERPAGE(VORA_Table* table) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     readSpinner(table);
     const QString typed = property(table, kPageBox, QStringLiteral("Value")).toText();
     clearPage(table);
@@ -237,7 +270,7 @@ void GRID_FIELDENTRYFILTER(VORA_Table* table) {
 }
 
 void GRID_FIND(VORA_Table* table) {
-    const platform::BusyCursor busy;
+    const BrowseRead read(table);
     clearPage(table);
     readSpinner(table);
     const SearchOutcome outcome =
@@ -252,6 +285,7 @@ void GRID_ORDERBYFIELD(VORA_Table* table) {
     if (orderComboFollowsHeader(table)) {
         return;
     }
+    const BrowseRead read(table);  // a cancelled read keeps the order on show too
     orderAndSearch(table, position(table, kOrderCombo), false);
 }
 
@@ -298,7 +332,7 @@ QString OPER_TABLE(VORA_Table* table, const QString& operation, const ExtraButto
                              position(table, kSearchCondition), searchValue(table));
     }
     if (operation == QLatin1String("Search") || operation == QLatin1String("Refresh")) {
-        const platform::BusyCursor busy;
+        const BrowseRead read(table);
         clearPage(table);
         readSpinner(table);
         const SearchOutcome outcome =
@@ -467,7 +501,10 @@ void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colour
                  OPER_TABLE(table, selectMode ? QStringLiteral("Consult") : QStringLiteral("Edit"));
              }});
     platform::onGridHeaderClick(window, kGrid,
-                                [table](int column) { orderByHeader(table, column); });
+                                [table](int column) {
+                                    const BrowseRead read(table);
+                                    orderByHeader(table, column);
+                                });
     if (!selectMode) {
         platform::defineContextMenu(window, kGrid,
                                     {{QStringLiteral("Insert"), QStringLiteral("Record_Add"),

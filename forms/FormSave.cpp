@@ -3,13 +3,18 @@
 #include <QHash>
 #include <QSet>
 
+
 #include "forms/FormLayout.h"
 #include "forms/FormWindow.h"
+#include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
+#include "framework/Vora.h"
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
+#include "platform/BusyCursor.h"
 #include "support/Messages.h"
 #include "platform/Windows.h"
+#include "support/LookupNames.h"
 
 namespace {
 
@@ -41,12 +46,37 @@ bool sameValue(const Value& shown, const Value& held) {
 }
 
 // The value a field has on the form: what its control shows, except for
-// pictures, whose value the picture callbacks keep in the field itself.
+// pictures, whose value the picture callbacks keep in the field itself.  A
+// lookup name the user changed is taken as names are kept (NFC, no outer
+// blanks); one left alone stays byte for byte as it was loaded.
 Value formValue(const QString& window, const VORA_Field* field) {
     if (field->kind().value == FormValue::HeldByField) {
         return field->_xValue_;
     }
-    return platform::getProperty(window, field->_cName_, kValue);
+    const Value shown = platform::getProperty(window, field->_cName_, kValue);
+    if (field->_lLookupName_ && shown.isText() && !sameValue(shown, field->_xValue_)) {
+        return Value(support::keptName(shown.toText()));
+    }
+    return shown;
+}
+
+// Whether another record holds the name as names match: letter case, outer
+// blanks and the Unicode form aside.  Every name of the table is read and
+// compared here, since the engines' own comparisons differ (SQLite folds
+// ASCII letters only).
+bool nameTaken(const VORA_Table* table, const VORA_Field* field, const QString& typed,
+               const QString& editedRecord) {
+    const Value rows = table->Select(
+        field->_cName_, editedRecord.isEmpty()
+                            ? QString()
+                            : QStringLiteral("not (") + editedRecord + QLatin1Char(')'));
+    const QString key = support::nameKey(typed);
+    for (const Value& row : rows.toList()) {
+        if (support::nameKey(row.toList().value(0).toText()) == key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString titleOf(const VORA_Table* table, const QString& operation) {
@@ -137,6 +167,8 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
     // What the form holds for each examined field, and which of them changed.
     QHash<QString, Value> shown;
     QHash<QString, int> changedOnPage;
+    // The record being edited is not a duplicate of itself.
+    const QString editedRecord = isOperation(operation, "Edit") ? table->Where_Mount() : QString();
 
     for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
         VORA_Field* field = table->Field(name);
@@ -171,6 +203,12 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
                 message += kExists;
             }
         }
+        if (!invalid && field->_lLookupName_ && changed) {
+            invalid = nameTaken(table, field, value.toText(), editedRecord);
+            if (invalid) {
+                message += kExists;
+            }
+        }
         if (invalid) {
             platform::MsgExclamation(QStringLiteral("The Field  '") + field->_cHeader_ +
                                          QStringLiteral("' ") + message + help,
@@ -181,10 +219,7 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
 
     if (!invalid) {
         // Each unique index on its own: the whole tuple of its fields as the
-        // form would write it, checked when any of them changed.  The record
-        // being edited is not a duplicate of itself.
-        const QString editedRecord =
-            isOperation(operation, "Edit") ? table->Where_Mount() : QString();
+        // form would write it, checked when any of them changed.
         for (const IndexEntry& index : table->_aIndexes_) {
             if (!index.unique || index.fields.isEmpty()) {
                 continue;
@@ -238,15 +273,19 @@ QString FORM_SAVEDATA(VORA_Table* table, const QString& operation, bool tabbed) 
     if (!table) {
         return QString();
     }
+    // One action of the user: it shows it works, and once a slow statement
+    // of it is cancelled, nothing more of it runs and nothing is stored.
+    const platform::BusyCursor busy;
+    const vora::CancelScope action;
     const bool fromControls = isOperation(operation, "Insert") || isOperation(operation, "Edit");
     if (fromControls && !VORA_FORMCHECK(table, tabbed, operation)) {
         return QString();
     }
+    const bool deleting = isOperation(operation, "Delete");
     // The record as loaded is the one written or deleted, even when the
     // user changed its key on the form.
-    const QString where = isOperation(operation, "Edit") || isOperation(operation, "Delete")
-                              ? table->Where_Mount()
-                              : QString();
+    const QString where =
+        isOperation(operation, "Edit") || deleting ? table->Where_Mount() : QString();
     if (isOperation(operation, "Edit")) {
         switch (checkOtherUsers(table, operation, where)) {
             case SaveGoes::Ahead:
@@ -265,7 +304,7 @@ QString FORM_SAVEDATA(VORA_Table* table, const QString& operation, bool tabbed) 
         for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
             VORA_Field* field = table->Field(name);
             if (field && field->kind().value == FormValue::FromControl) {
-                field->_xValue_ = platform::getProperty(window, field->_cName_, kValue);
+                field->_xValue_ = formValue(window, field);
             }
         }
     }

@@ -62,6 +62,21 @@ public:
         (void)callback;
     }
 
+    // Asked about every few milliseconds while a statement runs, waits for a
+    // lock or for the server's answer; true stops that statement, which then
+    // fails quietly (no box) and leaves stopped() true until the next one.
+    // Engines that cannot stop a statement never ask.  An empty check
+    // removes it.
+    virtual void setStopCheck(std::function<bool()> stop) { (void)stop; }
+    // The last statement failed because the stop check stopped it.
+    virtual bool stopped() const { return false; }
+    // Begins a transaction that will write: no other writer can change what
+    // it reads from then on (SQLite takes the write lock at once).  Reads
+    // meant to be written over add lockedReadClause(), so the engines that
+    // lock rows lock them until the end of the transaction.
+    virtual bool beginWrite() { return begin(); }
+    virtual QString lockedReadClause() const { return QString(); }
+
 protected:
     DbConnection() = default;
     DbConnection(DbConnection&&) = default;

@@ -230,6 +230,9 @@ MysqlConnection::Handle MysqlConnection::open(const Options& options, unsigned* 
     // own reconnection would repeat the one that failed.
     my_bool reconnect = 0;
     mysql_optionsv(db.get(), MYSQL_OPT_RECONNECT, &reconnect);
+    // Statements may be sent without blocking, so a long one leaves the
+    // program alive and can be stopped; the blocking calls work as before.
+    mysql_options(db.get(), MYSQL_OPT_NONBLOCK, nullptr);
     // A host that does not answer must not hold the program for the
     // system's minutes-long default.
     unsigned connectTimeout = kConnectTimeoutSeconds;
@@ -319,11 +322,31 @@ bool MysqlConnection::ready() {
 }
 
 bool MysqlConnection::run(const QString& statement) {
+    stopped_ = false;
+    killSent_ = false;
     if (!ready()) {
         return false;
     }
     const QByteArray sql = statement.toUtf8();
-    if (mysql_real_query(db_.get(), sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+    bool failed = false;
+    if (stop_) {
+        sendWatched(sql, &failed);
+    } else {
+        failed = mysql_real_query(db_.get(), sql.constData(),
+                                  static_cast<unsigned long>(sql.size())) != 0;
+    }
+    if (killSent_ && (failed || mysql_field_count(db_.get()) > 0)) {
+        // Stopped: the rows of a read stopped too late are let go unread.  A
+        // write that ended before the stop reached it did happen, and says so.
+        if (!failed) {
+            ResultPtr unread(mysql_store_result(db_.get()));
+        }
+        stopped_ = true;
+        errorNumber_ = ER_QUERY_INTERRUPTED;
+        errorText_ = QStringLiteral("The statement was stopped.");
+        return false;
+    }
+    if (failed) {
         fail();
         return false;
     }
@@ -397,9 +420,11 @@ bool MysqlConnection::tryExecute(const QString& statement) {
         return false;
     }
     if (mysql_field_count(db_.get()) > 0) {
-        ResultPtr result(mysql_store_result(db_.get()));
-        if (!result) {
-            fail();
+        ResultPtr result(storeResult());
+        if (!result || stopped_) {
+            if (!stopped_) {
+                fail();
+            }
             return false;
         }
     }
@@ -447,7 +472,10 @@ std::optional<MysqlConnection::Rows> MysqlConnection::trySelect(const QString& s
         return std::nullopt;
     }
     Rows rows;
-    ResultPtr result(mysql_store_result(db_.get()));
+    ResultPtr result(storeResult());
+    if (stopped_) {
+        return std::nullopt;
+    }
     if (!result) {
         if (mysql_field_count(db_.get()) == 0) {
             return rows;  // a statement without a result set
@@ -480,6 +508,9 @@ qint64 MysqlConnection::maxStatementLength() const {
 
 Value MysqlConnection::select(const QString& statement) {
     const std::optional<Rows> rows = trySelect(statement);
+    if (!rows && stopped_) {
+        return Value();  // stopped by the user: nothing to say, and no rows
+    }
     if (!rows) {
         sayReadFailed();
         return Value(ValueList());
@@ -542,6 +573,9 @@ void MysqlConnection::sayReadFailed() const {
 
 bool MysqlConnection::execute(const QString& statement) {
     if (!tryExecute(statement)) {
+        if (stopped_) {
+            return false;
+        }
         platform::MsgInfo(QStringLiteral("Error In Database Connection!\n") + errorText(),
                           QStringLiteral("QueryExecute"));
         return false;

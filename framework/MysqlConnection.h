@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,7 @@
 #include "support/Value.h"
 
 struct st_mysql;
+struct st_mysql_res;
 
 class MysqlConnection final : public DbConnection {
 public:
@@ -84,6 +86,13 @@ public:
     bool commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    // While a check is set, statements go to the server without blocking and
+    // the check is asked between waits for its answer; a stop sends KILL
+    // QUERY for the running statement on a second connection.
+    void setStopCheck(std::function<bool()> stop) override { stop_ = std::move(stop); }
+    bool stopped() const override { return stopped_; }
+    // Rows read to be written over are locked until the transaction ends.
+    QString lockedReadClause() const override { return QStringLiteral(" FOR UPDATE"); }
 
     // The string literal every session of ours reads alike: single quotes
     // doubled, backslashes and zero characters escaped.  It is written from
@@ -122,6 +131,17 @@ private:
                        qint64* maxPacket);
     bool ready();
     bool run(const QString& statement);
+    // Sends the statement and waits for its answer, asking the stop check
+    // between waits; the client library's own status is kept in *failed.
+    void sendWatched(const QByteArray& sql, bool* failed);
+    // Its result set, read without blocking; null as mysql_store_result.
+    st_mysql_res* storeResult();
+    // Waits until the library's next step can go on (or about 50 ms pass,
+    // when it asks again), stopping the statement once the check says so.
+    int waitFor(int status);
+    // Asks the server, on a connection of its own, to stop this one's
+    // statement.
+    void killRunning();
     bool refusedByWarnings();
     void sayReadFailed() const;
     void keepSessionMode();
@@ -141,6 +161,9 @@ private:
     bool transactionLost_ = false;
     qint64 maxPacket_ = 0;
     qint64 lastInsertId_ = 0;
+    std::function<bool()> stop_;
+    bool stopped_ = false;
+    bool killSent_ = false;
 };
 
 // A backquoted identifier: database, table and column names from the

@@ -1,14 +1,74 @@
 #include "framework/QueryLayer.h"
 
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
+
 #include <optional>
+#include <utility>
 
 #include "framework/Transaction.h"
 #include "framework/Vora.h"
 #include "support/Messages.h"
+#include "support/Progress.h"
 
 namespace {
 
 vora::StatementObserver statementObserver;
+vora::CancelScope* innermostScope = nullptr;
+// Events are let through in the middle of a statement.
+bool keepingAlive = false;
+
+// A statement quicker than this never begins a task, and nothing else runs
+// while it works: a timer firing in the middle of a statement could find a
+// window half made.  Past it, the box with Cancel shows at once.
+constexpr qint64 kQuietMs = 1000;
+
+// Keeps the screen alive while one statement runs and lets the user stop
+// it: the engine asks stop() every few milliseconds.  Work already under a
+// progress box of its own (building indexes) keeps that box.
+class StatementWatch {
+public:
+    StatementWatch(DbConnection& connection, bool isSelect)
+        : connection_(connection), isSelect_(isSelect) {
+        since_.start();
+        connection_.setStopCheck([this] { return stop(); });
+    }
+    ~StatementWatch() { connection_.setStopCheck({}); }
+    StatementWatch(const StatementWatch&) = delete;
+    StatementWatch& operator=(const StatementWatch&) = delete;
+
+    // The user cancelled while the statement ran.
+    bool stopAsked() const { return stopAsked_; }
+
+private:
+    bool stop() {
+        const QScopedValueRollback<bool> alive(keepingAlive, true);
+        if (!task_ && platform::progressUnderWay()) {
+            // Keeps that box alive, on the engines without a progress
+            // handler of their own too.
+            platform::progress().pulse();
+            return false;
+        }
+        if (!task_ && since_.elapsed() >= kQuietMs) {
+            task_.emplace(QStringLiteral("Please wait"),
+                          isSelect_ ? QStringLiteral("Reading the catalogue...")
+                                    : QStringLiteral("Writing to the catalogue..."),
+                          platform::ProgressTask::Cancellable{});
+        }
+        if (!task_) {
+            return false;
+        }
+        task_->pulse();
+        stopAsked_ = stopAsked_ || task_->cancelled();
+        return stopAsked_;
+    }
+
+    DbConnection& connection_;
+    bool isSelect_;
+    QElapsedTimer since_;
+    std::optional<platform::ProgressTask> task_;
+    bool stopAsked_ = false;
+};
 
 bool isSqlite(const QString& engine) {
     return engine == QLatin1String("SQLITE");
@@ -64,21 +124,42 @@ QString terminated(const QString& text) {
 Value VORA::QueryExecute(const QString& text) {
     const QString statement = terminated(text);
     const bool isSelect = statement.left(6).toUpper() == QLatin1String("SELECT");
+    // The user cancelled this action already: the rest of it ends quietly.
+    if (innermostScope && innermostScope->cancelled()) {
+        return isSelect ? Value() : Value(false);
+    }
     if (statementObserver) {
         statementObserver(statement);
     }
 
+    const bool sqlite = _cMotor_ == QLatin1String("SQLITE");
+    if (!sqlite && _cMotor_ != QLatin1String("MYSQL")) {
+        return Value();
+    }
     DbConnection* connection = _oDbConnection_.get();
-    if (_cMotor_ == QLatin1String("SQLITE")) {
-        return connection ? runInOwnTransaction(*connection, statement, isSelect)
-                          : withoutConnection(_cMotor_, isSelect);
+    if (!connection) {
+        return withoutConnection(_cMotor_, isSelect);
     }
-    if (_cMotor_ == QLatin1String("MYSQL")) {
-        // No transaction statements: the server commits each statement.
-        return connection ? run(*connection, statement, isSelect)
-                          : withoutConnection(_cMotor_, isSelect);
+    // While a statement runs, the screen is kept alive, and a timer may fire
+    // meanwhile: a statement it sends cannot share the connection halfway
+    // through another one.
+    if (keepingAlive) {
+        platform::MsgStop(QStringLiteral("The catalogue is still busy with another task.\n"
+                                         "Nothing was read or written; try again once it "
+                                         "has finished."));
+        return isSelect ? Value() : Value(false);
     }
-    return Value();
+    const StatementWatch watch(*connection, isSelect);
+    // On MySQL no transaction statements: the server commits each statement.
+    const Value result = sqlite ? runInOwnTransaction(*connection, statement, isSelect)
+                                : run(*connection, statement, isSelect);
+    // A statement that ended before the stop reached it stands.
+    const bool failed = isSelect ? !result.isList() : !result.toBool();
+    if (watch.stopAsked() && failed) {
+        vora::noteCancelled();
+        return isSelect ? Value() : Value(false);
+    }
+    return result;
 }
 
 Value VORA_SELECT(DbConnection* connection, const QString& statement, const QString& engine) {
@@ -114,6 +195,18 @@ bool VORA_EXSQLITE(DbConnection* connection, const QString& statement) {
 }
 
 namespace vora {
+
+CancelScope::CancelScope() : outer_(std::exchange(innermostScope, this)) {}
+
+CancelScope::~CancelScope() {
+    innermostScope = outer_;
+}
+
+void noteCancelled() {
+    for (CancelScope* scope = innermostScope; scope; scope = scope->outer_) {
+        scope->cancelled_ = true;
+    }
+}
 
 StatementObserver setStatementObserver(StatementObserver observer) {
     StatementObserver previous = std::move(statementObserver);

@@ -24,3 +24,30 @@ class VORA;
 // connection.
 DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& statement,
                                           const DbConnection::RowSink& sink);
+
+namespace vora {
+
+// One action of the user (a page move, a search, a Save).  A statement
+// still running after a moment shows a box with Cancel; once the user
+// cancels one of the action's statements, the rest fail at once and
+// quietly, and cancelled() tells the action, so it can put back what it
+// showed.  Scopes nest: a cancel ends the innermost and every outer one.
+class CancelScope {
+public:
+    CancelScope();
+    ~CancelScope();
+    CancelScope(const CancelScope&) = delete;
+    CancelScope& operator=(const CancelScope&) = delete;
+
+    bool cancelled() const { return cancelled_; }
+
+private:
+    friend void noteCancelled();
+    CancelScope* outer_;
+    bool cancelled_ = false;
+};
+
+// Marks every scope now open as cancelled (a statement was stopped).
+void noteCancelled();
+
+}  // namespace vora

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 #include <sqlite3.h>
@@ -23,6 +24,11 @@ QString engineMessage(sqlite3* db) {
 void reportStatementError(const QString& message, const QString& statement) {
     platform::MsgStop(message + QStringLiteral(" Query : ") + statement);
 }
+
+// Engine steps between two stop checks: well under a millisecond of work.
+constexpr int kStopCheckSteps = 1000;
+// Between two tries of a statement that waits for another program's lock.
+constexpr int kBusyRetryMs = 10;
 
 enum class Letter { Text, Number, Date, Logical, Blob };
 
@@ -146,7 +152,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& fileName
         }
         return nullptr;
     }
-    sqlite3_busy_timeout(raw, kSqliteBusyTimeoutMs);
+    connection->bindProgress();  // the busy handler: waits for a lock, and can be stopped
     // Opening is lazy: read the schema now, so a file that is not a database
     // (or whose header is damaged) is refused here rather than at the first
     // statement, and is never written to.
@@ -170,7 +176,8 @@ SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
     : DbConnection(std::move(other)),
       db_(std::move(other.db_)),
       progressSteps_(std::exchange(other.progressSteps_, 0)),
-      progress_(std::move(other.progress_)) {
+      progress_(std::move(other.progress_)),
+      stop_(std::move(other.stop_)) {
     bindProgress();
 }
 
@@ -178,6 +185,7 @@ SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
     db_ = std::move(other.db_);
     progressSteps_ = std::exchange(other.progressSteps_, 0);
     progress_ = std::move(other.progress_);
+    stop_ = std::move(other.stop_);
     bindProgress();
     return *this;
 }
@@ -188,20 +196,65 @@ void SqliteConnection::setProgressHandler(int steps, std::function<void()> callb
     bindProgress();
 }
 
+void SqliteConnection::setStopCheck(std::function<bool()> stop) {
+    stop_ = std::move(stop);
+    bindProgress();
+}
+
+// The engine has one progress handler: it serves both the callback, every
+// progressSteps_ steps, and the stop check, more often.
 void SqliteConnection::bindProgress() {
     if (!db_) {
         return;
     }
-    if (progress_) {
+    sinceProgress_ = 0;
+    if (stop_) {
+        sqlite3_progress_handler(db_.get(), kStopCheckSteps, &SqliteConnection::onProgress, this);
+    } else if (progress_) {
         sqlite3_progress_handler(db_.get(), progressSteps_, &SqliteConnection::onProgress, this);
     } else {
         sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
     }
+    sqlite3_busy_handler(db_.get(), &SqliteConnection::onBusy, this);
+}
+
+bool SqliteConnection::askStop() {
+    if (stop_ && !stopped_ && stop_()) {
+        stopped_ = true;
+    }
+    return stopped_;
 }
 
 int SqliteConnection::onProgress(void* connection) noexcept {
-    static_cast<SqliteConnection*>(connection)->progress_();
-    return 0;  // anything else would interrupt the statement
+    auto* self = static_cast<SqliteConnection*>(connection);
+    if (self->progress_) {
+        const int every =
+            self->stop_ ? std::max(1, self->progressSteps_ / kStopCheckSteps) : 1;
+        if (++self->sinceProgress_ >= every) {
+            self->sinceProgress_ = 0;
+            self->progress_();
+        }
+    }
+    // Anything but 0 interrupts the statement.
+    return self->askStop() ? 1 : 0;
+}
+
+// Waits for a lock another connection holds, as the engine's busy timeout
+// would, but asks the stop check between tries: a wait is as stoppable as
+// any work.
+int SqliteConnection::onBusy(void* connection, int retries) noexcept {
+    auto* self = static_cast<SqliteConnection*>(connection);
+    if (self->askStop() || retries * kBusyRetryMs >= kSqliteBusyTimeoutMs) {
+        return 0;
+    }
+    sqlite3_sleep(kBusyRetryMs);
+    return 1;
+}
+
+void SqliteConnection::reportUnlessStopped(const QString& statement) const {
+    if (!stopped_) {
+        reportStatementError(engineMessage(db_.get()), statement);
+    }
 }
 
 QString sqliteColumnLetter(const QString& declaredType) {
@@ -237,11 +290,12 @@ Value SqliteConnection::select(const QString& statement) {
 
 DbConnection::ReadOutcome SqliteConnection::selectEach(const QString& statement,
                                                        const RowSink& sink) {
+    startStatement();
     sqlite3* db = db_.get();
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
-        reportStatementError(engineMessage(db), statement);
+        reportUnlessStopped(statement);
         return ReadOutcome::Failed;
     }
     StatementPtr stmt(raw);
@@ -269,17 +323,17 @@ DbConnection::ReadOutcome SqliteConnection::selectEach(const QString& statement,
         }
     }
     if (rc != SQLITE_DONE) {
-        reportStatementError(engineMessage(db), statement);
+        reportUnlessStopped(statement);
         return ReadOutcome::Failed;
     }
     return ReadOutcome::Done;
 }
 
 bool SqliteConnection::execute(const QString& statement) {
-    sqlite3* db = db_.get();
+    startStatement();
     const QByteArray sql = statement.toUtf8();
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        reportStatementError(engineMessage(db), statement);
+    if (sqlite3_exec(db_.get(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reportUnlessStopped(statement);
         return false;
     }
     return true;
@@ -313,6 +367,10 @@ qint64 SqliteConnection::lastInsertId() const {
 
 bool SqliteConnection::begin() {
     return execute(QStringLiteral("begin transaction"));
+}
+
+bool SqliteConnection::beginWrite() {
+    return execute(QStringLiteral("begin immediate transaction"));
 }
 
 bool SqliteConnection::commit() {

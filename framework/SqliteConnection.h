@@ -43,6 +43,13 @@ public:
     // The callback never interrupts the statement, and must not use this
     // connection.
     void setProgressHandler(int steps, std::function<void()> callback) override;
+    // Asked from the engine's progress handler, and between the retries of a
+    // statement waiting for another program's lock; a stop interrupts the
+    // statement (an interrupted write rolls its transaction back).
+    void setStopCheck(std::function<bool()> stop) override;
+    bool stopped() const override { return stopped_; }
+    // BEGIN IMMEDIATE: the write lock from the first read on.
+    bool beginWrite() override;
 
     // The string literal SQLite reads: single quotes doubled, every other
     // character (backslashes, zero characters) as it is.
@@ -58,12 +65,20 @@ private:
 
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     static int onProgress(void* connection) noexcept;
-    // Points the engine's progress handler at this object.
+    static int onBusy(void* connection, int retries) noexcept;
+    // Points the engine's progress and busy handlers at this object.
     void bindProgress();
+    bool askStop();
+    // Clears what the last statement left, before the next one runs.
+    void startStatement() { stopped_ = false; }
+    void reportUnlessStopped(const QString& statement) const;
 
     Handle db_;
     int progressSteps_ = 0;
     std::function<void()> progress_;
+    std::function<bool()> stop_;
+    int sinceProgress_ = 0;  // stop checks since progress_ was last called
+    bool stopped_ = false;
 };
 
 // How long a statement waits for a database another process holds locked.

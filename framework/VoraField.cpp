@@ -58,6 +58,7 @@ VORA_Field::VORA_Field(const FieldDecl& d)
       _cPicture_(d.picture),
       _nPictureWidth_(d.pictureWidth),
       _nPictureHeight_(d.pictureHeight),
+      _lLookupName_(d.lookupName),
       _Ctrl_ToolTip_(d.toolTip) {
     // Grid membership: layout types, pictures and passwords never show on the grid.
     _lGrid_ = d.grid && !_lPassword_ &&

@@ -62,6 +62,10 @@ struct FieldDecl {
     std::optional<int> pictureHeight{};   // 43
     QString toolTip{};                    // 44
     Value cargo{};                        // 45
+    // A name other records are filed under (an artist's, an album's, a
+    // genre's): typed in a form, it is kept in NFC without outer blanks, and
+    // one that differs from a stored name only in letter case is that name.
+    bool lookupName = false;
 };
 
 class VORA_Field {
@@ -115,6 +119,7 @@ public:
     QString _cPicture_;
     std::optional<int> _nPictureWidth_;
     std::optional<int> _nPictureHeight_;
+    bool _lLookupName_ = false;
 
     // Placement on the form being shown, computed by the form layout.
     std::optional<int> _Ctrl_Page_;

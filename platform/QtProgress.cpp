@@ -20,12 +20,32 @@ QtProgressSink::QtProgressSink() = default;
 QtProgressSink::~QtProgressSink() = default;
 
 void QtProgressSink::begin(const QString& title, const QString& text, int steps) {
+    open(title, text, steps, false);
+}
+
+void QtProgressSink::beginCancellable(const QString& title, const QString& text) {
+    open(title, text, 0, true);
+}
+
+bool QtProgressSink::cancelled() const {
+    return dialog_ && cancellable_ && dialog_->wasCanceled();
+}
+
+void QtProgressSink::open(const QString& title, const QString& text, int steps,
+                          bool cancellable) {
+    cancellable_ = cancellable;
     dialog_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
     dialog_->setObjectName(QStringLiteral("ProgressBox"));
     dialog_->setWindowTitle(title);
     dialog_->setLabelText(text);
-    dialog_->setCancelButton(nullptr);  // the work cannot be stopped halfway
-    dialog_->setWindowModality(Qt::WindowModal);
+    if (cancellable) {
+        dialog_->setCancelButtonText(QStringLiteral("Cancel"));
+        // Nothing else may run while the work waits for the user's Cancel.
+        dialog_->setWindowModality(Qt::ApplicationModal);
+    } else {
+        dialog_->setCancelButton(nullptr);  // the work cannot be stopped halfway
+        dialog_->setWindowModality(Qt::WindowModal);
+    }
     // Its disappearance must never count as the program's last window closing.
     dialog_->setAttribute(Qt::WA_QuitOnClose, false);
     bar_ = new QProgressBar(dialog_.get());
@@ -33,7 +53,8 @@ void QtProgressSink::begin(const QString& title, const QString& text, int steps)
     // A range of 0 to 0 is the bar's busy indicator, for work of unknown length.
     bar_->setRange(0, steps > 0 ? steps : 0);
     bar_->setValue(0);
-    // Sized for the parts it has now (no Cancel, our bar), and for its title.
+    // Sized for the parts it has now (our bar, Cancel or not), and for its
+    // title.
     dialog_->resize(dialog_->sizeHint().expandedTo(QSize(titleBarWidth(title), 0)));
     // Shown by pulse(), not by the dialog's own timer: that one is started by
     // the dialog's setValue, which advance() must not call.
@@ -56,18 +77,23 @@ void QtProgressSink::pulse() {
         return;
     }
     sinceEvents_.start();
-    if (since_.isValid() && since_.elapsed() >= kShowAfterMs) {
+    if (since_.isValid() && (cancellable_ || since_.elapsed() >= kShowAfterMs)) {
         since_.invalidate();  // shown once: a box the user closed stays closed
         dialog_->show();
     }
     // Timers and painting only: a click or a key now would run its handler in
-    // the middle of the work.  Input waits for the event loop.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // the middle of the work.  Input waits for the event loop.  Once a
+    // cancellable box is up, it is modal to the whole program, so input can
+    // reach nothing but its Cancel.
+    const bool boxTakesInput = cancellable_ && dialog_->isVisible();
+    QCoreApplication::processEvents(boxTakesInput ? QEventLoop::AllEvents
+                                                  : QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtProgressSink::end() {
     dialog_.reset();
     bar_ = nullptr;
+    cancellable_ = false;
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 
-// The program's progress box, over Qt Widgets: a window-modal QProgressDialog
-// without a cancel button that shows only once the work has lasted a second,
-// so quick work (the usual case) never flashes a box.
+// The program's progress box, over Qt Widgets: a QProgressDialog that shows
+// only once the work has lasted a second, so quick work (the usual case)
+// never flashes a box.  Work that cannot be stopped gets a window-modal box
+// without a cancel button; work that can (begun only once it has lasted,
+// so shown at once), an application-modal one whose Cancel (or Escape) is
+// the only input the program takes meanwhile.
 
 #include <QElapsedTimer>
 
@@ -26,12 +29,17 @@ public:
     void advance(int done) override;
     void pulse() override;
     void end() override;
+    void beginCancellable(const QString& title, const QString& text) override;
+    bool cancelled() const override;
 
 private:
+    void open(const QString& title, const QString& text, int steps, bool cancellable);
+
     std::unique_ptr<QProgressDialog> dialog_;
     QProgressBar* bar_ = nullptr;  // owned by the dialog
     QElapsedTimer since_;          // since begin, until shown
     QElapsedTimer sinceEvents_;    // since events were last let through
+    bool cancellable_ = false;
 };
 
 }  // namespace platform

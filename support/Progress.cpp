@@ -13,6 +13,7 @@ public:
 
 SilentSink fallbackSink;
 ProgressSink* currentSink = nullptr;
+int tasksUnderWay = 0;
 
 }  // namespace
 
@@ -28,11 +29,23 @@ ProgressSink* setProgressSink(ProgressSink* sink) {
 
 ProgressTask::ProgressTask(const QString& title, const QString& text, int steps)
     : sink_(progress()) {
+    ++tasksUnderWay;
     sink_.begin(title, text, steps);
+}
+
+ProgressTask::ProgressTask(const QString& title, const QString& text, Cancellable)
+    : sink_(progress()) {
+    ++tasksUnderWay;
+    sink_.beginCancellable(title, text);
 }
 
 ProgressTask::~ProgressTask() {
     sink_.end();
+    --tasksUnderWay;
+}
+
+bool progressUnderWay() {
+    return tasksUnderWay > 0;
 }
 
 void ProgressTask::advance() {

@@ -21,6 +21,14 @@ public:
     // Called often, so it must be cheap when there is nothing to do.
     virtual void pulse() = 0;
     virtual void end() = 0;
+    // Work the user may stop, of no known length, begun once it has lasted
+    // long enough to show: the box offers Cancel and shows at the first
+    // pulse.  A sink without a Cancel button begins it like any other work.
+    virtual void beginCancellable(const QString& title, const QString& text) {
+        begin(title, text, 0);
+    }
+    // The user asked to stop the work begun last; checked at each pulse.
+    virtual bool cancelled() const { return false; }
 };
 
 // The sink in use.  Until one is installed, progress goes nowhere.
@@ -34,6 +42,9 @@ ProgressSink* setProgressSink(ProgressSink* sink);
 class ProgressTask {
 public:
     ProgressTask(const QString& title, const QString& text, int steps);
+    // Work the user may stop (see ProgressSink::beginCancellable).
+    struct Cancellable {};
+    ProgressTask(const QString& title, const QString& text, Cancellable);
     ~ProgressTask();
     ProgressTask(const ProgressTask&) = delete;
     ProgressTask& operator=(const ProgressTask&) = delete;
@@ -41,6 +52,7 @@ public:
     // One more step done.
     void advance();
     void pulse();
+    bool cancelled() const { return sink_.cancelled(); }
 
 private:
     // Kept from the start: begin and end go to the same sink, whatever is
@@ -48,5 +60,9 @@ private:
     ProgressSink& sink_;
     int done_ = 0;
 };
+
+// Whether a task is under way now: work within it shows in its box, not
+// in a box of its own.
+bool progressUnderWay();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTableView>
@@ -12,10 +13,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+#include <sqlite3.h>
 
 #include "browse/BrowseRows.h"
 #include "browse/BrowseWindow.h"
+#include "framework/MysqlConnection.h"
+#include "framework/SqliteConnection.h"
 #include "platform/BusyCursor.h"
+#include "platform/QtProgress.h"
 #include "platform/Controls.h"
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
@@ -569,6 +576,120 @@ TEST_F(BrowseWindowTest, TheOneBoxFindsAcrossTitleArtistAlbumAndComposer) {
         EXPECT_EQ(prop("Grid_LABEL_TotalRecords", "Value").toText(), "6");
     });
 }
+
+
+// Another user holds the Music table locked for the object's life, so any
+// read of it waits: on SQLite another program's exclusive transaction on
+// the file, on MariaDB another session's table lock.
+class OtherUsersLock {
+public:
+    explicit OtherUsersLock(DbConnection* ours) {
+        if (auto* sqlite = dynamic_cast<SqliteConnection*>(ours)) {
+            EXPECT_EQ(sqlite3_open(sqlite3_db_filename(sqlite->handle(), "main"), &file_),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(file_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            return;
+        }
+        const PrivateMariaDb& server = PrivateMariaDb::shared();
+        session_ = MysqlConnection::connect({.host = server.host(),
+                                             .port = server.port(),
+                                             .user = server.user(),
+                                             .password = server.password()});
+        const auto* mysql = dynamic_cast<MysqlConnection*>(ours);
+        EXPECT_TRUE(session_ && mysql && session_->selectDatabase(mysql->database()) &&
+                    session_->tryExecute("LOCK TABLES Music WRITE"))
+            << (session_ ? session_->errorText().toStdString() : "no session");
+    }
+    ~OtherUsersLock() {
+        if (file_) {
+            sqlite3_exec(file_, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(file_);
+        }
+        if (session_) {
+            session_->tryExecute("UNLOCK TABLES");
+        }
+    }
+    OtherUsersLock(const OtherUsersLock&) = delete;
+    OtherUsersLock& operator=(const OtherUsersLock&) = delete;
+
+private:
+    sqlite3* file_ = nullptr;
+    std::unique_ptr<MysqlConnection> session_;
+};
+
+class BrowseCancelTest : public BrowseWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool onMariaDb() const override { return QLatin1String(GetParam()) == "MariaDB"; }
+};
+
+// A read that waits shows the progress box after about a second; its Cancel
+// stops the read and the browse stays as it was: same page, same rows, same
+// row chosen, no message.  Once the other user lets go, the browse reads on.
+TEST_P(BrowseCancelTest, ACancelledReadLeavesTheBrowseAsItWas) {
+    insertSongs(250);
+    platform::QtProgressSink sink;
+    const ScopedInstall<platform::ProgressSink*> installed(platform::setProgressSink, &sink);
+    inBrowse(music, musicDecl(), [&] {
+        click("Grid_Next");
+        platform::setProperty(kMusicWin, "Table_Grid", "Value", 5);
+        const auto shown = [] {
+            return QStringList{
+                prop("Grid_tbox_Page", "Value").toText(),
+                prop("Grid_LABEL_TotalRecords", "Value").toText(),
+                prop("Table_Grid", "ItemCount").toText(),
+                prop("Table_Grid", "Value").toText(),
+                prop("Grid_Next", "Enabled").toText(),
+                platform::getProperty(kMusicWin, "Table_Grid", "Item", 1).toList().value(1).toText()};
+        };
+        const QStringList before = shown();
+        ASSERT_EQ(before.first(), "2");
+        const int boxesBefore = boxes.count();  // the open's note on empty lookups
+        {
+            const OtherUsersLock lock(VORA_SERVER()->_oDbConnection_.get());
+            QElapsedTimer since;
+            qint64 boxAfterMs = -1;
+            QTimer presser;
+            QObject::connect(&presser, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* cancel = w->findChild<QAbstractButton*>();
+                    if (w->objectName() == "ProgressBox" && w->isVisible() && cancel &&
+                        boxAfterMs < 0) {
+                        boxAfterMs = since.elapsed();
+                        EXPECT_EQ(cancel->text(), "Cancel");
+                        EXPECT_EQ(w->windowTitle(), "Please wait");
+                        cancel->click();
+                    }
+                }
+            });
+            presser.start(20);
+            for (const char* button : {"Grid_Next", "Grid_Last", "Btn_Search"}) {
+                SCOPED_TRACE(button);
+                if (QLatin1String(button) == "Btn_Search") {
+                    platform::setProperty(kMusicWin, "TextBox_Grid_Search_For", "Value",
+                                          Value("Song 1"));
+                }
+                boxAfterMs = -1;
+                since.start();
+                click(button);
+                EXPECT_GE(boxAfterMs, 800);
+                EXPECT_LT(since.elapsed(), 4000);  // well before the engine gives up
+                EXPECT_EQ(shown(), before);
+                EXPECT_EQ(boxes.count(), boxesBefore);
+                EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            }
+        }
+        platform::setProperty(kMusicWin, "TextBox_Grid_Search_For", "Value", Value(""));
+        click("Grid_Next");
+        EXPECT_EQ(prop("Grid_tbox_Page", "Value").toText(), "3");
+        EXPECT_EQ(boxes.count(), boxesBefore);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BrowseCancelTest, ::testing::Values("SQLite", "MariaDB"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 TEST(RowColours, SchemesOutsideTheRangeAreSchemeOne) {
     EXPECT_EQ(gridRowColours(0).evenRgb, gridRowColours(1).evenRgb);
