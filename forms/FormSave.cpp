@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QSet>
 
-
 #include "forms/FormLayout.h"
 #include "forms/FormWindow.h"
 #include "framework/QueryLayer.h"
@@ -12,9 +11,9 @@
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 #include "platform/BusyCursor.h"
-#include "support/Messages.h"
 #include "platform/Windows.h"
 #include "support/LookupNames.h"
+#include "support/Messages.h"
 
 namespace {
 
@@ -105,9 +104,9 @@ SaveGoes checkOtherUsers(VORA_Table* table, const QString& operation, const QStr
         case StoredRecord::Changed:
             break;
     }
-    switch (platform::MsgChoice(kChangedByOther, titleOf(table, operation),
-                                {QStringLiteral("Overwrite"), QStringLiteral("Reload"),
-                                 QStringLiteral("Keep Editing")})) {
+    switch (platform::MsgChoice(
+        kChangedByOther, titleOf(table, operation),
+        {QStringLiteral("Overwrite"), QStringLiteral("Reload"), QStringLiteral("Keep Editing")})) {
         case 0:
             return SaveGoes::Ahead;
         case 1:
@@ -203,11 +202,17 @@ bool VORA_FORMCHECK(VORA_Table* table, bool tabbed, const QString& operation) {
                 message += kExists;
             }
         }
-        if (!invalid && field->_lLookupName_ && changed) {
-            invalid = nameTaken(table, field, value.toText(), editedRecord);
-            if (invalid) {
-                message += kExists;
-            }
+        if (!invalid && field->_lLookupName_ && changed &&
+            nameTaken(table, field, value.toText(), editedRecord)) {
+            // The same words as a clash on a unique index: the name is the
+            // record's key as users read it.
+            invalid = true;
+            platform::MsgExclamation(
+                message + kExists + QStringLiteral("\nAnother record has the same '") +
+                    (field->_cHeader_.isEmpty() ? field->_cName_ : field->_cHeader_) +
+                    QStringLiteral("'."),
+                kTitle);
+            break;
         }
         if (invalid) {
             platform::MsgExclamation(QStringLiteral("The Field  '") + field->_cHeader_ +

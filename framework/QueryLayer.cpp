@@ -202,6 +202,25 @@ CancelScope::~CancelScope() {
     innermostScope = outer_;
 }
 
+bool runWatched(DbConnection& connection, bool isSelect, const std::function<void()>& work) {
+    if (innermostScope && innermostScope->cancelled()) {
+        return true;
+    }
+    if (keepingAlive) {
+        return false;  // already under the watch of the statement that lets events through
+    }
+    bool stopped = false;
+    {
+        const StatementWatch watch(connection, isSelect);
+        work();
+        stopped = watch.stopAsked();
+    }
+    if (stopped) {
+        noteCancelled();
+    }
+    return stopped;
+}
+
 void noteCancelled() {
     for (CancelScope* scope = innermostScope; scope; scope = scope->outer_) {
         scope->cancelled_ = true;

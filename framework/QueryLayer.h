@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "framework/Connection.h"
 #include "support/Value.h"
 
@@ -49,5 +51,11 @@ private:
 
 // Marks every scope now open as cancelled (a statement was stopped).
 void noteCancelled();
+
+// Work that sends its statements straight to the connection, watched as
+// every statement of the query layer is: past a moment a box offers Cancel.
+// True when the user cancelled (the open scopes are told), or had already
+// cancelled the action, in which case the work does not run.
+bool runWatched(DbConnection& connection, bool isSelect, const std::function<void()>& work);
 
 }  // namespace vora

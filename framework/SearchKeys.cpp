@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "framework/MysqlConnection.h"
+#include "framework/QueryLayer.h"
 #include "framework/SqlValue.h"
 #include "framework/Transaction.h"
 #include "framework/Vora.h"
@@ -405,15 +406,21 @@ bool freshenSearchKeys(VORA* server) {
         return true;
     }
     DbConnection& c = *server->_oDbConnection_;
-    for (const QString& name : server->Get_oTable()) {
-        const VORA_Table* table = server->Get_oTable(name);
-        const std::optional<KeyTable> k = table ? keyTableOf(*table) : std::nullopt;
-        if (!k || !hasStale(c, *k)) {
-            continue;
+    bool fresh = true;
+    // Another program holding the file's lock makes even the probe wait: the
+    // user can cancel it like any read.
+    const bool cancelled = vora::runWatched(c, true, [&] {
+        for (const QString& name : server->Get_oTable()) {
+            const VORA_Table* table = server->Get_oTable(name);
+            const std::optional<KeyTable> k = table ? keyTableOf(*table) : std::nullopt;
+            if (!k || !hasStale(c, *k)) {
+                continue;
+            }
+            if (c.inTransaction() || !c.takesWrites() || !foldStale(c, *k, nullptr)) {
+                fresh = false;
+                return;
+            }
         }
-        if (c.inTransaction() || !c.takesWrites() || !foldStale(c, *k, nullptr)) {
-            return false;
-        }
-    }
-    return true;
+    });
+    return fresh && !cancelled;
 }
