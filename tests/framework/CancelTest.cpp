@@ -111,12 +111,14 @@ TEST_P(CancelTest, TheRestOfACancelledActionEndsAtOnceWithoutReachingTheEngine) 
 
 TEST_P(CancelTest, AStatementLeftToRunKeepsItsResult) {
     // Never cancelled: the box is offered and the statement ends as usual.
+    // The count runs well past the moment before the box on a fast, idle
+    // machine too.
     platform::CancellingProgress progress(-1);
     const QString counted =
         pick(QStringLiteral("SELECT count(*) FROM (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
-                            "SELECT n + 1 FROM c WHERE n < 6000000) SELECT n FROM c)"),
-             QStringLiteral("SELECT SLEEP(1.5) + 6000000"));
-    EXPECT_EQ(SQL2VALUE(scalar(counted), "N").toInt(), 6000000);
+                            "SELECT n + 1 FROM c WHERE n < 25000000) SELECT n FROM c)"),
+             QStringLiteral("SELECT SLEEP(1.5) + 25000000"));
+    EXPECT_EQ(SQL2VALUE(scalar(counted), "N").toInt(), 25000000);
     ASSERT_EQ(progress.tasks.size(), 1);
     EXPECT_GT(progress.tasks.first().pulses, 0);
     EXPECT_TRUE(progress.tasks.first().ended);
