@@ -193,7 +193,8 @@ TEST_P(SearchTest, OneBoxFindsWordsOfTitleArtistAlbumAndComposerInAnyOrder) {
         ASSERT_FALSE(filter.isEmpty());
         EXPECT_EQ(DOSELECT(music, filter, true).toInt(), c.titles.size());
         QStringList titles;
-        for (const Value& row : readBrowsePage(music, filter).toList()) {
+        const Value page = readBrowsePage(music, filter);
+        for (const Value& row : page.toList()) {
             titles << row.toList().value(1).toText().trimmed();
         }
         EXPECT_EQ(titles, c.titles);
