@@ -10,6 +10,7 @@
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/GridOrder.h"
+#include "platform/HeaderBand.h"
 #include "platform/WindowGuard.h"
 #include "platform/Windows.h"
 #include "support/Messages.h"
@@ -34,23 +35,6 @@ QString windowNameFor(const VORA_Table* table) {
 // The header pane and the record toolbar, in the split box across the top.
 void defineTopBands(VORA_Table* table, const GridDecl& decl, int w, const QString& picture,
                     bool selectMode) {
-    const QString& window = table->_Grid_Window;
-    const QString& pane = table->_Grid_SplitChild;
-    platform::defineSplitBox(window);
-    platform::defineSplitChild(window, pane, {.width = w - 50, .height = 80});
-    if (!picture.isEmpty()) {
-        platform::defineImage(pane, QStringLiteral("Grid_Icone_Child"),
-                              {.at = {.col = 3, .row = 3, .width = 70, .height = 70},
-                               .picture = picture,
-                               .fit = platform::PictureFit::Stretch,
-                               .transparent = true});
-    }
-    platform::defineLabel(pane, QStringLiteral("Grid_Label_Child"),
-                          {.at = {.col = 85, .row = 30, .width = w - 150, .height = 70},
-                           .caption = table->_cDescription_ +
-                                      (selectMode ? QStringLiteral(" (Consulting)") : QString()),
-                           .font = {.name = QStringLiteral("verdana"), .size = 14, .bold = true}});
-
     QList<platform::ToolButtonDef> buttons;
     buttons.append({.name = QStringLiteral("BTN_Insert"),
                     .caption = QStringLiteral("Insert"),
@@ -88,13 +72,17 @@ void defineTopBands(VORA_Table* table, const GridDecl& decl, int w, const QStrin
                     .caption = QStringLiteral("Exit"),
                     .picture = QStringLiteral("Grid_Back"),
                     .action = [table] { GRID_DESTROY(table); }});
-    platform::defineToolBar(window, QStringLiteral("Grid_ToolBar"),
-                            {.buttonWidth = 80,
-                             .buttonHeight = 100,
-                             .pictureWidth = 64,
-                             .pictureHeight = 64,
-                             .flat = true,
-                             .buttons = buttons});
+    platform::defineHeaderBand(
+        table->_Grid_Window,
+        {.pane = table->_Grid_SplitChild,
+         .paneWidth = w - 50,
+         .pictureName = QStringLiteral("Grid_Icone_Child"),
+         .picture = picture,
+         .titleName = QStringLiteral("Grid_Label_Child"),
+         .title = table->_cDescription_ +
+                  (selectMode ? QStringLiteral(" (Consulting)") : QString()),
+         .toolBarName = QStringLiteral("Grid_ToolBar"),
+         .buttons = buttons});
 }
 
 void defineGridControl(VORA_Table* table, int w, int h, const RowColours& colours,

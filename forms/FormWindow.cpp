@@ -15,6 +15,7 @@
 #include "framework/VoraField.h"
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
+#include "platform/HeaderBand.h"
 #include "support/Messages.h"
 #include "platform/Windows.h"
 #include "platform/WindowGuard.h"
@@ -30,36 +31,27 @@ QString underscored(const QString& tableName) {
 // bar with Save and Cancel, in the split box on top.
 void defineTopBands(VORA_Table* table, const QString& operation, int w, const QString& picture,
                     platform::Action save, platform::Action cancel) {
-    const QString window = table->_Form_Window;
-    const QString band = table->_Form_SplitChild;
-    platform::defineSplitBox(window);
-    platform::defineSplitChild(window, band, {.width = w, .height = formwindow::kBandHeight});
-    platform::defineImage(band, QStringLiteral("Form_Icone_Child"),
-                          {.at = {.col = 3, .row = 3, .width = 70, .height = 70},
-                           .picture = picture,
-                           .fit = platform::PictureFit::Stretch,
-                           .transparent = true});
-    platform::defineLabel(band, QStringLiteral("Form_Label_Child"),
-                          {.at = {.col = 85, .row = 30, .width = w - 100, .height = 70},
-                           .caption = table->_cDescription_ + QStringLiteral(" - ") + operation,
-                           .font = {.name = QStringLiteral("verdana"), .size = 14, .bold = true}});
-    if (operation.compare(QStringLiteral("Delete"), Qt::CaseInsensitive) == 0) {
-        return;
+    QList<platform::ToolButtonDef> buttons;
+    if (operation.compare(QStringLiteral("Delete"), Qt::CaseInsensitive) != 0) {
+        buttons = {{.name = QStringLiteral("Btn_Save"),
+                    .caption = QStringLiteral("&Save"),
+                    .picture = QStringLiteral("Form_Accept"),
+                    .action = std::move(save)},
+                   {.name = QStringLiteral("Btn_Cancel"),
+                    .caption = QStringLiteral("&Cancel"),
+                    .picture = QStringLiteral("Form_Cancel"),
+                    .action = std::move(cancel)}};
     }
-    platform::defineToolBar(window, QStringLiteral("Menu_ToolBar"),
-                            {.buttonWidth = 80,
-                             .buttonHeight = 100,
-                             .pictureWidth = 64,
-                             .pictureHeight = 64,
-                             .flat = true,
-                             .buttons = {{.name = QStringLiteral("Btn_Save"),
-                                          .caption = QStringLiteral("&Save"),
-                                          .picture = QStringLiteral("Form_Accept"),
-                                          .action = std::move(save)},
-                                         {.name = QStringLiteral("Btn_Cancel"),
-                                          .caption = QStringLiteral("&Cancel"),
-                                          .picture = QStringLiteral("Form_Cancel"),
-                                          .action = std::move(cancel)}}});
+    platform::defineHeaderBand(table->_Form_Window,
+                               {.pane = table->_Form_SplitChild,
+                                .paneWidth = w,
+                                .paneHeight = formwindow::kBandHeight,
+                                .pictureName = QStringLiteral("Form_Icone_Child"),
+                                .picture = picture,
+                                .titleName = QStringLiteral("Form_Label_Child"),
+                                .title = table->_cDescription_ + QStringLiteral(" - ") + operation,
+                                .toolBarName = QStringLiteral("Menu_ToolBar"),
+                                .buttons = buttons});
 }
 
 // The on-init hooks of the placed fields, in declaration order; a hook given

@@ -9,6 +9,7 @@
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
+#include "platform/HeaderBand.h"
 #include "platform/Dialogs.h"
 #include "support/Messages.h"
 #include "platform/PrintDevice.h"
@@ -139,29 +140,18 @@ platform::TextBoxDef countBox(int col, int row) {
 
 // The header pane and the tool bar with Cancel, in the split box on top.
 void defineTopBands(const QString& description, int w, const QString& picture) {
-    const QString pane = QStringLiteral("Form_SplitChild");
-    platform::defineSplitBox(kWindow);
-    platform::defineSplitChild(kWindow, pane, {.width = w, .height = 80});
-    platform::defineImage(pane, QStringLiteral("Form_Icone_Child"),
-                          {.at = {.col = 3, .row = 3, .width = 70, .height = 70},
-                           .picture = picture,
-                           .fit = platform::PictureFit::Stretch,
-                           .transparent = true});
-    platform::defineLabel(
-        pane, QStringLiteral("Form_Label_Child"),
-        {.at = {.col = 85, .row = 30, .width = w - 100, .height = 70},
-         .caption = description + QStringLiteral(" - ") + QStringLiteral("Impression"),
-         .font = {.name = QStringLiteral("verdana"), .size = 14, .bold = true}});
-    platform::defineToolBar(kWindow, QStringLiteral("Menu_ToolBar"),
-                            {.buttonWidth = 80,
-                             .buttonHeight = 100,
-                             .pictureWidth = 64,
-                             .pictureHeight = 64,
-                             .flat = true,
-                             .buttons = {{.name = QStringLiteral("Btn_Cancel"),
-                                          .caption = QStringLiteral("Cancel"),
-                                          .picture = QStringLiteral("Form_Cancel"),
-                                          .action = closeDialog}}});
+    platform::defineHeaderBand(
+        kWindow, {.pane = QStringLiteral("Form_SplitChild"),
+                  .paneWidth = w,
+                  .pictureName = QStringLiteral("Form_Icone_Child"),
+                  .picture = picture,
+                  .titleName = QStringLiteral("Form_Label_Child"),
+                  .title = description + QStringLiteral(" - ") + QStringLiteral("Impression"),
+                  .toolBarName = QStringLiteral("Menu_ToolBar"),
+                  .buttons = {{.name = QStringLiteral("Btn_Cancel"),
+                               .caption = QStringLiteral("Cancel"),
+                               .picture = QStringLiteral("Form_Cancel"),
+                               .action = closeDialog}}});
 }
 
 void defineBody(VORA_Table* table, const QString& condition, const QString& order, int b, int c) {
