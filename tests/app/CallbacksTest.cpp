@@ -10,6 +10,7 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "support/ScopedInstall.h"
+#include "tests/CatalogueOnEngine.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/doubles/MessageRecorder.h"
@@ -24,9 +25,7 @@ protected:
         ASSERT_NE(server, nullptr);
     }
 
-    void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
-    }
+    void exec(const QString& statement) { execOrFail(server, statement); }
     // A song using the given codes; each song has a file of its own.
     void insertSong(int artist, int album, int genre, int path) {
         static int file = 0;

@@ -19,13 +19,12 @@
 #include "app/Catalogue.h"
 #include "app/FormCallbacks.h"
 #include "browse/BrowseWindow.h"
-#include "framework/EngineChoice.h"
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 #include "platform/WindowGuard.h"
-#include "tests/PrivateMariaDb.h"
+#include "tests/CatalogueOnEngine.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
@@ -43,18 +42,8 @@ class CatalogueWindowsTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        if (mariaDb()) {
-            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-            const QString error = mariadb.start();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            database = PrivateMariaDb::uniqueDatabaseName("catalogue");
-            vora::setEngineChoice(EngineChoice{.engine = "MYSQL",
-                                               .host = mariadb.host(),
-                                               .port = mariadb.port(),
-                                               .user = mariadb.user(),
-                                               .database = database,
-                                               .password = mariadb.password()});
-        }
+        ASSERT_TRUE(engine.choose(mariaDb(), "catalogue"));
+        database = engine.database;
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         bindFormCallbacks(server);
@@ -67,7 +56,6 @@ protected:
         windows.finish();
         platform::releaseAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vora::setEngineChoice(std::nullopt);
     }
 
     bool mariaDb() const { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
@@ -127,11 +115,7 @@ protected:
         EXPECT_FALSE(platform::isWindowDefined(formOf(name))) << "the form stayed open";
     }
 
-    void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool())
-            << statement.toStdString() << "\n"
-            << boxTexts().join("\n").toStdString();
-    }
+    void exec(const QString& statement) { execOrFail(server, statement, boxTexts().join("\n")); }
     QStringList boxTexts() const {
         QStringList texts;
         for (const auto& entry : boxes.entries()) {
@@ -140,6 +124,7 @@ protected:
         return texts;
     }
 
+    CatalogueEngine engine;
     TempWorkingFolder dir;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;

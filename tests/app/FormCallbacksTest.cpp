@@ -20,6 +20,7 @@
 #include "framework/Vora.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "tests/CatalogueOnEngine.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/doubles/DialogRecorder.h"
@@ -64,9 +65,7 @@ protected:
         platform::releaseAllWindows();
     }
 
-    void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
-    }
+    void exec(const QString& statement) { execOrFail(server, statement); }
     // A stand-in for the table's form: a window with the named controls.
     static void openForm(VORA_Table* t, const QStringList& images, const QStringList& boxes) {
         const QString window = "Win_Form_" + t->_cTableName_;

@@ -13,11 +13,10 @@
 
 #include "app/Catalogue.h"
 #include "app/MainWindow.h"
-#include "framework/EngineChoice.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "tests/doubles/MessageRecorder.h"
-#include "tests/PrivateMariaDb.h"
+#include "tests/CatalogueOnEngine.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
@@ -28,18 +27,7 @@ protected:
     void startCatalogue(const QString& databasePrefix) {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(music.isValid());
-        if (mariaDb()) {
-            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-            const QString error = mariadb.start();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(
-                EngineChoice{.engine = "MYSQL",
-                             .host = mariadb.host(),
-                             .port = mariadb.port(),
-                             .user = mariadb.user(),
-                             .database = PrivateMariaDb::uniqueDatabaseName(databasePrefix),
-                             .password = mariadb.password()});
-        }
+        ASSERT_TRUE(engine.choose(mariaDb(), databasePrefix));
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         root = QDir(music.path()).canonicalPath();
@@ -48,16 +36,13 @@ protected:
         windows.finish();
         stopProgram();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vora::setEngineChoice(std::nullopt);
     }
 
     bool mariaDb() const { return QLatin1String(GetParam()) == QLatin1String("MariaDB"); }
     QString at(const QString& path) const { return root + "/" + path; }
     QString folderOf(const QString& path) const { return QFileInfo(at(path)).absolutePath(); }
 
-    void exec(const QString& statement) {
-        EXPECT_TRUE(server->QueryExecute(statement).toBool()) << statement.toStdString();
-    }
+    void exec(const QString& statement) { execOrFail(server, statement); }
     // Each row's cells joined by "|": numbers in plain digits, logicals as
     // 1 or 0, texts without the blanks a CHAR column may pad them with.
     QStringList rows(const QString& statement) {
@@ -91,6 +76,7 @@ protected:
         }
     }
 
+    CatalogueEngine engine;
     TempWorkingFolder dir;
     QTemporaryDir music;
     QString root;

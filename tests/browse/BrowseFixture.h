@@ -10,12 +10,11 @@
 
 #include "app/Catalogue.h"
 #include "browse/BrowseColumns.h"
-#include "framework/EngineChoice.h"
 #include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "support/ScopedInstall.h"
-#include "tests/PrivateMariaDb.h"
+#include "tests/CatalogueOnEngine.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/doubles/MessageRecorder.h"
@@ -27,18 +26,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        if (onMariaDb()) {
-            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-            const QString error = mariadb.start();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(
-                EngineChoice{.engine = "MYSQL",
-                             .host = mariadb.host(),
-                             .port = mariadb.port(),
-                             .user = mariadb.user(),
-                             .database = PrivateMariaDb::uniqueDatabaseName("browse"),
-                             .password = mariadb.password()});
-        }
+        ASSERT_TRUE(engine.choose(onMariaDb(), "browse"));
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         music = server->Get_oTable("Music");
@@ -50,7 +38,6 @@ protected:
     void TearDown() override {
         vora::setStatementObserver(nullptr);
         vora::resetServer();
-        vora::setEngineChoice(std::nullopt);
     }
 
     // Every table compared as its column's collation compares, without
@@ -61,9 +48,7 @@ protected:
         }
     }
 
-    static void exec(const QString& statement) {
-        EXPECT_TRUE(VORA_SERVER()->QueryExecute(statement).toBool()) << statement;
-    }
+    static void exec(const QString& statement) { execOrFail(VORA_SERVER(), statement); }
 
     struct Song {
         int code;
@@ -133,6 +118,7 @@ protected:
             vora::setStatementObserver, [this](const QString& s) { seen.append(s); }};
     };
 
+    CatalogueEngine engine;
     TempWorkingFolder dir;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;

@@ -13,6 +13,7 @@
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "print/PrintLayout.h"
+#include "tests/CatalogueOnEngine.h"
 #include "tests/TempWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/doubles/MessageRecorder.h"
@@ -32,9 +33,7 @@ protected:
         ASSERT_EQ(boxes.count(), 0);
     }
 
-    static void exec(const QString& statement) {
-        EXPECT_TRUE(VORA_SERVER()->QueryExecute(statement).toBool()) << statement;
-    }
+    static void exec(const QString& statement) { execOrFail(VORA_SERVER(), statement); }
 
     void declareSample() {
         server->Add_Table({.tableName = "Sample", .description = "Table of Samples"});
