@@ -136,10 +136,10 @@ void addFooter(ReportSheet& sheet, const PrintLayout& layout, const ReportTexts&
     if (!texts.footer.isEmpty()) {
         // Centred between the sheet's left edge and the right end of the rule.
         sheet.append(
-            textCall(row, (right - (texts.footer.size() - 1) * c) / 2, kVerdana, 10, texts.footer));
+            textCall(row, (right - double(texts.footer.size() - 1) * c) / 2, kVerdana, 10, texts.footer));
     }
     const QString page = QStringLiteral("Page ") + ZNTRIM(Value(pageNumber));
-    sheet.append(textCall(row, right - (page.size() - 1) * c, kVerdana, 10, page));
+    sheet.append(textCall(row, right - double(page.size() - 1) * c, kVerdana, 10, page));
 }
 
 }  // namespace
