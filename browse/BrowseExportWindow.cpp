@@ -6,10 +6,10 @@
 #include "browse/BrowseExport.h"
 #include "browse/BrowseQuery.h"
 #include "framework/VoraTable.h"
-#include "platform/CancellableProgress.h"
 #include "platform/Dialogs.h"
-#include "support/Messages.h"
 #include "platform/Remembered.h"
+#include "support/Messages.h"
+#include "support/Progress.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ void exportBrowseRows(VORA_Table* table) {
         table->Count(table->_Grid_cWhere, composeBrowseStatements(table, table->_Grid_cWhere).countFrom);
     ExportResult result;
     {
-        platform::CancellableProgress box(QStringLiteral("Export"),
-                                          QStringLiteral("Writing the rows to ") + shown +
-                                              QStringLiteral("..."),
-                                          total);
+        platform::ProgressTask box(QStringLiteral("Export"),
+                                   QStringLiteral("Writing the rows to ") + shown +
+                                       QStringLiteral("..."),
+                                   platform::ProgressTask::Cancellable::fromStart(total));
         result = exportBrowseCsv(table, fileName,
-                                 [&box](qint64 written) { return box.advance(written); });
+                                 [&box](qint64 written) { return box.advanceTo(written); });
     }
     switch (result.outcome) {
         case ExportOutcome::Written:

@@ -3,9 +3,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+#include <optional>
+#include <type_traits>
+
 #include "forms/FormLayout.h"
 #include "forms/FormWindow.h"
 #include "framework/QueryLayer.h"
+#include "framework/Transaction.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/VoraField.h"
@@ -84,25 +89,120 @@ QString titleOf(const VORA_Table* table, const QString& operation) {
 
 // What a save does about the record as another user may have left it.
 enum class SaveGoes { Ahead, BackToForm, Reload };
+// How the write of a checked record ended.
+enum class Written { Stored, NotStored, Reload };
 
-// Never writes over a change someone else stored after the form was loaded
-// without asking, and never reports a record stored that is gone.
-SaveGoes checkOtherUsers(VORA_Table* table, const QString& operation, const QString& where) {
-    const StoredRecord stored = DB_STOREDRECORD(table, where);
-    if (stored == StoredRecord::Changed || stored == StoredRecord::Gone) {
-        // However the form ends, the browse shows the record as it is now.
-        table->_Grid_lReGrid = true;
+// Holds back the boxes shown while a transaction is open and shows them
+// once it has ended: a box on screen must never keep another user waiting
+// on a lock we hold.  Questions are not held (none is asked in there).
+class BoxesAfterwards final : public platform::MessageSink {
+public:
+    BoxesAfterwards() : previous_(platform::setMessageSink(this)) {}
+    ~BoxesAfterwards() override {
+        platform::setMessageSink(previous_);
+        for (const Box& box : held_) {
+            platform::messages().showBox(box.icon, box.title, box.text);
+        }
     }
-    switch (stored) {
-        case StoredRecord::AsLoaded:
-            return SaveGoes::Ahead;
-        case StoredRecord::Unknown:
-            return SaveGoes::BackToForm;  // the engine has said why
-        case StoredRecord::Gone:
-            platform::MsgExclamation(kGoneBeforeSave, titleOf(table, operation));
-            return SaveGoes::BackToForm;
-        case StoredRecord::Changed:
-            break;
+    BoxesAfterwards(const BoxesAfterwards&) = delete;
+    BoxesAfterwards& operator=(const BoxesAfterwards&) = delete;
+
+    void showBox(platform::BoxIcon icon, const QString& title, const QString& text) override {
+        held_.append({icon, title, text});
+    }
+    bool askYesNo(const QString& title, const QString& text) override {
+        return viaOuter([&](platform::MessageSink& sink) { return sink.askYesNo(title, text); });
+    }
+    int askChoice(const QString& title, const QString& text, const QStringList& buttons) override {
+        return viaOuter(
+            [&](platform::MessageSink& sink) { return sink.askChoice(title, text, buttons); });
+    }
+
+private:
+    struct Box {
+        platform::BoxIcon icon;
+        QString title;
+        QString text;
+    };
+    // The sink outside, or the fallback when there was none.
+    template <class Ask>
+    std::invoke_result_t<Ask, platform::MessageSink&> viaOuter(Ask ask) {
+        platform::setMessageSink(previous_);
+        const auto answer = ask(platform::messages());
+        platform::setMessageSink(this);
+        return answer;
+    }
+    platform::MessageSink* previous_;
+    QList<Box> held_;
+};
+
+// Writes the record loaded on the form (Edit, Delete) unless another user
+// changed or deleted it since.  The check and the write are one transaction
+// that keeps the record locked, so nobody's change can slip in between.  On
+// a change the transaction is rolled back before `ask` decides (a box may
+// stay on screen a long time); on Ahead it starts again, and writes over the
+// version the user was shown, or asks again if it changed once more.
+Written writeUnlessChanged(VORA_Table* table, const QString& where,
+                           const std::function<bool()>& write,
+                           const std::function<SaveGoes(StoredRecord)>& ask) {
+    VORA* server = VORA_SERVER();
+    DbConnection* connection = server ? server->_oDbConnection_.get() : nullptr;
+    std::optional<ValueList> agreed;  // the version the user chose to write over
+    for (;;) {
+        ValueList now;
+        StoredRecord stored = StoredRecord::Unknown;
+        {
+            const BoxesAfterwards boxes;
+            std::optional<Transaction> transaction;
+            const bool outside = connection && !connection->inTransaction();
+            if (outside && (vora::runWatched(*connection, false,
+                                             [&] {
+                                                 transaction.emplace(*connection,
+                                                                     Transaction::ForWrite{});
+                                             }) ||
+                            !transaction || !transaction->active())) {
+                return Written::NotStored;  // cancelled, or the engine has said why
+            }
+            stored = DB_STOREDRECORD(table, where, &now);
+            if (stored == StoredRecord::AsLoaded ||
+                (stored == StoredRecord::Changed && agreed && now == *agreed)) {
+                if (!write()) {
+                    return Written::NotStored;
+                }
+                // The commit may wait for another program's readers of the
+                // file: watched like any statement.
+                bool committed = !transaction;
+                if (transaction) {
+                    vora::runWatched(*connection, false,
+                                     [&] { committed = transaction->commit(); });
+                }
+                return committed ? Written::Stored : Written::NotStored;
+            }
+        }
+        if (stored == StoredRecord::Changed || stored == StoredRecord::Gone) {
+            // However the form ends, the browse shows the record as it is now.
+            table->_Grid_lReGrid = true;
+        }
+        if (stored == StoredRecord::Unknown) {
+            return Written::NotStored;  // the engine has said why
+        }
+        switch (ask(stored)) {
+            case SaveGoes::Ahead:
+                agreed = now;
+                break;
+            case SaveGoes::BackToForm:
+                return Written::NotStored;
+            case SaveGoes::Reload:
+                return Written::Reload;
+        }
+    }
+}
+
+// The Edit's answer to another user's change or delete.
+SaveGoes askOnSave(VORA_Table* table, const QString& operation, StoredRecord stored) {
+    if (stored == StoredRecord::Gone) {
+        platform::MsgExclamation(kGoneBeforeSave, titleOf(table, operation));
+        return SaveGoes::BackToForm;
     }
     switch (platform::MsgChoice(
         kChangedByOther, titleOf(table, operation),
@@ -114,6 +214,17 @@ SaveGoes checkOtherUsers(VORA_Table* table, const QString& operation, const QStr
         default:
             return SaveGoes::BackToForm;
     }
+}
+
+// The Delete's: a deleted record is said so, a changed one asked about.
+SaveGoes askOnDelete(VORA_Table* table, const QString& operation, StoredRecord stored) {
+    const QString title = titleOf(table, operation);
+    if (stored == StoredRecord::Gone) {
+        platform::MsgExclamation(kGoneBeforeDelete, title);
+        return SaveGoes::BackToForm;
+    }
+    return platform::MsgYesNo(kChangedBeforeDelete, title) ? SaveGoes::Ahead
+                                                           : SaveGoes::BackToForm;
 }
 
 bool hasRow(const VORA_Table* table, const QString& columns, const QString& where) {
@@ -287,49 +398,56 @@ QString FORM_SAVEDATA(VORA_Table* table, const QString& operation, bool tabbed) 
         return QString();
     }
     const bool deleting = isOperation(operation, "Delete");
+    const bool editing = isOperation(operation, "Edit");
     // The record as loaded is the one written or deleted, even when the
     // user changed its key on the form.
-    const QString where =
-        isOperation(operation, "Edit") || deleting ? table->Where_Mount() : QString();
-    if (isOperation(operation, "Edit")) {
-        switch (checkOtherUsers(table, operation, where)) {
-            case SaveGoes::Ahead:
-                break;
-            case SaveGoes::BackToForm:
-                return QString();
-            case SaveGoes::Reload:
-                // The caller opens the form again on the record as stored now.
-                FORM_DESTROY(table);
-                return QStringLiteral("Reload");
-        }
-    }
+    const QString where = editing || deleting ? table->Where_Mount() : QString();
     const QHash<VORA_Field*, Value> held = heldValues(table);
-    if (fromControls) {
-        const QString window = table->_Form_Window;
-        for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
-            VORA_Field* field = table->Field(name);
-            if (field && field->kind().value == FormValue::FromControl) {
-                field->_xValue_ = formValue(window, field);
-            }
-        }
-    }
-    if (table->_bBeforeSave_) {
-        table->_bBeforeSave_(table);
-    }
-    if (table->_bOnUpdateSave_) {
-        table->_bOnUpdateSave_(table);
-    }
-    if (!DB_OPERATION(operation, table, where)) {
-        // The failure has been shown.  The form stays as the user left it, and
-        // the fields hold the loaded record again, so a second Save checks and
-        // writes the same record.
+    const auto write = [&] {
         if (fromControls) {
-            for (auto it = held.begin(); it != held.end(); ++it) {
-                it.key()->_xValue_ = it.value();
+            const QString window = table->_Form_Window;
+            for (const QString& name : VORA_FORM_GETFIELDCONTROLS(table)) {
+                VORA_Field* field = table->Field(name);
+                if (field && field->kind().value == FormValue::FromControl) {
+                    field->_xValue_ = formValue(window, field);
+                }
             }
-            return QString();
         }
+        if (deleting && table->_bOnDeleteSave_) {
+            table->_bOnDeleteSave_(operation);
+        }
+        if (table->_bBeforeSave_) {
+            table->_bBeforeSave_(table);
+        }
+        if (table->_bOnUpdateSave_) {
+            table->_bOnUpdateSave_(table);
+        }
+        return DB_OPERATION(operation, table, where);
+    };
+    Written written = Written::NotStored;
+    if (editing || deleting) {
+        written = writeUnlessChanged(table, where, write, [&](StoredRecord stored) {
+            return deleting ? askOnDelete(table, operation, stored)
+                            : askOnSave(table, operation, stored);
+        });
+    } else {
+        written = write() ? Written::Stored : Written::NotStored;
+    }
+    if (written == Written::Reload) {
+        // The caller opens the form again on the record as stored now.
         FORM_DESTROY(table);
+        return QStringLiteral("Reload");
+    }
+    if (written == Written::NotStored) {
+        // Any failure has been shown.  The form stays as the user left it,
+        // and the fields hold the loaded record again, so a second Save
+        // checks and writes the same record.
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            it.key()->_xValue_ = it.value();
+        }
+        if (!fromControls) {
+            FORM_DESTROY(table);
+        }
         return QString();
     }
     if (table->_bOnSave_) {
@@ -349,20 +467,8 @@ Value FORM_DELETERECORD(VORA_Table* table, const QString& operation) {
     if (allowed &&
         platform::MsgYesNo(QStringLiteral("Do you really wish to DELETE record?"), title) &&
         platform::MsgYesNo(QStringLiteral("Last Warning!\nConfirm registry EXCLUSION?"), title)) {
-        // Asked last, so the answer holds for the record as it is now.
-        const StoredRecord stored = DB_STOREDRECORD(table, table->Where_Mount());
-        if (stored == StoredRecord::Gone) {
-            platform::MsgExclamation(kGoneBeforeDelete, title);
-            table->_Grid_lReGrid = true;
-        }
-        if (stored == StoredRecord::Gone || stored == StoredRecord::Unknown ||
-            (stored == StoredRecord::Changed && !platform::MsgYesNo(kChangedBeforeDelete, title))) {
-            FORM_DESTROY(table);
-            return Value();
-        }
-        if (table->_bOnDeleteSave_) {
-            table->_bOnDeleteSave_(operation);
-        }
+        // The record is checked for another user's change or delete as
+        // it is deleted, after the questions.
         return Value(FORM_SAVEDATA(table, operation));
     }
     FORM_DESTROY(table);

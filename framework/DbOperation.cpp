@@ -139,18 +139,29 @@ bool DB_OPERATION(const QString& operationIn, VORA_Table* table, const QString& 
     return false;
 }
 
-StoredRecord DB_STOREDRECORD(const VORA_Table* table, const QString& where) {
-    if (!table || where.isEmpty()) {
+StoredRecord DB_STOREDRECORD(const VORA_Table* table, const QString& where, ValueList* now) {
+    VORA* server = VORA_SERVER();
+    if (!table || where.isEmpty() || !server) {
         return StoredRecord::Unknown;
     }
-    const Value rows = table->Select(storedColumns(*table), where);
+    // Inside a transaction that will write, the engines that lock rows keep
+    // this one locked until it ends, so what is found here stays true.
+    const DbConnection* connection = server->_oDbConnection_.get();
+    const QString locked = connection && connection->inTransaction()
+                               ? connection->lockedReadClause()
+                               : QString();
+    const Value rows =
+        server->QueryExecute(table->SelectStatement(storedColumns(*table), where) + locked);
     if (!rows.isList()) {
         return StoredRecord::Unknown;
     }
     if (rows.toList().isEmpty()) {
         return StoredRecord::Gone;
     }
+    const ValueList row = rows.toList().first().toList();
+    if (now) {
+        *now = row;
+    }
     // Read the same way as the loaded row, so equal columns compare equal.
-    return rows.toList().first().toList() == table->_Form_aLoaded ? StoredRecord::AsLoaded
-                                                                   : StoredRecord::Changed;
+    return row == table->_Form_aLoaded ? StoredRecord::AsLoaded : StoredRecord::Changed;
 }

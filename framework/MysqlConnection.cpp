@@ -554,8 +554,16 @@ DbConnection::ReadOutcome MysqlConnection::selectEach(const QString& statement,
             cells.append(asSelected(int(fields[c].type), cellOf(fields[c], row[c], lengths[c])));
         }
         if (!sink(cells)) {
-            // Letting the result go reads and drops the rows still on the
-            // wire, so the connection is ready for the next statement.
+            // Letting the result go reads and drops the rows still to come,
+            // so the connection is ready for the next statement; the server
+            // is told to stop sending them first, or a long read would be
+            // read to its end.  Stopped on an idle session, the server
+            // forgets the kill before its next statement.
+            if (!mysql_eof(res)) {
+                killRunning();
+            }
+            result.reset();
+            killSent_ = false;
             return ReadOutcome::Stopped;
         }
     }

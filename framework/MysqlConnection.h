@@ -73,7 +73,8 @@ public:
     // gives the empty row set; a tiny integer column is read as a logical.
     Value select(const QString& statement) override;
     // Reads the rows as the server sends them (nothing stored first); a
-    // stopped read drops the rest before returning.
+    // stopped read has the server stop its statement (KILL QUERY, as a
+    // stop check does) and drops what was already sent before returning.
     ReadOutcome selectEach(const QString& statement, const RowSink& row) override;
     bool execute(const QString& statement) override;
     QString quote(const QString& text) const override { return literal(text); }

@@ -45,9 +45,11 @@ private:
         const QScopedValueRollback<bool> alive(keepingAlive, true);
         if (!task_ && platform::progressUnderWay()) {
             // Keeps that box alive, on the engines without a progress
-            // handler of their own too.
+            // handler of their own too; its Cancel, if it has one, stops
+            // the statement as well.
             platform::progress().pulse();
-            return false;
+            stopAsked_ = stopAsked_ || platform::progress().cancelled();
+            return stopAsked_;
         }
         if (!task_ && since_.elapsed() >= kQuietMs) {
             task_.emplace(QStringLiteral("Please wait"),

@@ -5,6 +5,9 @@
 Transaction::Transaction(DbConnection& connection)
     : connection_(!connection.inTransaction() && connection.begin() ? &connection : nullptr) {}
 
+Transaction::Transaction(DbConnection& connection, ForWrite)
+    : connection_(!connection.inTransaction() && connection.beginWrite() ? &connection : nullptr) {}
+
 Transaction::Transaction(Transaction&& other) noexcept
     : connection_(std::exchange(other.connection_, nullptr)) {}
 

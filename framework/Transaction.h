@@ -12,6 +12,10 @@
 class Transaction {
 public:
     explicit Transaction(DbConnection& connection);
+    // One that will write what it reads: begun with beginWrite(), so no
+    // other writer changes what it has read until it ends.
+    struct ForWrite {};
+    Transaction(DbConnection& connection, ForWrite);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

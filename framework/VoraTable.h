@@ -155,6 +155,9 @@ bool DB_OPERATION(const QString& operation, const QString& tableName,
 // How the record under the condition stands against the one the last "Read"
 // loaded: another user (or another program on the file) may have changed or
 // deleted it since.  Unknown when the engine could not be asked (it has
-// said why).
+// said why).  Inside a transaction begun to write, the record stays as
+// found until the transaction ends.  `now`, when given, receives the stored
+// row unless it is gone.
 enum class StoredRecord { AsLoaded, Changed, Gone, Unknown };
-StoredRecord DB_STOREDRECORD(const VORA_Table* table, const QString& where);
+StoredRecord DB_STOREDRECORD(const VORA_Table* table, const QString& where,
+                             ValueList* now = nullptr);

@@ -20,11 +20,18 @@ QtProgressSink::QtProgressSink() = default;
 QtProgressSink::~QtProgressSink() = default;
 
 void QtProgressSink::begin(const QString& title, const QString& text, int steps) {
-    open(title, text, steps, false);
+    open(title, text, steps, false, kShowAfterMs);
 }
 
-void QtProgressSink::beginCancellable(const QString& title, const QString& text) {
-    open(title, text, 0, true);
+void QtProgressSink::beginCancellable(const QString& title, const QString& text, int steps,
+                                      int showAfterMs) {
+    open(title, text, steps, true, showAfterMs);
+}
+
+void QtProgressSink::setText(const QString& text) {
+    if (dialog_) {
+        dialog_->setLabelText(text);
+    }
 }
 
 bool QtProgressSink::cancelled() const {
@@ -32,8 +39,9 @@ bool QtProgressSink::cancelled() const {
 }
 
 void QtProgressSink::open(const QString& title, const QString& text, int steps,
-                          bool cancellable) {
+                          bool cancellable, int showAfterMs) {
     cancellable_ = cancellable;
+    showAfterMs_ = showAfterMs;
     dialog_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
     dialog_->setObjectName(QStringLiteral("ProgressBox"));
     dialog_->setWindowTitle(title);
@@ -76,11 +84,20 @@ void QtProgressSink::pulse() {
     if (!dialog_ || (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsEveryMs)) {
         return;
     }
-    sinceEvents_.start();
-    if (since_.isValid() && (cancellable_ || since_.elapsed() >= kShowAfterMs)) {
+    if (since_.isValid() && since_.elapsed() < showAfterMs_) {
+        if (cancellable_) {
+            // Quick work the user may stop lets no event through before its
+            // box is due: nothing else runs in the middle of it.
+            return;
+        }
+    } else if (since_.isValid()) {
         since_.invalidate();  // shown once: a box the user closed stays closed
+        if (cancellable_) {
+            arrow_.emplace();
+        }
         dialog_->show();
     }
+    sinceEvents_.start();
     // Timers and painting only: a click or a key now would run its handler in
     // the middle of the work.  Input waits for the event loop.  Once a
     // cancellable box is up, it is modal to the whole program, so input can
@@ -92,6 +109,7 @@ void QtProgressSink::pulse() {
 
 void QtProgressSink::end() {
     dialog_.reset();
+    arrow_.reset();
     bar_ = nullptr;
     cancellable_ = false;
 }

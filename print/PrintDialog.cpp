@@ -12,9 +12,9 @@
 #include "platform/HeaderBand.h"
 #include "platform/Dialogs.h"
 #include "support/Messages.h"
+#include "support/Progress.h"
 #include "platform/PrintDevice.h"
 #include "platform/BusyCursor.h"
-#include "platform/CancellableProgress.h"
 #include "platform/PrintPreview.h"
 #include "platform/Windows.h"
 #include "print/PrintLayout.h"
@@ -284,22 +284,22 @@ QString pdfFileFor(const QString& description) {
 class ListingProgress {
 public:
     explicit ListingProgress(const QString& description)
-        : box_(QStringLiteral("Print"), QStringLiteral("Listing ") + description.trimmed() +
-                                            QStringLiteral("..."),
-               0) {}
+        : box_(QStringLiteral("Print"),
+               QStringLiteral("Listing ") + description.trimmed() + QStringLiteral("..."),
+               platform::ProgressTask::Cancellable::fromStart(0)) {}
     print::ReportProgress keepGoing() {
         return [this](qint64 rows) {
             if (rows % kTextEvery == 0) {
                 box_.setText(QStringLiteral("%1 rows listed...").arg(rows));
             }
-            return box_.advance(rows);
+            return box_.advanceTo(rows);
         };
     }
 
 private:
     static constexpr qint64 kTextEvery = 1000;
     platform::BusyCursor busy_;
-    platform::CancellableProgress box_;
+    platform::ProgressTask box_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/Progress.h"
 
+#include <QtGlobal>
+
 namespace platform {
 namespace {
 
@@ -12,6 +14,8 @@ public:
 };
 
 SilentSink fallbackSink;
+// The bar counts in int: longer work is shown in proportion.
+constexpr int kBarSteps = 1000;
 ProgressSink* currentSink = nullptr;
 int tasksUnderWay = 0;
 
@@ -33,10 +37,10 @@ ProgressTask::ProgressTask(const QString& title, const QString& text, int steps)
     sink_.begin(title, text, steps);
 }
 
-ProgressTask::ProgressTask(const QString& title, const QString& text, Cancellable)
-    : sink_(progress()) {
+ProgressTask::ProgressTask(const QString& title, const QString& text, Cancellable cancellable)
+    : sink_(progress()), steps_(qMax<qint64>(cancellable.steps, 0)) {
     ++tasksUnderWay;
-    sink_.beginCancellable(title, text);
+    sink_.beginCancellable(title, text, steps_ > 0 ? kBarSteps : 0, cancellable.showAfterMs);
 }
 
 ProgressTask::~ProgressTask() {
@@ -50,6 +54,15 @@ bool progressUnderWay() {
 
 void ProgressTask::advance() {
     sink_.advance(++done_);
+}
+
+bool ProgressTask::advanceTo(qint64 done) {
+    if (steps_ > 0) {
+        sink_.advance(int(qBound<qint64>(0, done, steps_) * kBarSteps / steps_));
+    } else {
+        sink_.pulse();
+    }
+    return !sink_.cancelled();
 }
 
 void ProgressTask::pulse() {

@@ -21,12 +21,18 @@ public:
     // Called often, so it must be cheap when there is nothing to do.
     virtual void pulse() = 0;
     virtual void end() = 0;
-    // Work the user may stop, of no known length, begun once it has lasted
-    // long enough to show: the box offers Cancel and shows at the first
-    // pulse.  A sink without a Cancel button begins it like any other work.
-    virtual void beginCancellable(const QString& title, const QString& text) {
-        begin(title, text, 0);
+    // Work the user may stop: the box offers Cancel.  It shows at the first
+    // pulse or advance once showAfterMs have passed (0: at once, for work
+    // begun only after it has lasted); until then no event is let through,
+    // so nothing else runs in the middle of quick work.  A sink without a
+    // Cancel button begins it like any other work.
+    virtual void beginCancellable(const QString& title, const QString& text, int steps,
+                                  int showAfterMs) {
+        (void)showAfterMs;
+        begin(title, text, steps);
     }
+    // A new text under the title (the step under way).
+    virtual void setText(const QString& text) { (void)text; }
     // The user asked to stop the work begun last; checked at each pulse.
     virtual bool cancelled() const { return false; }
 };
@@ -42,16 +48,28 @@ ProgressSink* setProgressSink(ProgressSink* sink);
 class ProgressTask {
 public:
     ProgressTask(const QString& title, const QString& text, int steps);
-    // Work the user may stop (see ProgressSink::beginCancellable).
-    struct Cancellable {};
-    ProgressTask(const QString& title, const QString& text, Cancellable);
+    // Work the user may stop (see ProgressSink::beginCancellable): of
+    // `steps` steps (<= 0: of no known length), shown once it has lasted
+    // showAfterMs.  The defaults suit work begun only after it has lasted.
+    struct Cancellable {
+        qint64 steps = 0;
+        int showAfterMs = 0;
+        // Work begun as the user asked for it (an export, a listing): its
+        // box shows once it has lasted half a second.
+        static Cancellable fromStart(qint64 steps) { return {steps, 500}; }
+    };
+    ProgressTask(const QString& title, const QString& text, Cancellable cancellable);
     ~ProgressTask();
     ProgressTask(const ProgressTask&) = delete;
     ProgressTask& operator=(const ProgressTask&) = delete;
 
     // One more step done.
     void advance();
+    // `done` of the steps given to cancellable work; false once the user
+    // has cancelled.  Cheap enough to call for every row.
+    bool advanceTo(qint64 done);
     void pulse();
+    void setText(const QString& text) { sink_.setText(text); }
     bool cancelled() const { return sink_.cancelled(); }
 
 private:
@@ -59,6 +77,7 @@ private:
     // installed in between.
     ProgressSink& sink_;
     int done_ = 0;
+    qint64 steps_ = 0;  // of cancellable work, shown in proportion on the bar
 };
 
 // Whether a task is under way now: work within it shows in its box, not

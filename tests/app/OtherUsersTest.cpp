@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 #include "tests/app/CatalogueWindows.h"
 
 namespace {
@@ -28,13 +30,20 @@ public:
         inner_->showBox(icon, title, text);
     }
     bool askYesNo(const QString& title, const QString& text) override {
-        if (text == question_ && meanwhile_) {
-            std::exchange(meanwhile_, nullptr)();
-        }
+        meanwhile(text);
         return inner_->askYesNo(title, text);
+    }
+    int askChoice(const QString& title, const QString& text, const QStringList& buttons) override {
+        meanwhile(text);
+        return inner_->askChoice(title, text, buttons);
     }
 
 private:
+    void meanwhile(const QString& text) {
+        if (text.startsWith(question_) && meanwhile_) {
+            std::exchange(meanwhile_, nullptr)();
+        }
+    }
     QString question_;
     std::function<void()> meanwhile_;
     platform::MessageSink* inner_;
@@ -64,6 +73,27 @@ protected:
                   SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
+    }
+    // The other user's write when it may wait a second at most for a lock:
+    // true when it was stored.
+    bool otherUserTries(const QString& statement) {
+        if (mariaDb()) {
+            return !PrivateMariaDb::shared()
+                        .scalar("USE `" + database + "`; SET SESSION innodb_lock_wait_timeout = 1; " +
+                                statement)
+                        .startsWith("error:");
+        }
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QDir(dir.path()).filePath("Lumbrel.SQLite").toUtf8().constData(), &db) !=
+            SQLITE_OK) {
+            sqlite3_close(db);
+            return false;
+        }
+        sqlite3_busy_timeout(db, 1000);
+        const bool stored =
+            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return stored;
     }
     QString storedName(int code) {
         const Value rows = server->QueryExecute(
@@ -186,6 +216,75 @@ TEST_P(OtherUsersTest, ARecordAnotherUserDeletedIsSaidSoOnSaveOnOpenAndOnDelete)
         EXPECT_EQ(boxes.last().text, "Another user has already deleted this record.");
         EXPECT_EQ(gridRows(grid), 0);
     });
+}
+
+TEST_P(OtherUsersTest, NoOtherWriteComesBetweenTheCheckAndTheWriteAndNoneWaitsOnAQuestion) {
+    // Asked about their change, nothing is held: a third version stored
+    // while the question is on screen is asked about in turn, and only
+    // what the user was shown is written over.
+    const QString theirs = "UPDATE Artist SET Artist_Name = 'Theirs' WHERE Artist_Code = 1";
+    bool storedMeanwhile = false;
+    inBrowse("Artist", "Artist_Name", [&] {
+        set(grid, "Table_Grid", 1);  // Bob Dylan
+        windows.whenShown(form, [&] {
+            set(form, "Artist_Name", "Mine");
+            otherUser(theirs);
+            WhileAsked meanwhile("Another user changed this record", [&] {
+                storedMeanwhile = otherUserTries(
+                    "UPDATE Artist SET Artist_Name = 'Theirs Again' WHERE Artist_Code = 1");
+            });
+            boxes.chooseNext(0);  // Overwrite
+            boxes.chooseNext(0);  // Overwrite, again
+            click(form, "Btn_Save");
+        });
+        click(grid, "BTN_Update");
+    });
+    EXPECT_TRUE(storedMeanwhile);
+    ASSERT_EQ(boxes.count(), 2) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(storedName(1), "Mine");
+
+    struct Case {
+        const char* button;
+        const char* ours;  // our write, as it starts
+        const char* stored;
+    };
+    for (const Case c : {Case{"BTN_Update", "UPDATE Artist", "Mine"},
+                         Case{"BTN_Delete", "DELETE FROM Artist", "(none)"}}) {
+        SCOPED_TRACE(c.button);
+        exec("UPDATE Artist SET Artist_Name = 'Bob Dylan' WHERE Artist_Code = 1");
+        boxes.clear();
+        // Between our check and our write, the other user's write is made
+        // to wait, and refused once it has waited its second.
+        std::optional<bool> between;
+        const auto previous = vora::setStatementObserver([&](const QString& statement) {
+            if (statement.startsWith(c.ours) && !between) {
+                between = otherUserTries(theirs);
+            }
+        });
+        const bool deleting = QLatin1String(c.button) == QLatin1String("BTN_Delete");
+        inBrowse("Artist", "Artist_Name", [&] {
+            set(grid, "Table_Grid", 1);  // Bob Dylan
+            if (deleting) {
+                boxes.answerNext(true);
+                boxes.answerNext(true);
+            } else {
+                windows.whenShown(form, [&] {
+                    set(form, "Artist_Name", "Mine");
+                    click(form, "Btn_Save");
+                });
+            }
+            click(grid, c.button);
+        });
+        vora::setStatementObserver(previous);
+        ASSERT_TRUE(between.has_value());
+        EXPECT_FALSE(*between);
+        EXPECT_EQ(storedName(1), c.stored);
+        for (const auto& box : boxes.entries()) {
+            EXPECT_FALSE(box.text.startsWith("Another user")) << box.text.toStdString();
+        }
+        // Nothing is left locked once the form has closed.
+        EXPECT_TRUE(otherUserTries("UPDATE Artist SET Artist_Name = 'Nina' WHERE Artist_Code = 2"));
+    }
 }
 
 CATALOGUE_ON_BOTH_ENGINES(OtherUsersTest);

@@ -32,7 +32,7 @@ public:
     void begin(const QString& title, const QString& text, int) override {
         tasks.append(Task{title, text, false, 0, false});
     }
-    void beginCancellable(const QString& title, const QString& text) override {
+    void beginCancellable(const QString& title, const QString& text, int, int) override {
         tasks.append(Task{title, text, true, 0, false});
     }
     void advance(int) override {}

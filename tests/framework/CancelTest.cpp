@@ -125,6 +125,41 @@ TEST_P(CancelTest, AStatementLeftToRunKeepsItsResult) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_P(CancelTest, AStreamedReadStoppedEarlyEndsThereAndTheConnectionWorksAfterwards) {
+    // A million wide rows: read to their end, about a hundred megabytes.
+    const QString million =
+        pick(QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                            "WHERE n < 1000000) SELECT n, printf('%.100c', 'x') FROM c"),
+             QStringLiteral("SELECT seq, REPEAT('x', 100) FROM seq_1_to_1000000"));
+    const auto rowsSent = [] {
+        return SQL2VALUE(scalar("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                "WHERE VARIABLE_NAME = 'ROWS_SENT'"),
+                         "N")
+            .toInt();
+    };
+    const qint64 sentBefore = mariaDb() ? rowsSent() : 0;
+    for (int stopAt : {1, 1000}) {
+        SCOPED_TRACE(stopAt);
+        int seen = 0;
+        EXPECT_EQ(VORA_SELECTEACH(VORA_SERVER(), million,
+                                  [&](const ValueList& row) {
+                                      EXPECT_EQ(SQL2VALUE(row.value(0), "N").toInt(), ++seen);
+                                      return seen < stopAt;
+                                  }),
+                  DbConnection::ReadOutcome::Stopped);
+        EXPECT_EQ(seen, stopAt);
+        EXPECT_EQ(SQL2VALUE(scalar("SELECT 6 * 7"), "N").toInt(), 42);
+        EXPECT_TRUE(run("insert into T values (4)").toBool());
+    }
+    if (mariaDb()) {
+        // The server stopped sending: far fewer than the million rows of
+        // each read (counted with the statements in between).
+        EXPECT_LT(rowsSent() - sentBefore, 1000000);
+    }
+    EXPECT_EQ(rowsOfT(), 2);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CancelTest,
                          ::testing::Values(EngineCase{"SQLite", Engine::SQLite},
                                            EngineCase{"MariaDB", Engine::MariaDB}),

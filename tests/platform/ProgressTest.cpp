@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -69,6 +71,55 @@ TEST(QtProgress, ShowsOnlyAfterASecondOfWorkAndClosesWithTheTask) {
         EXPECT_EQ(box->value(), 1);
     }
     EXPECT_FALSE(anyProgressBox());
+}
+
+TEST(QtProgress, CancellableWorkShowsWhenAskedWithCancelAndItsTextAndStopsOnCancel) {
+    platform::QtProgressSink sink;
+    const ScopedInstall installed(platform::setProgressSink, &sink);
+    struct Case {
+        platform::ProgressTask::Cancellable cancellable;
+        int barAtHalf;  // the bar's value half way, once shown
+    };
+    for (const Case c : {Case{platform::ProgressTask::Cancellable::fromStart(2000000), 500},
+                         Case{platform::ProgressTask::Cancellable::fromStart(0), 0},
+                         Case{platform::ProgressTask::Cancellable{}, 0}}) {
+        SCOPED_TRACE(c.cancellable.showAfterMs);
+        {
+            platform::ProgressTask task("Export", "Writing the rows...", c.cancellable);
+            // Before the box is due, no event gets through: a timer waits.
+            bool timerRan = false;
+            QTimer::singleShot(0, [&] { timerRan = true; });
+            QElapsedTimer since;
+            since.start();
+            qint64 done = 0;
+            EXPECT_TRUE(task.advanceTo(++done));
+            while (!visibleProgressBox() && since.elapsed() < 5000) {
+                if (since.elapsed() < c.cancellable.showAfterMs - 50) {
+                    EXPECT_FALSE(timerRan);
+                }
+                QThread::msleep(10);
+                EXPECT_TRUE(task.advanceTo(++done));
+            }
+            QProgressDialog* box = visibleProgressBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_GE(since.elapsed(), c.cancellable.showAfterMs);
+            EXPECT_EQ(box->windowTitle(), "Export");
+            EXPECT_EQ(box->labelText(), "Writing the rows...");
+            EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+            task.setText("1000 rows listed...");
+            EXPECT_EQ(box->labelText(), "1000 rows listed...");
+            QThread::msleep(60);
+            EXPECT_TRUE(task.advanceTo(1000000));
+            EXPECT_EQ(box->value(), c.barAtHalf);
+            auto* cancel = box->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), "Cancel");
+            cancel->click();
+            EXPECT_FALSE(task.advanceTo(1000001));
+            EXPECT_TRUE(task.cancelled());
+        }
+        EXPECT_FALSE(anyProgressBox());
+    }
 }
 
 }  // namespace
