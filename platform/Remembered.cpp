@@ -61,12 +61,15 @@ private:
         // A point well inside the title bar must be on a screen, or the user
         // could not take hold of the window to move it back.
         const QPoint grip = at + QPoint(qMin(40, qMax(1, kept.width() / 2)), 10);
-        if (!QGuiApplication::screenAt(grip)) {
+        const QScreen* screen = QGuiApplication::screenAt(grip);
+        if (!screen) {
             return;
         }
         const bool resizable = window->minimumSize() != window->maximumSize();
         if (resizable && kept.isValid()) {
-            window->resize(kept.expandedTo(window->minimumSize()));
+            // Never larger than the screen it opens on now.
+            window->resize(kept.boundedTo(screen->availableGeometry().size())
+                               .expandedTo(window->minimumSize()));
         }
         window->move(at);
     }
