@@ -5,8 +5,7 @@
 # the system's service need not run.  ffmpeg encodes the audio files the
 # Populate and player tests make (Qt Multimedia plays through its FFmpeg
 # backend, which needs no sound device).  dpkg-dev and desktop-file-utils
-# build and check the Debian package.  openbox is the window manager some
-# window tests run under on Xvfb.
+# build and check the Debian package.
 set -euo pipefail
 
 PACKAGES=(
@@ -15,7 +14,7 @@ PACKAGES=(
     libsqlite3-dev sqlite3
     libgtest-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
-    xvfb xauth openbox
+    xvfb xauth
     cups cups-client printer-driver-cups-pdf poppler-utils
     libmariadb-dev mariadb-server
     libtag1-dev qt6-multimedia-dev ffmpeg

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -66,12 +65,6 @@ bool readOnlyBox(const QWidget* w) {
 }
 
 class FirstHourTest : public CatalogueWindowsTest {};
-
-// Whether a window can be moved off every screen: a window manager keeps
-// windows on its screens itself; the offscreen platform has none.
-bool windowsMayLeaveTheScreen() {
-    return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
 
 // Both questions of a deletion come over the Delete form, which shows the
 // record, never over the browse it was started from.
@@ -241,9 +234,7 @@ TEST_P(FirstHourTest, CancelOnTheExportBoxLeavesNoFileAndTheBrowseReadsOn) {
 
 // How the user left the Music browse (rows per page, order, a column's
 // width, its place and the main window's) is how it opens after the program
-// has ended and started again.  Run under a window manager too (the test
-// WindowPlacesUnderAWindowManager), where a place given back before the
-// frame is known must not shift the window by its title bar.
+// has ended and started again.
 TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
     const QString grid = gridOf("Music");
     struct Seen {
@@ -299,9 +290,7 @@ TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
     EXPECT_EQ(second.browseAt, QPoint(37, 21));
     EXPECT_EQ(second.mainAt, QPoint(3, 4));
     // Off every screen: it opens where the program puts it.
-    if (windowsMayLeaveTheScreen()) {
-        EXPECT_EQ(run([] {}).browseAt, first.browseAt);
-    }
+    EXPECT_EQ(run([] {}).browseAt, first.browseAt);
     EXPECT_EQ(ends.endCount(), 0);
 }
 
@@ -335,9 +324,7 @@ TEST_F(ProgramTest, AFormOpensWhereItWasLeftInTheLastRun) {
     EXPECT_NE(first, QPoint(43, 27));
     EXPECT_EQ(run([&] { platform::findWindow(form)->move(5000, 4000); }), QPoint(43, 27));
     // Off every screen: it opens where the program puts it.
-    if (windowsMayLeaveTheScreen()) {
-        EXPECT_EQ(run([] {}), first);
-    }
+    EXPECT_EQ(run([] {}), first);
     EXPECT_EQ(ends.endCount(), 0);
 }
 
