@@ -1,33 +1,23 @@
 #include "browse/BrowseExportWindow.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "browse/BrowseExport.h"
 #include "browse/BrowseQuery.h"
 #include "framework/VoraTable.h"
 #include "platform/Dialogs.h"
-#include "platform/Remembered.h"
 #include "support/Messages.h"
 #include "support/Progress.h"
 
 namespace {
 
-const QString kFolderKey = QStringLiteral("Export/LastFolder");
-
-// The CSV file the user names, ".csv" added when left out; empty when
-// cancelled.  It starts in the folder of the last export.
+// The CSV file the user names, in the folder of the last export; empty when
+// cancelled.
 QString csvFileFor(const QString& description) {
-    const QString folder = platform::recallText(kFolderKey);
-    const QDir start(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
-    QString name = platform::saveFileDialog(
+    return platform::saveFileOfType(
         QStringLiteral("Export the rows as a CSV file"),
-        {{.caption = QStringLiteral("CSV file"), .pattern = QStringLiteral("*.csv")}},
-        start.filePath(description.trimmed() + QStringLiteral(".csv")));
-    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-        name += QStringLiteral(".csv");
-    }
-    return name;
+        {.caption = QStringLiteral("CSV file"), .pattern = QStringLiteral("*.csv")},
+        QStringLiteral(".csv"), description, QStringLiteral("Export/LastFolder"));
 }
 
 }  // namespace
@@ -41,7 +31,6 @@ void exportBrowseRows(VORA_Table* table) {
     if (fileName.isEmpty()) {
         return;
     }
-    platform::rememberText(kFolderKey, QFileInfo(fileName).absolutePath());
     const QString shown = QDir::toNativeSeparators(fileName);
     const qint64 total =
         table->Count(table->_Grid_cWhere, composeBrowseStatements(table, table->_Grid_cWhere).countFrom);

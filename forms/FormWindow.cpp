@@ -16,6 +16,7 @@
 #include "framework/VoraTable.h"
 #include "platform/Controls.h"
 #include "platform/HeaderBand.h"
+#include "platform/Remembered.h"
 #include "support/Messages.h"
 #include "platform/Windows.h"
 #include "platform/WindowGuard.h"
@@ -151,6 +152,9 @@ Value VORA_FORM(VORA_Table* table, const QString& operation, std::optional<int> 
         });
     }
     platform::centreWindow(window);
+    // Each table's form opens where the user last moved it, if on a screen.
+    platform::keepWindowPlace(window, QStringLiteral("Form/") + table->_cTableName_ +
+                                          QStringLiteral("/Place"));
     platform::activateModal(window);
     // A window released some other way still closes through here, so the
     // clean-up hooks run all the same.

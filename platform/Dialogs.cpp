@@ -12,6 +12,7 @@
 
 #include <utility>
 
+#include "platform/Remembered.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -133,6 +134,21 @@ QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
                                  .startFolder = suggested});
     }
     return QFileDialog::getSaveFileName(dialogParent(), title, suggested, filterLines(filters));
+}
+
+QString saveFileOfType(const QString& title, const FileFilter& filter, const QString& suffix,
+                       const QString& suggestedName, const QString& folderKey) {
+    const QString kept = recallText(folderKey);
+    const QDir start(kept.isEmpty() || !QDir(kept).exists() ? QDir::homePath() : kept);
+    QString name = saveFileDialog(title, {filter}, start.filePath(suggestedName.trimmed() + suffix));
+    if (name.isEmpty()) {
+        return name;
+    }
+    if (!name.endsWith(suffix, Qt::CaseInsensitive)) {
+        name += suffix;
+    }
+    rememberText(folderKey, QFileInfo(name).absolutePath());
+    return name;
 }
 
 QString folderDialog(const QString& title, const QString& startFolder) {

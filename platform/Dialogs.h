@@ -33,6 +33,14 @@ QString openFileDialog(const QString& title, const QList<FileFilter>& filters,
 QString saveFileDialog(const QString& title, const QList<FileFilter>& filters,
                        const QString& suggested = QString());
 
+// The save dialog for a file of one type, as the program's exports use it:
+// it starts in the folder last used under folderKey (the home folder at
+// first, or when that folder is gone) on suggestedName with the suffix
+// (".csv"); the suffix is added when the user leaves it out, and the chosen
+// folder is kept under folderKey for the next time.  Empty when cancelled.
+QString saveFileOfType(const QString& title, const FileFilter& filter, const QString& suffix,
+                       const QString& suggestedName, const QString& folderKey);
+
 // Lets the user choose a folder, starting on startFolder; files are listed
 // as well so the user sees what a folder holds, and new folders can be made.
 QString folderDialog(const QString& title, const QString& startFolder = QString());

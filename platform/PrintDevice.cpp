@@ -189,6 +189,14 @@ private:
         int count = cupsAddOption("media", media.constData(), 0, &options);
         if (printer_->pageLayout().orientation() == QPageLayout::Landscape) {
             count = cupsAddOption("landscape", "true", count, &options);
+            // A queue that writes a PDF file (cups-pdf) puts a landscape
+            // sheet on upright A4 and turns the page for the viewer only
+            // when it sees which way the text runs.  Ghostscript, the
+            // default maker of the PostScript such a queue reads, turns Qt's
+            // embedded fonts into pictures of letters and the sheet stays
+            // sideways; poppler keeps them as fonts.  Queues that take the
+            // PDF as it is ignore the option.
+            count = cupsAddOption("pdftops-renderer", "pdftops", count, &options);
         }
         const int job = cupsPrintFile(destination.constData(), file.constData(), title.constData(),
                                       count, options);

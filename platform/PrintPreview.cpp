@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Remembered.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -70,6 +71,8 @@ void showPrintPreview(const QString& caption, PageOrientation orientation,
     const QSize screen = screenSize();
     window->resize(screen.width() * 3 / 4, screen.height() * 9 / 10);
     centreWindow(kPreviewWindow);
+    // Where and how large the user last made it, over the default above.
+    keepWindowPlace(kPreviewWindow, QStringLiteral("PrintPreview/Place"));
     pages->updatePreview();
     if (!drawn) {
         releaseWindow(kPreviewWindow);

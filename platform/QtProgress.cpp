@@ -43,7 +43,7 @@ void QtProgressSink::open(const QString& title, const QString& text, int steps,
     cancellable_ = cancellable;
     showAfterMs_ = showAfterMs;
     dialog_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
-    dialog_->setObjectName(QStringLiteral("ProgressBox"));
+    dialog_->setObjectName(objectName());
     dialog_->setWindowTitle(title);
     dialog_->setLabelText(text);
     if (cancellable) {

@@ -37,6 +37,9 @@ public:
     void setText(const QString& text) override;
     bool cancelled() const override;
 
+    // The box's object name, for tests that wait for it.
+    static QString objectName() { return QStringLiteral("ProgressBox"); }
+
 private:
     void open(const QString& title, const QString& text, int steps, bool cancellable,
               int showAfterMs);

@@ -20,6 +20,11 @@ QHeaderView* columnsOf(const QString& window, const QString& grid) {
 
 // Watches one window: puts it back at its kept place when it is first shown,
 // and keeps its place when it is hidden (closed) after the user moved it.
+// The place kept is that of the window's inside, without the frame the
+// window manager draws: a position given before the window is on show
+// cannot allow for a frame not known yet, so a frame position given back
+// would put the inside there and the window would creep up by its title bar
+// at every start.
 class PlaceKeeper final : public QObject {
 public:
     PlaceKeeper(QWidget* window, QString key) : QObject(window), key_(std::move(key)) {
@@ -35,20 +40,17 @@ protected:
         if (event->type() == QEvent::Show && !shown_) {
             shown_ = true;
             restore(window);
-            placed_ = placeOf(window);
-        } else if (event->type() == QEvent::Hide && shown_ && placeOf(window) != placed_) {
+            placed_ = window->geometry();
+        } else if (event->type() == QEvent::Hide && shown_ && window->geometry() != placed_) {
+            placed_ = window->geometry();
             QSettings settings;
-            settings.setValue(key_ + QStringLiteral("/Position"), window->pos());
-            settings.setValue(key_ + QStringLiteral("/Size"), window->size());
-            placed_ = placeOf(window);
+            settings.setValue(key_ + QStringLiteral("/Position"), placed_.topLeft());
+            settings.setValue(key_ + QStringLiteral("/Size"), placed_.size());
         }
         return false;
     }
 
 private:
-    // Where the frame is, and the size inside it.
-    static QRect placeOf(const QWidget* window) { return {window->pos(), window->size()}; }
-
     void restore(QWidget* window) const {
         const QSettings settings;
         const QVariant position = settings.value(key_ + QStringLiteral("/Position"));
@@ -58,17 +60,21 @@ private:
         }
         const QPoint at = position.toPoint();
         const QSize kept = size.toSize();
-        // A point well inside the title bar must be on a screen, or the user
-        // could not take hold of the window to move it back.
+        // The top of the window, just under its title bar, must be on a
+        // screen, or the user could not take hold of it to move it back.
         const QPoint grip = at + QPoint(qMin(40, qMax(1, kept.width() / 2)), 10);
-        if (!QGuiApplication::screenAt(grip)) {
+        const QScreen* screen = QGuiApplication::screenAt(grip);
+        if (!screen) {
             return;
         }
+        QSize shown = window->size();
         const bool resizable = window->minimumSize() != window->maximumSize();
         if (resizable && kept.isValid()) {
-            window->resize(kept.expandedTo(window->minimumSize()));
+            // Never larger than the screen it opens on now.
+            shown = kept.boundedTo(screen->availableGeometry().size())
+                        .expandedTo(window->minimumSize());
         }
-        window->move(at);
+        window->setGeometry(QRect(at, shown));
     }
 
     QString key_;

@@ -1,6 +1,5 @@
 #include "print/PrintDialog.h"
 
-#include <QDir>
 #include <QKeySequence>
 #include <QSize>
 
@@ -266,17 +265,13 @@ platform::PageOrientation orientationOf(const print::ReportChoice& choice) {
                            : platform::PageOrientation::Landscape;
 }
 
-// The PDF file the user names for the listing, ".pdf" added when left out;
-// empty when cancelled.
+// The PDF file the user names for the listing, in the folder of the last
+// one; empty when cancelled.
 QString pdfFileFor(const QString& description) {
-    QString name = platform::saveFileDialog(
+    return platform::saveFileOfType(
         QStringLiteral("Save the listing as a PDF file"),
-        {{.caption = QStringLiteral("PDF file"), .pattern = QStringLiteral("*.pdf")}},
-        QDir::home().filePath(description.trimmed() + QStringLiteral(".pdf")));
-    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        name += QStringLiteral(".pdf");
-    }
-    return name;
+        {.caption = QStringLiteral("PDF file"), .pattern = QStringLiteral("*.pdf")},
+        QStringLiteral(".pdf"), description, QStringLiteral("Print/LastFolder"));
 }
 
 // The box of a listing under way: rows counted as they go, with Cancel;

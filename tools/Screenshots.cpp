@@ -1,6 +1,7 @@
 // Takes screenshots of the program as a user sees it: the main window, the
 // browse of each catalogue table over a generated catalogue, the Insert, Edit
-// and Delete forms of Artist and Music, and the About window.  Run it on a real X server
+// and Delete forms of Artist and Music, the print dialog and its preview, and
+// the About window.  Run it on a real X server
 // (scripts/screenshots.sh uses Xvfb).
 //
 //   lumbrel_screenshots <output folder> <name prefix> [music rows]
@@ -22,6 +23,7 @@
 #include "browse/BrowseWindow.h"
 #include "forms/FormWindow.h"
 #include "framework/Vora.h"
+#include "platform/PrintPreview.h"
 #include "platform/QtMessages.h"
 #include "platform/Windows.h"
 #include "tests/doubles/MessageRecorder.h"
@@ -123,6 +125,30 @@ void browse(const QString& button, const QString& table) {
     shootModal(button, "browse-" + table, nullptr, [t] { GRID_DESTROY(t); });
 }
 
+// The print dialog over the Artist browse, all columns, landscape; then its
+// preview.
+void printing() {
+    VORA_Table* t = VORA_SERVER()->Get_oTable("Artist");
+    QTimer::singleShot(0, [t] {
+        settle();
+        QTimer::singleShot(0, [] {
+            const QString dialog = QStringLiteral("Win_Print");
+            press(dialog, "Btn_Add_All");
+            platform::setProperty(dialog, "Rad_Orientation", "Value", 2);
+            shoot("print-dialog");
+            QTimer::singleShot(0, [] {
+                shoot("print-preview");
+                platform::releaseWindow(platform::kPreviewWindow);
+            });
+            press(dialog, "Btn_Preview");
+            platform::releaseWindow(dialog);
+        });
+        press(t->_Grid_Window, "BTN_Print");
+        GRID_DESTROY(t);
+    });
+    press(QStringLiteral("Main_Win"), "btn_Artist");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +201,7 @@ int main(int argc, char** argv) {
             [music] { GRID_DESTROY(music); });
         forms("btn_Artist", "Artist");
         forms("btn_Musics", "Music");
+        printing();
         QTimer::singleShot(0, [] {
             shoot("about");
             platform::releaseWindow("Frm_About");

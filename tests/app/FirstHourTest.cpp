@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 
 #include "framework/EngineChoice.h"
 #include "framework/WriteAccess.h"
+#include "platform/QtProgress.h"
 #include "platform/QtMessages.h"
 #include "tests/app/CatalogueWindows.h"
 #include "tests/app/ProgramFixture.h"
@@ -178,8 +180,61 @@ TEST_P(FirstHourTest, TheExportButtonWritesTheRowsOfTheSearchOnShow) {
     EXPECT_FALSE(bytes.contains("Forró")) << bytes.toStdString();
 }
 
+// An export of a large catalogue shows its progress box; its Cancel stops
+// the export, leaves no file (not even a half-written one beside it) and no
+// box, and the browse reads on.  The catalogue is large enough that the box
+// comes on any machine (it comes after half a second of work, and writing
+// the rows takes many seconds); the test cancels it as soon as it shows.
+TEST_P(FirstHourTest, CancelOnTheExportBoxLeavesNoFileAndTheBrowseReadsOn) {
+    constexpr int kRows = 200000;
+    exec(mariaDb() ? QStringLiteral("INSERT INTO Genre (Genre_Name) SELECT CONCAT('Genre ', seq) "
+                                    "FROM seq_1_to_%1")
+                         .arg(kRows)
+                   : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < %1) INSERT INTO Genre (Genre_Name) "
+                                    "SELECT 'Genre ' || i FROM n")
+                         .arg(kRows));
+    const QString grid = gridOf("Genre");
+    const QString file = dir.path() + "/genres";
+    inBrowse("Genre", "Genre_Name", [&] {
+        const QStringList firstRow = gridRow(grid, 1);
+        bool cancelled = false;
+        windows.when(
+            [] {
+                const QWidget* box = QApplication::activeModalWidget();
+                return box && box->isVisible() &&
+                       box->objectName() == platform::QtProgressSink::objectName();
+            },
+            [&] {
+                auto* button = QApplication::activeModalWidget()->findChild<QAbstractButton*>();
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->text(), "Cancel");
+                cancelled = true;
+                button->click();
+            },
+            "the export's progress box", 0);
+        dialogs.answerNext(file);
+        click(grid, "BTN_Export");
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({"genres*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(w->isVisible() &&
+                         w->objectName() == platform::QtProgressSink::objectName())
+                << "the progress box stayed";
+        }
+        // The browse is as it was and reads on.
+        EXPECT_EQ(gridRow(grid, 1), firstRow);
+        click(grid, "Grid_Next");
+        EXPECT_NE(gridRow(grid, 1), firstRow);
+        EXPECT_EQ(boxes.count(), 0) << boxTexts().join("\n").toStdString();
+    });
+}
+
 // How the user left the Music browse (rows per page, order, a column's
-// width) is how it opens after the program has ended and started again.
+// width, its place and the main window's) is how it opens after the program
+// has ended and started again.
 TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
     const QString grid = gridOf("Music");
     struct Seen {
@@ -236,6 +291,40 @@ TEST_F(ProgramTest, ABrowseOpensAsItWasLeftInTheLastRun) {
     EXPECT_EQ(second.mainAt, QPoint(3, 4));
     // Off every screen: it opens where the program puts it.
     EXPECT_EQ(run([] {}).browseAt, first.browseAt);
+    EXPECT_EQ(ends.endCount(), 0);
+}
+
+// A record form opens where the user last moved it, per table, after the
+// program has ended and started again; a place off every screen is not
+// taken.  (A form cannot be resized: its size is the program's.)
+TEST_F(ProgramTest, AFormOpensWhereItWasLeftInTheLastRun) {
+    const QString grid = gridOf("Music");
+    const QString form = formOf("Music");
+    const auto run = [&](const std::function<void()>& change) {
+        QPoint at;
+        EXPECT_TRUE(startProgram());
+        WindowSteps windows;
+        windows.whenShown(grid, [&] {
+            windows.whenShown(form, [&] {
+                at = platform::findWindow(form)->pos();
+                change();
+                WindowSteps::key(form, Qt::Key_Escape);
+            });
+            qobject_cast<QAbstractButton*>(platform::findControl(grid, "BTN_Insert"))->click();
+            EXPECT_FALSE(platform::isWindowDefined(form));
+            WindowSteps::key(grid, Qt::Key_Escape);
+        });
+        qobject_cast<QAbstractButton*>(platform::findControl("Main_Win", "btn_Musics"))->click();
+        windows.finish();
+        stopProgram();
+        vora::resetServer();
+        return at;
+    };
+    const QPoint first = run([&] { platform::findWindow(form)->move(43, 27); });
+    EXPECT_NE(first, QPoint(43, 27));
+    EXPECT_EQ(run([&] { platform::findWindow(form)->move(5000, 4000); }), QPoint(43, 27));
+    // Off every screen: it opens where the program puts it.
+    EXPECT_EQ(run([] {}), first);
     EXPECT_EQ(ends.endCount(), 0);
 }
 

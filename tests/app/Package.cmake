@@ -56,6 +56,25 @@ execute_process(COMMAND "${root}/usr/bin/lumbrel" --help
 if(NOT result EQUAL 0 OR NOT output MATCHES "--engine")
     message(FATAL_ERROR "the packaged program does not answer --help (${result}): ${output}")
 endif()
+# `cmake --install` puts the same three files where a desktop finds them
+# under the prefix it is given.
+set(prefix "${WORKDIR}/prefix")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILDDIR}" --prefix "${prefix}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed:\n${output}")
+endif()
+foreach(wanted bin/lumbrel share/applications/lumbrel.desktop
+        share/icons/hicolor/scalable/apps/lumbrel.svg)
+    if(NOT EXISTS "${prefix}/${wanted}")
+        message(FATAL_ERROR "cmake --install left out ${wanted}:\n${output}")
+    endif()
+endforeach()
+file(READ "${prefix}/share/applications/lumbrel.desktop" launcher)
+if(NOT launcher MATCHES "\nExec=lumbrel[ \n]" OR NOT launcher MATCHES "\nIcon=lumbrel\n")
+    message(FATAL_ERROR "the launcher does not start lumbrel with its icon:\n${launcher}")
+endif()
+
 set(PROGRAM "${root}/usr/bin/lumbrel")
 set(WORKDIR "${WORKDIR}/start")
 include("${CMAKE_CURRENT_LIST_DIR}/FirstStart.cmake")

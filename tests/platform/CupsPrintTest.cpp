@@ -4,7 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRectF>
+#include <QImage>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,23 +99,34 @@ TEST_F(CupsPrintTest, AJobOnTheDefaultPrinterBecomesItsSheets) {
     EXPECT_EQ(words.last().page, 2);
 }
 
-TEST_F(CupsPrintTest, ALandscapeJobIsTurnedOnTheSheet) {
+// A landscape job comes out as a landscape page: a sheet of A4 that a
+// viewer shows turned, the text running along the long side from the
+// top-left corner, where it was drawn.
+TEST_F(CupsPrintTest, ALandscapeJobComesOutAsALandscapePage) {
     const auto device = drawSheets(1, PageOrientation::Landscape);
     ASSERT_TRUE(device);
     ASSERT_TRUE(device->endDoc());
     QString error;
     const QString pdf = cups_.waitForPdf(&error);
     ASSERT_FALSE(pdf.isEmpty()) << error;
-    EXPECT_EQ(pdfprobe::info(pdf, &error).value("Page size"), "595 x 842 pts (A4)");
-    // The line of text runs up the portrait sheet (poppler cuts turned
-    // text into pieces: their boxes together are the line's).
-    const auto words = pdfprobe::words(pdf, &error);
-    ASSERT_FALSE(words.isEmpty()) << error;
-    QRectF line;
-    for (const pdfprobe::Word& word : words) {
-        line |= QRectF(QPointF(word.xMin, word.yMin), QPointF(word.xMax, word.yMax));
+    const auto info = pdfprobe::info(pdf, &error);
+    EXPECT_EQ(info.value("Page size"), "595 x 842 pts (A4)");
+    EXPECT_EQ(info.value("Page rot"), "90");
+    // As shown, one dot a point.
+    const QImage page = pdfprobe::page(pdf, 1, 72, &error);
+    ASSERT_FALSE(page.isNull()) << error;
+    EXPECT_GT(page.width(), page.height());
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
     }
-    EXPECT_GT(line.height(), 2 * line.width());
+    EXPECT_GT(ink.width(), 2 * ink.height());
+    EXPECT_NEAR(ink.left(), pdfprobe::points(20), 6);
+    EXPECT_NEAR(ink.top(), pdfprobe::points(20), 6);
 }
 
 TEST_F(CupsPrintTest, ADroppedJobNeverReachesTheQueue) {

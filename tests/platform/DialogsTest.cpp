@@ -64,6 +64,46 @@ TEST(DialogsTest, RecordersNestAndTheOuterOneReturns) {
     EXPECT_EQ(outer.count(), 1);
 }
 
+// The save dialog of an export: the suffix is added only when the user left
+// it out, and the next dialog starts in the folder last chosen, or in the
+// home folder when there is none or it is gone.
+TEST(DialogsTest, ASaveDialogOfOneTypeAddsItsSuffixAndStartsInTheLastFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath("first");
+    const QString second = dir.filePath("second");
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    const QString home = QDir::homePath();
+    const struct {
+        QString answer;     // what the user typed; empty: a cancel
+        QString returned;   // what the caller gets
+        QString startedIn;  // the folder the dialog opened on
+    } cases[] = {
+        {first + "/Music list", first + "/Music list.csv", home},
+        {second + "/b.CSV", second + "/b.CSV", first},
+        {"", "", second},  // a cancel keeps the last folder
+        {first + "/c.csv.txt", first + "/c.csv.txt.csv", second},
+        {first + "/Ünïcode, ok.csv", first + "/Ünïcode, ok.csv", first},
+    };
+    const FileFilter csv{"CSV file", "*.csv"};
+    const QString key = "Test/LastFolder";
+    DialogRecorder dialogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        dialogs.answerNext(c.answer);
+        EXPECT_EQ(saveFileOfType("Export", csv, ".csv", " Music list ", key), c.returned);
+        EXPECT_EQ(dialogs.last().kind, DialogRecorder::Kind::SaveFile);
+        EXPECT_EQ(dialogs.last().startFolder, c.startedIn + "/Music list.csv");
+        ASSERT_EQ(dialogs.last().filters.size(), 1);
+        EXPECT_EQ(dialogs.last().filters[0].pattern, "*.csv");
+    }
+    // The folder last chosen is gone: the home folder again.
+    ASSERT_TRUE(QDir(first).removeRecursively());
+    dialogs.answerNext("");
+    saveFileOfType("Export", csv, ".csv", "x", key);
+    EXPECT_EQ(dialogs.last().startFolder, home + "/x.csv");
+}
+
 TEST(TemporaryFileTest, IsUniquePrivateAndGoneWhenItsOwnerEnds) {
     QString first;
     QString second;

@@ -3,6 +3,7 @@
 // default printer, columns chosen, Print pressed; the queue's PDF read back.
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QImage>
 #include <QTimer>
 
@@ -68,63 +69,89 @@ protected:
     PrivateCups cups;
 };
 
-TEST_F(PrintCupsTest, PrintOutGoesToTheChosenPrinter) {
+// Each orientation comes out of the queue as the sheets the user chose: a
+// landscape listing shows as landscape pages (wider than high, the lines
+// across the long side), as it does when written to a PDF file.
+TEST_F(PrintCupsTest, PrintOutGoesToTheChosenPrinterInTheChosenOrientation) {
     insertCatalogue();
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        ran = true;
-        // The queue is listed beside the PDF file and, being the default,
-        // chosen.
-        EXPECT_EQ(platform::getProperty(kWin, "Lst_Printer", "Items"),
-                  Value(QStringList{cups.queue(), "PDF file"}));
-        EXPECT_EQ(platform::getProperty(kWin, "Lst_Printer", "Value"), Value(1));
-        click("Btn_Add_All");
-        set("Lst_FontSize", "Value", 3);  // 10 points
-        set("Txb_Headline", "Value", QString("Artists on paper"));
-        click("Btn_Printing");
-        EXPECT_FALSE(platform::isWindowDefined(kWin));
-        if (platform::isWindowDefined(kWin)) {
-            platform::releaseWindow(kWin);
-        }
-    });
-    VORA_PRINT(artist, "", "Artist.Artist_Name", std::nullopt, std::nullopt, "Menu_Artists");
-    ASSERT_TRUE(ran);
-    EXPECT_EQ(boxes.count(), 0);
+    const struct {
+        int radio;  // Rad_Orientation's Value
+        bool portrait;
+        QString headline;
+    } cases[] = {
+        {1, true, "Artists on paper"},
+        {2, false, "Artists across the sheet"},
+    };
+    int jobs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headline.toStdString());
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            // The queue is listed beside the PDF file and, being the
+            // default, chosen.
+            EXPECT_EQ(platform::getProperty(kWin, "Lst_Printer", "Items"),
+                      Value(QStringList{cups.queue(), "PDF file"}));
+            EXPECT_EQ(platform::getProperty(kWin, "Lst_Printer", "Value"), Value(1));
+            click("Btn_Add_All");
+            set("Lst_FontSize", "Value", 3);  // 10 points
+            set("Rad_Orientation", "Value", c.radio);
+            set("Txb_Headline", "Value", c.headline);
+            click("Btn_Printing");
+            EXPECT_FALSE(platform::isWindowDefined(kWin));
+            if (platform::isWindowDefined(kWin)) {
+                platform::releaseWindow(kWin);
+            }
+        });
+        VORA_PRINT(artist, "", "Artist.Artist_Name", std::nullopt, std::nullopt, "Menu_Artists");
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(boxes.count(), 0);
 
-    QString error;
-    const QString pdf = cups.waitForPdf(&error);
-    ASSERT_FALSE(pdf.isEmpty()) << error;
-    EXPECT_EQ(cups.jobCount(), 1);
-    const auto info = pdfprobe::info(pdf, &error);
-    EXPECT_EQ(info.value("Pages"), "1");
-    EXPECT_EQ(info.value("Page size"), "595 x 842 pts (A4)");
-    EXPECT_TRUE(info.value("Title").contains(platform::kDefaultDocumentName))
-        << info.value("Title");
-    // Through PostScript the glyphs lose their letters, so the queue's
-    // sheet is held against the same listing drawn straight into a PDF:
-    // every inked dot of either has ink within a dot of it on the other,
-    // but for raster noise (one letter more leaves some 40 dots unmatched).
-    const QString reference = dir.path() + "/reference.pdf";
-    ASSERT_EQ(print::runReport(artist, print::printColumnDescriptors(artist),
-                               {.selection = {"Code", "Name", "Music Count"},
-                                .fontSize = 10,
-                                .printerName = cups.queue(),
-                                .headline = "Artists on paper",
-                                .footer = "Lumbrel 1.0"},
-                               "", "Artist.Artist_Name",
-                               [&](const QString&, platform::PageOrientation orientation) {
-                                   return platform::PrintDevice::forPdfFile(reference, orientation);
-                               }),
-              print::RunOutcome::Printed);
-    const QImage printed = pdfprobe::page(pdf, 1, 100, &error);
-    const QImage expected = pdfprobe::page(reference, 1, 100, &error);
-    ASSERT_FALSE(printed.isNull() || expected.isNull()) << error;
-    ASSERT_EQ(printed.size(), expected.size());
-    const auto [inked, unmatched] = inkOutside(expected, printed);
-    EXPECT_GT(inked, 1000);  // the listing is there at all
-    EXPECT_LT(unmatched, inked / 500) << unmatched << " of " << inked;
-    const auto [inkedBack, unmatchedBack] = inkOutside(printed, expected);
-    EXPECT_LT(unmatchedBack, inkedBack / 500) << unmatchedBack << " of " << inkedBack;
+        QString error;
+        const QString pdf = cups.waitForPdf(&error);
+        ASSERT_FALSE(pdf.isEmpty()) << error;
+        EXPECT_EQ(cups.jobCount(), ++jobs);
+        const auto info = pdfprobe::info(pdf, &error);
+        EXPECT_EQ(info.value("Pages"), "1");
+        // A sheet of A4, shown turned when the listing is landscape.
+        EXPECT_EQ(info.value("Page size"), "595 x 842 pts (A4)");
+        EXPECT_EQ(info.value("Page rot"), c.portrait ? "0" : "90");
+        EXPECT_TRUE(info.value("Title").contains(platform::kDefaultDocumentName))
+            << info.value("Title");
+        // Through PostScript the glyphs lose their letters, so the queue's
+        // sheet is held against the same listing drawn straight into a
+        // PDF: every inked dot of either has ink within a dot of it on the
+        // other, but for raster noise (one letter more leaves some 40 dots
+        // unmatched).
+        const QString reference = dir.path() + "/reference.pdf";
+        ASSERT_EQ(print::runReport(artist, print::printColumnDescriptors(artist),
+                                   {.selection = {"Code", "Name", "Music Count"},
+                                    .portrait = c.portrait,
+                                    .fontSize = 10,
+                                    .printerName = cups.queue(),
+                                    .headline = c.headline,
+                                    .footer = "Lumbrel 1.0"},
+                                   "", "Artist.Artist_Name",
+                                   [&](const QString&, platform::PageOrientation orientation) {
+                                       return platform::PrintDevice::forPdfFile(reference,
+                                                                                orientation);
+                                   }),
+                  print::RunOutcome::Printed);
+        // The page as a viewer shows it (its turn applied): A4 in the
+        // chosen orientation, 100 dots per inch.
+        const QImage printed = pdfprobe::page(pdf, 1, 100, &error);
+        const QImage expected = pdfprobe::page(reference, 1, 100, &error);
+        ASSERT_FALSE(printed.isNull() || expected.isNull()) << error;
+        EXPECT_EQ(expected.width() < expected.height(), c.portrait)
+            << expected.width() << " x " << expected.height();
+        ASSERT_EQ(printed.size(), expected.size());
+        const auto [inked, unmatched] = inkOutside(expected, printed);
+        EXPECT_GT(inked, 1000);  // the listing is there at all
+        EXPECT_LT(unmatched, inked / 500) << unmatched << " of " << inked;
+        const auto [inkedBack, unmatchedBack] = inkOutside(printed, expected);
+        EXPECT_LT(unmatchedBack, inkedBack / 500) << unmatchedBack << " of " << inkedBack;
+        QFile::remove(pdf);  // the next job's file is then the only one
+    }
 }
 
 TEST_F(PrintCupsTest, AFailedRunStartsNoJob) {

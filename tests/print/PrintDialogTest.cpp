@@ -389,6 +389,31 @@ TEST_F(PrintDestinationTest, APdfFileOfLandscapePages) {
     EXPECT_TRUE(pdfprobe::words(file + ".pdf", &error).size() > 150);
 }
 
+// The preview, the window the user can resize, opens again as large as and
+// where the user left it.
+TEST_F(PrintDestinationTest, ThePreviewOpensAgainAsTheUserLeftIt) {
+    inDialog(artist, [&] {
+        chooseLandscapeOn("PDF file");
+        const QRect left(QPoint(30, 20), QSize(700, 500));
+        QList<QRect> seen;
+        for (int i = 0; i < 2; ++i) {
+            WindowSteps steps;
+            steps.whenShown(platform::kPreviewWindow, [&] {
+                QWidget* window = platform::findWindow(platform::kPreviewWindow);
+                seen.append(QRect(window->pos(), window->size()));
+                window->resize(left.size());
+                window->move(left.topLeft());
+                WindowSteps::key(platform::kPreviewWindow, Qt::Key_Escape);
+            });
+            click("Btn_Preview");
+            steps.finish();
+        }
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_NE(seen[0], left);
+        EXPECT_EQ(seen[1], left);
+    });
+}
+
 // Preview shows the listing's pages, as many as it prints, and turns them;
 // the print dialog stays open behind it.
 TEST_F(PrintDestinationTest, APreviewPageByPage) {
