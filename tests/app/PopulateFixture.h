@@ -22,24 +22,35 @@
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
 
+// The catalogue of the next start goes to a new database of the tests'
+// private MariaDB server ("MariaDB"), or stays the file in the working
+// folder ("SQLite").  Empty, or why the server did not start.
+inline QString chooseCatalogueEngine(const QString& engine, const QString& databasePrefix) {
+    if (engine != QLatin1String("MariaDB")) {
+        return QString();
+    }
+    PrivateMariaDb& mariadb = PrivateMariaDb::shared();
+    const QString error = mariadb.start();
+    if (error.isEmpty()) {
+        vora::setEngineChoice(
+            EngineChoice{.engine = "MYSQL",
+                         .host = mariadb.host(),
+                         .port = mariadb.port(),
+                         .user = mariadb.user(),
+                         .database = PrivateMariaDb::uniqueDatabaseName(databasePrefix),
+                         .password = mariadb.password()});
+    }
+    return error;
+}
+
 class PopulateFixture : public ::testing::TestWithParam<const char*> {
 protected:
     // Declares the catalogue on the engine; the caller checks `server`.
     void startCatalogue(const QString& databasePrefix) {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(music.isValid());
-        if (mariaDb()) {
-            PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-            const QString error = mariadb.start();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            vora::setEngineChoice(
-                EngineChoice{.engine = "MYSQL",
-                             .host = mariadb.host(),
-                             .port = mariadb.port(),
-                             .user = mariadb.user(),
-                             .database = PrivateMariaDb::uniqueDatabaseName(databasePrefix),
-                             .password = mariadb.password()});
-        }
+        const QString error = chooseCatalogueEngine(GetParam(), databasePrefix);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         root = QDir(music.path()).canonicalPath();
