@@ -100,10 +100,10 @@ TEST_P(PopulateFailureTest, StopsAndCountsOnlyWhatWasCommitted) {
 // session ended by another, or the server restarted): nothing of the run
 // was lost, so it goes on over a new connection, and every file is counted
 // once and stored once.
-TEST_P(PopulateFailureTest, GoesOnAfterLosingTheConnectionBetweenBatches) {
-    if (!mariaDb()) {
-        GTEST_SKIP() << "a catalogue file has no connection to lose";
-    }
+// A catalogue file has no connection to lose: on the server only.
+using PopulateReconnectTest = PopulateFailureTest;
+
+TEST_P(PopulateReconnectTest, GoesOnAfterLosingTheConnectionBetweenBatches) {
     PrivateMariaDb& mariadb = PrivateMariaDb::shared();
     const struct {
         const char* what;
@@ -146,5 +146,9 @@ TEST_P(PopulateFailureTest, GoesOnAfterLosingTheConnectionBetweenBatches) {
 }
 
 POPULATE_ENGINES(PopulateFailureTest);
+INSTANTIATE_TEST_SUITE_P(Engines, PopulateReconnectTest, ::testing::Values("MariaDB"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 }  // namespace
