@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "app/Catalogue.h"
 #include "app/PopulateRun.h"
@@ -36,25 +37,26 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     }
     const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     // In a large catalogue reading the known files takes a moment: the
-    // walk's last figures stay on show meanwhile, and a Cancel then stops
-    // the run once they are read.
-    bool loaded = false;
-    if (walking) {
-        bool stop = false;
-        {
-            const ProgressPulse alive(server_->_oDbConnection_.get(), kStepsPerPulse, [&] {
-                stop = !walking(walk.folders, walk.files, cleanRoot) || stop;
-            });
-            loaded = loadFolders(cleanRoot);
+    // walk's last figures stay on show meanwhile, kept alive while the
+    // engine works and as the rows come, and a Cancel stops the reading.
+    bool stop = false;
+    const std::function<bool()> alive = [&] {
+        stop = stop || (walking && !walking(walk.folders, walk.files, cleanRoot));
+        return !stop;
+    };
+    DbConnection::ReadOutcome loaded = DbConnection::ReadOutcome::Failed;
+    {
+        std::optional<ProgressPulse> pulse;
+        if (walking) {
+            pulse.emplace(server_->_oDbConnection_.get(), kStepsPerPulse, [&] { alive(); });
         }
-        if (stop) {
-            summary_.cancelled = true;
-            return summary_;
-        }
-    } else {
-        loaded = loadFolders(cleanRoot);
+        loaded = loadFolders(cleanRoot, alive);
     }
-    if (!loaded) {
+    if (stop) {
+        summary_.cancelled = true;
+        return summary_;
+    }
+    if (loaded != DbConnection::ReadOutcome::Done) {
         fail(errors_.take());
         return summary_;
     }
@@ -70,11 +72,12 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     // reader reads ahead only the new and the changed ones.  Each file's
     // state and, when it is catalogued, its "Music" row, in the walk's order.
     QList<std::pair<FileState, qint64>> plans;
-    QStringList toRead;
+    std::vector<std::pair<quint32, quint32>> toRead;  // run and place in it
     plans.reserve(walk.files);
-    for (const WalkRun& run : walk.runs) {
+    for (quint32 r = 0; r < quint32(walk.runs.size()); ++r) {
+        const WalkRun& run = walk.runs.at(r);
         const auto folder = folders_.find(run.folder);
-        for (qsizetype j = 0; j < run.names.size(); ++j) {
+        for (quint32 j = 0; j < quint32(run.names.size()); ++j) {
             FileState state = FileState::New;
             qint64 code = 0;
             KnownFiles::Entry* known = folder != folders_.end()
@@ -90,12 +93,15 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
                                                            : FileState::Changed;
             }
             if (state == FileState::New || state == FileState::Changed) {
-                toRead.append(run.pathOf(j));
+                toRead.emplace_back(r, j);
             }
             plans.append({state, code});
         }
     }
-    ReadAhead reader(toRead);
+    ReadAhead reader(qsizetype(toRead.size()), [&walk, &toRead](qsizetype i) {
+        const auto [r, j] = toRead[size_t(i)];
+        return walk.runs.at(r).pathOf(j);
+    });
 
     bool open = false;
     int inBatch = 0;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "app/FileStamps.h"
@@ -107,8 +108,10 @@ private:
     // The "Path" rows of the root and the folders under it, by their exact
     // names, with the files catalogued in each and their stamps: two
     // statements, however many folders the catalogue knows, their rows
-    // taken as they come.  false when the catalogue could not be read.
-    bool loadFolders(const QString& root);
+    // taken as they come.  `alive` is asked every few hundred rows; false
+    // stops the reading.
+    DbConnection::ReadOutcome loadFolders(const QString& root,
+                                          const std::function<bool()>& alive);
     bool ensurePath(const QString& name, Folder& folder);
     // Whether the file can be stored (its names fit their columns); when
     // not, why, in `reason`.

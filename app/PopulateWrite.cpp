@@ -119,7 +119,8 @@ void Populator::forgetBatch() {
     stamps_.clear();
 }
 
-bool Populator::loadFolders(const QString& root) {
+DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
+                                                const std::function<bool()>& alive) {
     // The root and the folders under it: their names begin with the root
     // and a separator, which sort between these two bounds (the byte after
     // '/' is '0'), compared exactly on both engines.  The folders' names
@@ -134,6 +135,9 @@ bool Populator::loadFolders(const QString& root) {
                            QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
                            QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) +
                            QLatin1Char(')');
+    constexpr int kRowsPerCall = 500;
+    int rows = 0;
+    const auto going = [&] { return ++rows % kRowsPerCall != 0 || alive(); };
     QHash<qint64, QString> names;
     const auto paths = VORA_SELECTEACH(
         server_, QStringLiteral("SELECT Path.Path_Code, Path.Path_Name FROM Path") + within,
@@ -144,13 +148,10 @@ bool Populator::loadFolders(const QString& root) {
                 folder.code = numberOf(cells.value(0));
                 names.insert(folder.code, name);
             }
-            return true;
+            return going();
         });
-    if (paths != DbConnection::ReadOutcome::Done) {
-        return false;
-    }
-    if (names.isEmpty()) {
-        return true;
+    if (paths != DbConnection::ReadOutcome::Done || names.isEmpty()) {
+        return paths;
     }
     // The folders are all in now: their places hold while the files go in.
     QHash<qint64, Folder*> byCode;
@@ -174,12 +175,12 @@ bool Populator::loadFolders(const QString& root) {
                                                       numberOf(cells.value(5))}
                                           : FileStamp{});
             }
-            return true;
+            return going();
         });
     for (Folder* folder : std::as_const(byCode)) {
         folder->files.seal();
     }
-    return files == DbConnection::ReadOutcome::Done;
+    return files;
 }
 
 bool Populator::ensurePath(const QString& name, Folder& folder) {
