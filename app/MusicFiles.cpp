@@ -176,7 +176,7 @@ private:
 
     bool report(const QString& folder) {
         if (progress_ &&
-            !progress_(result.folders, int(result.files.size()), folder)) {
+            !progress_(result.folders, result.files, folder)) {
             result.cancelled = true;
         }
         return !result.cancelled;
@@ -242,12 +242,19 @@ void Walker::walk(const QByteArray& folder, const QString& decoded) {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     const QString decodedPrefix =
         decoded.endsWith(QLatin1Char('/')) ? decoded : decoded + QLatin1Char('/');
+    bool inRun = false;  // the last run is this folder's
     for (const Entry& e : entries) {
         if (e.name.isNull()) {
-            result.files.append(decodedPrefix + e.key);
-            result.stamps.append(e.stamp);
+            if (!inRun) {
+                result.runs.append(WalkRun{.folder = decoded, .names = {}, .stamps = {}});
+                inRun = true;
+            }
+            result.runs.last().names.append(e.key);
+            result.runs.last().stamps.append(e.stamp);
+            ++result.files;
             continue;
         }
+        inRun = false;
         walk(prefix + e.name, decodedPrefix + e.key.chopped(1));
         if (result.cancelled) {
             return;

@@ -34,10 +34,27 @@ struct MusicFileTags {
 // comes with its tags and no properties (bit rate and channels 0).
 std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* reason = nullptr);
 
+// Audio files the walk found side by side in one folder: the folder's path
+// is held once, each file by its name alone, so a walk of a large
+// collection stays small.
+struct WalkRun {
+    QString folder;           // its clean absolute path
+    QStringList names;        // sorted
+    QList<FileStamp> stamps;  // each file's size and time as the walk saw them
+
+    // The file's whole path.
+    QString pathOf(qsizetype i) const {
+        return folder.endsWith(QLatin1Char('/')) ? folder + names.at(i)
+                                                 : folder + QLatin1Char('/') + names.at(i);
+    }
+};
+
 // What a walk of a folder found.
 struct MusicWalk {
-    QStringList files;        // the audio files, sorted by path
-    QList<FileStamp> stamps;  // each file's size and time as the walk saw them
+    // The audio files sorted by path, in runs of one folder: a folder whose
+    // files come before and after a subfolder's has a run for each part.
+    QList<WalkRun> runs;
+    int files = 0;            // audio files in the runs
     QStringList unnamable;    // entries whose names are not valid UTF-8, as decoded
     int folders = 0;          // folders entered, the root's own included
     bool cancelled = false;   // the progress stopped it: the lists are partial

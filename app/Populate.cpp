@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "app/Catalogue.h"
 #include "app/PopulateRun.h"
@@ -18,27 +18,12 @@ namespace {
 // a call cheap next to them (the window repaints at its own rate).
 constexpr int kStepsPerPulse = 1000;
 
-// Calls back while the connection runs a statement, for as long as it lives.
-class Pulse {
-public:
-    Pulse(DbConnection& connection, std::function<void()> callback) : connection_(connection) {
-        connection_.setProgressHandler(kStepsPerPulse, std::move(callback));
-    }
-    ~Pulse() { connection_.setProgressHandler(0, {}); }
-    Pulse(const Pulse&) = delete;
-    Pulse& operator=(const Pulse&) = delete;
-
-private:
-    DbConnection& connection_;
-};
-
 }  // namespace
 
 PopulateSummary Populator::run(const QString& root, const PopulateProgress& progress,
                                const PopulateWalkProgress& walking) {
-    MusicWalk walk = walkMusicFiles(root, walking);
-    const QStringList& files = walk.files;
-    summary_.found = int(files.size() + walk.unnamable.size());
+    const MusicWalk walk = walkMusicFiles(root, walking);
+    summary_.found = int(walk.files + walk.unnamable.size());
     if (walk.cancelled) {
         summary_.cancelled = true;
         return summary_;
@@ -52,22 +37,28 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     }
     const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     // In a large catalogue reading the known files takes a moment: the
-    // walk's last figures stay on show meanwhile, and a Cancel then stops
-    // the run once they are read.
-    if (walking) {
-        bool stop = false;
-        {
-            const Pulse alive(*server_->_oDbConnection_, [&] {
-                stop = !walking(walk.folders, int(files.size()), cleanRoot) || stop;
-            });
-            loadFolders(cleanRoot);
+    // walk's last figures stay on show meanwhile, kept alive while the
+    // engine works and as the rows come, and a Cancel stops the reading.
+    bool stop = false;
+    const std::function<bool()> alive = [&] {
+        stop = stop || (walking && !walking(walk.folders, walk.files, cleanRoot));
+        return !stop;
+    };
+    DbConnection::ReadOutcome loaded = DbConnection::ReadOutcome::Failed;
+    {
+        std::optional<ProgressPulse> pulse;
+        if (walking) {
+            pulse.emplace(server_->_oDbConnection_.get(), kStepsPerPulse, [&] { alive(); });
         }
-        if (stop) {
-            summary_.cancelled = true;
-            return summary_;
-        }
-    } else {
-        loadFolders(cleanRoot);
+        loaded = loadFolders(cleanRoot, alive);
+    }
+    if (stop) {
+        summary_.cancelled = true;
+        return summary_;
+    }
+    if (loaded != DbConnection::ReadOutcome::Done) {
+        fail(errors_.take());
+        return summary_;
     }
     notEvaluated_ =
         C2SQL(Value(item(QStringLiteral("My_Rating"), QStringLiteral("Not Evaluated"))));
@@ -77,93 +68,102 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     pathLength_ = length(path_, QStringLiteral("Path_Name"));
     fileLength_ = length(music_, QStringLiteral("Filename"));
 
-    // The walk gives clean absolute paths: the folder is all before the last
-    // separator.
-    const auto split = [](const QString& file) {
-        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-        return std::pair{slash > 0 ? file.left(slash) : QStringLiteral("/"), file.mid(slash + 1)};
-    };
     // What each file is to the catalogue, known before any is read: the
-    // reader reads ahead only the new and the changed ones.
-    const QList<FileStamp>& stamps = walk.stamps;
-    QList<FileState> states;
-    QSet<qint64> seen;
-    QStringList toRead;
-    states.reserve(files.size());
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString& file = files.at(i);
-        const auto [folderName, fileName] = split(file);
-        FileState state = FileState::New;
-        const auto folder = folders_.constFind(folderName);
-        const auto known = folder != folders_.constEnd() ? folder->files.constFind(fileName)
-                                                         : QHash<QString, Known>::const_iterator();
-        if (!storable(folderName, fileName, nullptr)) {
-            state = FileState::Unstorable;
-        } else if (folder != folders_.constEnd() && known != folder->files.constEnd()) {
-            seen.insert(known->code);
-            state = !known->stamp.isKnown()        ? FileState::Unstamped
-                    : known->stamp == stamps.at(i) ? FileState::Unchanged
-                                                   : FileState::Changed;
+    // reader reads ahead only the new and the changed ones.  Each file's
+    // state and, when it is catalogued, its "Music" row, in the walk's order.
+    QList<std::pair<FileState, qint64>> plans;
+    std::vector<std::pair<quint32, quint32>> toRead;  // run and place in it
+    plans.reserve(walk.files);
+    for (quint32 r = 0; r < quint32(walk.runs.size()); ++r) {
+        const WalkRun& run = walk.runs.at(r);
+        const auto folder = folders_.find(run.folder);
+        for (quint32 j = 0; j < quint32(run.names.size()); ++j) {
+            FileState state = FileState::New;
+            qint64 code = 0;
+            KnownFiles::Entry* known = folder != folders_.end()
+                                           ? folder->files.find(run.names.at(j).toUtf8())
+                                           : nullptr;
+            if (!storable(run.folder, run.names.at(j), nullptr)) {
+                state = FileState::Unstorable;
+            } else if (known) {
+                known->seen = true;
+                code = known->code;
+                state = !known->stamp.isKnown()           ? FileState::Unstamped
+                        : known->stamp == run.stamps.at(j) ? FileState::Unchanged
+                                                           : FileState::Changed;
+            }
+            if (state == FileState::New || state == FileState::Changed) {
+                toRead.emplace_back(r, j);
+            }
+            plans.append({state, code});
         }
-        if (state == FileState::New || state == FileState::Changed) {
-            toRead.append(file);
-        }
-        states.append(state);
     }
-    ReadAhead reader(toRead);
+    ReadAhead reader(qsizetype(toRead.size()), [&walk, &toRead](qsizetype i) {
+        const auto [r, j] = toRead[size_t(i)];
+        return walk.runs.at(r).pathOf(j);
+    });
 
     bool open = false;
     int inBatch = 0;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString& file = files.at(i);
+    qsizetype planned = 0;
+    // One file; false to stop the run there.
+    const auto step = [&](const WalkRun& run, qsizetype j) {
+        const QString file = run.pathOf(j);
         if (progress && !progress(summary_.done(), summary_.found, file)) {
             summary_.cancelled = true;
-            break;
+            return false;
         }
-        const FileState state = states.at(i);
+        const auto [state, code] = plans.at(planned++);
         if (state == FileState::Unchanged) {
             ++summary_.present;
-            continue;
+            return true;
         }
-        const auto [folderName, fileName] = split(file);
+        const QString& fileName = run.names.at(j);
+        const FileStamp& stamp = run.stamps.at(j);
         if (state == FileState::Unstorable) {
             QString reason;
-            storable(folderName, fileName, &reason);
+            storable(run.folder, fileName, &reason);
             skip(file, reason);
-            continue;
+            return true;
         }
         if (!open) {
             if (!beginBatch()) {
                 fail(errors_.take());
-                break;
+                return false;
             }
             open = true;
         }
-        Folder& folder = folders_[folderName];
+        Folder& folder = folders_[run.folder];
         if (state == FileState::Unstamped) {
             // Catalogued before stamps were kept: taken as it is now.
-            stamps_.append(fileStampValues(folder.files.value(fileName).code, stamps.at(i)));
+            stamps_.append(fileStampValues(code, stamp));
             ++summary_.present;
-            continue;
+            return true;
         }
         FileRead read = reader.next();
         if (read.file != file) {  // never expected: read it here, in step
             read = FileRead{.file = file};
             read.tags = readMusicFile(file, &read.reason);
         }
-        const bool written =
-            state == FileState::Changed
-                ? update(read, fileName, folder, folder.files.value(fileName).code, stamps.at(i))
-                : catalogue(read, folderName, fileName, folder, stamps.at(i));
+        const bool written = state == FileState::Changed
+                                 ? update(read, fileName, folder, code, stamp)
+                                 : catalogue(read, run.folder, fileName, folder, stamp);
         if (!written) {
-            break;
+            return false;
         }
         if (++inBatch >= kPopulateBatch) {
             inBatch = 0;
             if (!flush() || !commitBatch()) {
-                break;
+                return false;
             }
             open = false;
+        }
+        return true;
+    };
+    bool going = true;
+    for (qsizetype r = 0; going && r < walk.runs.size(); ++r) {
+        for (qsizetype j = 0; going && j < walk.runs.at(r).names.size(); ++j) {
+            going = step(walk.runs.at(r), j);
         }
     }
     if (open && !summary_.failed && flush() && commitBatch()) {
@@ -178,11 +178,12 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     // What the catalogue holds under the folder and the walk did not find.
     if (!summary_.cancelled && !summary_.failed) {
         for (auto folder = folders_.constBegin(); folder != folders_.constEnd(); ++folder) {
-            for (auto known = folder->files.constBegin(); known != folder->files.constEnd();
-                 ++known) {
-                if (!seen.contains(known->code)) {
+            for (const KnownFiles::Entry& known : folder->files.entries()) {
+                if (!known.seen) {
                     summary_.missing.append(
-                        {folder.key() + QLatin1Char('/') + known.key(), known->code});
+                        {folder.key() + QLatin1Char('/') +
+                             QString::fromUtf8(folder->files.nameOf(known)),
+                         known.code});
                 }
             }
         }

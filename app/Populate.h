@@ -36,6 +36,7 @@ struct PopulateSummary {
     int pending = 0;  // read but not committed yet
     QList<PopulateSkip> skips;       // every skipped file, in the order met
     QList<PopulateMissing> missing;  // after a whole run only, by path
+    int reconnected = 0;  // times the connection was lost between batches and opened again
     bool cancelled = false;
     bool failed = false;  // the catalogue stopped taking writes: the run stopped there
     QString failure;      // the catalogue's own words, when it gave any
@@ -59,7 +60,8 @@ using PopulateWalkProgress = MusicWalkProgress;
 // a moment's.
 constexpr int kPopulateBatch = 500;
 
-// How many skip reasons the summary text shows; the report has them all.
+// How many skipped files, and how many missing ones, the summary text
+// shows; the report has them all.
 constexpr int kPopulateReasons = 20;
 
 // Catalogues the audio files under the folder that are not catalogued yet,
@@ -77,6 +79,8 @@ bool POPULATE_REMOVE_MISSING(const PopulateSummary& summary);
 
 // The summary as the user reads it in the box.
 QString populateSummaryText(const PopulateSummary& summary);
-// The whole report: the summary's counts and every skipped file with its
-// path under the folder and its reason, one a line.
+// Whether the summary text leaves files out that only the report lists.
+bool populateNeedsReport(const PopulateSummary& summary);
+// The whole report: the summary's counts, every skipped file with its path
+// under the folder and its reason, and every missing file, one a line.
 QString populateReportText(const QString& folder, const PopulateSummary& summary);

@@ -5,6 +5,18 @@
 
 #include "app/Populate.h"
 
+namespace {
+
+// A box shows the first few of a long list; the report holds it whole.
+QString moreInReport(qsizetype listed) {
+    return listed > kPopulateReasons
+               ? QStringLiteral("\n... and %1 more, all listed in the report.")
+                     .arg(listed - kPopulateReasons)
+               : QString();
+}
+
+}  // namespace
+
 QString populateSummaryText(const PopulateSummary& summary) {
     QString text = QStringLiteral(
                        "Audio files found: %1\nAdded: %2\nAlready present: %3\n"
@@ -23,10 +35,7 @@ QString populateSummaryText(const PopulateSummary& summary) {
     const QStringList reasons = summary.reasons();
     if (!reasons.isEmpty()) {
         text += QStringLiteral("\n\n") + reasons.mid(0, kPopulateReasons).join(QLatin1Char('\n'));
-        if (reasons.size() > kPopulateReasons) {
-            text += QStringLiteral("\n... and %1 more, all listed in the report.")
-                        .arg(reasons.size() - kPopulateReasons);
-        }
+        text += moreInReport(reasons.size());
     }
     if (summary.cancelled) {
         text += QStringLiteral("\n\nCancelled after %1 of %2 files.")
@@ -41,12 +50,18 @@ QString populateSummaryText(const PopulateSummary& summary) {
         }
     }
     if (!summary.missing.isEmpty()) {
-        text += QStringLiteral("\nMissing files:\n");
-        for (const PopulateMissing& m : summary.missing) {
-            text += m.file + QLatin1Char('\n');
+        QStringList files;
+        for (const PopulateMissing& m : summary.missing.mid(0, kPopulateReasons)) {
+            files.append(m.file);
         }
+        text += QStringLiteral("\nMissing files:\n") + files.join(QLatin1Char('\n')) +
+                moreInReport(summary.missing.size());
     }
     return text;
+}
+
+bool populateNeedsReport(const PopulateSummary& summary) {
+    return summary.skips.size() > kPopulateReasons || summary.missing.size() > kPopulateReasons;
 }
 
 QString populateReportText(const QString& folder, const PopulateSummary& summary) {

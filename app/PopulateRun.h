@@ -9,10 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "app/FileStamps.h"
 #include "app/Populate.h"
+#include "app/PopulateKnown.h"
 #include "app/PopulateLookup.h"
 #include "app/ReadAhead.h"
 #include "app/WriteErrors.h"
@@ -33,15 +35,11 @@ inline QString exactLiteral(const QString& text) {
     return C2SQL(Value(text), QStringLiteral("B"));
 }
 
-// A folder: its "Path" row (code 0 until it is needed) and the file names
+// A folder: its "Path" row (code 0 until it is needed) and the files
 // already catalogued in it.
-struct Known {
-    qint64 code = 0;    // its "Music" row
-    FileStamp stamp{};  // as stored; unknown for rows catalogued before stamps
-};
 struct Folder {
     qint64 code = 0;
-    QHash<QString, Known> files{};
+    KnownFiles files{};
 };
 
 // A "Music" row read, not written yet.
@@ -108,9 +106,12 @@ private:
     }
 
     // The "Path" rows of the root and the folders under it, by their exact
-    // names, with the files catalogued in each and their stamps: one
-    // statement, however many folders the catalogue knows.
-    void loadFolders(const QString& root);
+    // names, with the files catalogued in each and their stamps: two
+    // statements, however many folders the catalogue knows, their rows
+    // taken as they come.  `alive` is asked every few hundred rows; false
+    // stops the reading.
+    DbConnection::ReadOutcome loadFolders(const QString& root,
+                                          const std::function<bool()>& alive);
     bool ensurePath(const QString& name, Folder& folder);
     // Whether the file can be stored (its names fit their columns); when
     // not, why, in `reason`.
@@ -133,6 +134,8 @@ private:
     // the catalogue refuses alone is skipped with its reason.  false when
     // it took none of them.
     bool flush();
+    // false when the catalogue takes no transaction; a connection lost since
+    // the last commit is opened again once.
     bool beginBatch();
     bool commitBatch();
     // What the transaction held is gone.

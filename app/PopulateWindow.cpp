@@ -113,7 +113,7 @@ bool showWalk(const std::shared_ptr<RunState>& state, int folders, int files,
     return !state->cancelled && platform::isWindowDefined(w);
 }
 
-// The whole list of skipped files, in the working folder (where the
+// The whole list of skipped and missing files, in the working folder (where the
 // catalogue lives) for the user to keep; its path, or empty when it could
 // not be written.
 QString writePopulateReport(const QString& folder, const PopulateSummary& summary) {
@@ -171,9 +171,9 @@ void POPULATE_DATABASE() {
         return;  // the program is ending
     }
     QString text = populateSummaryText(state->summary);
-    if (!state->summary.skips.isEmpty()) {
+    if (!state->summary.skips.isEmpty() || !state->summary.missing.isEmpty()) {
         const QString report = writePopulateReport(state->folder, state->summary);
-        if (state->summary.skips.size() > kPopulateReasons && !report.isEmpty()) {
+        if (populateNeedsReport(state->summary) && !report.isEmpty()) {
             text += QStringLiteral("\nReport: ") + report;
         }
     }

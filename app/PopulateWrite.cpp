@@ -54,11 +54,25 @@ bool Populator::flush() {
 }
 
 bool Populator::beginBatch() {
-    batch_.emplace(*server_->_oDbConnection_);
+    DbConnection& connection = *server_->_oDbConnection_;
+    batch_.emplace(connection);
+    if (batch_->active()) {
+        return true;
+    }
+    batch_.reset();
+    // Begun right after a commit, nothing of the run is lost with the
+    // connection: the server restarted, or ended the session.  Once more
+    // on a new one, which the next statement opens.
+    if (!connection.lost() || !pending_.isEmpty() || written_ + rewritten_ > 0) {
+        return false;
+    }
+    errors_.take();
+    batch_.emplace(connection);
     if (!batch_->active()) {
         batch_.reset();
         return false;
     }
+    ++summary_.reconnected;
     return true;
 }
 
@@ -105,32 +119,39 @@ void Populator::forgetBatch() {
     stamps_.clear();
 }
 
-void Populator::loadFolders(const QString& root) {
+DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
+                                                const std::function<bool()>& alive) {
     // The root and the folders under it: their names begin with the root
     // and a separator, which sort between these two bounds (the byte after
     // '/' is '0'), compared exactly on both engines.  The folders' names
     // come once, their files by the folder's code: a long name is not read
-    // again for every file, and every cell keeps its column's type.
+    // again for every file, and every cell keeps its column's type.  The
+    // rows are taken one by one as the engine gives them, so a catalogue of
+    // any size is never held as cells; nothing else is asked meanwhile (a
+    // server allows no other statement while it streams).
     const QString under = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     const QString beyond = under.chopped(1) + QLatin1Char('0');
     const QString within = QStringLiteral(" WHERE Path.Path_Name = ") + exactLiteral(root) +
                            QStringLiteral(" OR (Path.Path_Name >= ") + exactLiteral(under) +
                            QStringLiteral(" AND Path.Path_Name < ") + exactLiteral(beyond) +
                            QLatin1Char(')');
+    constexpr int kRowsPerCall = 500;
+    int rows = 0;
+    const auto going = [&] { return ++rows % kRowsPerCall != 0 || alive(); };
     QHash<qint64, QString> names;
-    const Value paths = server_->QueryExecute(
-        QStringLiteral("SELECT Path.Path_Code, Path.Path_Name FROM Path") + within);
-    for (const Value& row : paths.toList()) {
-        const ValueList& cells = row.toList();
-        const QString name = cells.value(1).toText();
-        Folder& folder = folders_[name];
-        if (folder.code == 0) {  // the first of two rows of one name stored before
-            folder.code = numberOf(cells.value(0));
-            names.insert(folder.code, name);
-        }
-    }
-    if (names.isEmpty()) {
-        return;
+    const auto paths = VORA_SELECTEACH(
+        server_, QStringLiteral("SELECT Path.Path_Code, Path.Path_Name FROM Path") + within,
+        [&](const ValueList& cells) {
+            const QString name = cells.value(1).toText();
+            Folder& folder = folders_[name];
+            if (folder.code == 0) {  // the first of two rows of one name stored before
+                folder.code = numberOf(cells.value(0));
+                names.insert(folder.code, name);
+            }
+            return going();
+        });
+    if (paths != DbConnection::ReadOutcome::Done || names.isEmpty()) {
+        return paths;
     }
     // The folders are all in now: their places hold while the files go in.
     QHash<qint64, Folder*> byCode;
@@ -139,24 +160,27 @@ void Populator::loadFolders(const QString& root) {
     }
     // A file catalogued before stamps were kept has no stamp row: its code
     // there reads 0 (SQLite gives 0 for a missing number, a server null).
-    const Value files = server_->QueryExecute(
+    const auto files = VORA_SELECTEACH(
+        server_,
         QStringLiteral("SELECT Music.Path_Code, Music.Filename, Music.Music_Code, "
                        "Music_File.Music_Code, Music_File.File_Size, Music_File.File_Time FROM "
                        "Music JOIN Path ON Music.Path_Code = Path.Path_Code LEFT JOIN Music_File "
                        "ON Music_File.Music_Code = Music.Music_Code") +
-        within);
-    for (const Value& row : files.toList()) {
-        const ValueList& cells = row.toList();
-        if (Folder* folder = byCode.value(numberOf(cells.value(0)))) {
-            const bool stamped = numberOf(cells.value(3)) != 0;
-            folder->files.insert(
-                cells.value(1).toText(),
-                Known{.code = numberOf(cells.value(2)),
-                      .stamp = stamped ? FileStamp{numberOf(cells.value(4)),
-                                                   numberOf(cells.value(5))}
-                                       : FileStamp{}});
-        }
+            within,
+        [&](const ValueList& cells) {
+            if (Folder* folder = byCode.value(numberOf(cells.value(0)))) {
+                const bool stamped = numberOf(cells.value(3)) != 0;
+                folder->files.add(cells.value(1).toText().toUtf8(), numberOf(cells.value(2)),
+                                  stamped ? FileStamp{numberOf(cells.value(4)),
+                                                      numberOf(cells.value(5))}
+                                          : FileStamp{});
+            }
+            return going();
+        });
+    for (Folder* folder : std::as_const(byCode)) {
+        folder->files.seal();
     }
+    return files;
 }
 
 bool Populator::ensurePath(const QString& name, Folder& folder) {

@@ -1,6 +1,6 @@
 #include "app/ReadAhead.h"
 
-ReadAhead::ReadAhead(QStringList files) : files_(std::move(files)) {
+ReadAhead::ReadAhead(qsizetype count, FileAt fileAt) : count_(count), fileAt_(std::move(fileAt)) {
     thread_ = std::thread([this] { work(); });
 }
 
@@ -24,7 +24,8 @@ FileRead ReadAhead::next() {
 }
 
 void ReadAhead::work() {
-    for (const QString& file : files_) {
+    for (qsizetype i = 0; i < count_; ++i) {
+        const QString file = fileAt_(i);
         FileRead read{.file = file};
         read.tags = readMusicFile(file, &read.reason);
         std::unique_lock<std::mutex> lock(mutex_);

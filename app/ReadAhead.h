@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,7 +27,11 @@ struct FileRead {
 // Destroying it stops the reading and waits for it.
 class ReadAhead {
 public:
-    explicit ReadAhead(QStringList files);
+    // The files by their place in the order, told on the reading thread:
+    // `fileAt` only reads what stays unchanged while the reader lives, so
+    // the paths need not be held all at once.
+    using FileAt = std::function<QString(qsizetype)>;
+    ReadAhead(qsizetype count, FileAt fileAt);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -40,7 +45,8 @@ private:
 
     void work();
 
-    const QStringList files_;
+    const qsizetype count_;
+    const FileAt fileAt_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<FileRead> ready_;

@@ -7,11 +7,14 @@
 // the medians give files per second and the ratio Populate / TagLib, with
 // the other core idle and then kept busy by a spinning thread.  Then the
 // rescans (nothing changed, 1 % retagged) as fractions of a first run, the
-// peak memory of a run over a tenth of the files and over all of them, the
+// peak memory of a first run and of a rescan over a tenth of the files and
+// over all of them, the
 // statements each run sent, and the same first run through the real
 // Populate window (under Xvfb when DISPLAY is set, offscreen otherwise).
 //
-//   lumbrel_populate_bench [folder] [--files N] [--pairs N]
+//   lumbrel_populate_bench [folder] [--files N] [--pairs N] [--memory]
+//
+// --memory gives the peak memory figures alone.
 
 #include <QApplication>
 #include <QDir>
@@ -383,6 +386,34 @@ void report(const char* load, int files, const Figures& f) {
                 verdict(retagged <= kTargetRetagged), f.retagged.statements);
 }
 
+// Peak memory of a first run and of a rescan with nothing changed, over a
+// tenth of the files and over all of them: what a file adds to each.
+bool reportMemory(const QString& root) {
+    const auto perFile = [](const ChildResult& few, const ChildResult& many, int fewFiles,
+                            int manyFiles) {
+        return manyFiles > fewFiles ? (many.rssMb - few.rssMb) * 1024.0 / (manyFiles - fewFiles)
+                                    : 0.0;
+    };
+    QTemporaryDir smallWork, allWork;
+    const ChildResult fewFirst = runChild(QStringLiteral("--child-run"), root + "/Small",
+                                          smallWork.path());
+    const ChildResult fewRescan = runChild(QStringLiteral("--child-run"), root + "/Small",
+                                           smallWork.path());
+    const ChildResult manyFirst = runChild(QStringLiteral("--child-run"), root, allWork.path());
+    const ChildResult manyRescan = runChild(QStringLiteral("--child-run"), root, allWork.path());
+    const int few = fewFirst.added;
+    const int many = manyFirst.added;
+    std::printf("\npeak memory (ru_maxrss) of a first run: %d files %.1f MB, %d files %.1f MB "
+                "(%.2f kB a file more)\n",
+                few, fewFirst.rssMb, many, manyFirst.rssMb,
+                perFile(fewFirst, manyFirst, few, many));
+    std::printf("peak memory of a rescan, nothing changed: %d files %.1f MB, %d files %.1f MB "
+                "(%.2f kB a file more)\n",
+                fewRescan.present, fewRescan.rssMb, manyRescan.present, manyRescan.rssMb,
+                perFile(fewRescan, manyRescan, fewRescan.present, manyRescan.present));
+    return fewRescan.present == few && manyRescan.present == many && few > 0;
+}
+
 double loadAverage() {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
@@ -406,6 +437,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
     int files = 100000;
     int pairs = 0;
+    bool memoryOnly = false;
     QString folder;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -413,6 +445,8 @@ int main(int argc, char** argv) {
             files = std::atoi(argv[++i]);
         } else if (arg == QLatin1String("--pairs") && i + 1 < argc) {
             pairs = std::atoi(argv[++i]);
+        } else if (arg == QLatin1String("--memory")) {
+            memoryOnly = true;
         } else {
             folder = arg;
         }
@@ -441,6 +475,9 @@ int main(int argc, char** argv) {
     }
     std::printf("load average at start: %.2f (%u cores)\n", loadAverage(),
                 std::thread::hardware_concurrency());
+    if (memoryOnly) {
+        return reportMemory(root) ? 0 : 1;
+    }
     std::uint64_t sink = 0;
     readWithTagLib(root, &sink);  // the page cache warmed for both sides
 
@@ -456,17 +493,9 @@ int main(int argc, char** argv) {
     report("busy (a spinning thread)", files, busy);
     std::printf("load average: %.2f\n", loadAverage());
 
-    // Peak memory of a first run over a tenth of the files and over all.
-    const ChildResult few = populateOnce(QStringLiteral("--child-run"), root + "/Small");
-    const ChildResult many = populateOnce(QStringLiteral("--child-run"), root);
-    std::printf("\npeak memory (ru_maxrss) of a first run: %d files %.1f MB, %d files %.1f MB "
-                "(%.2f kB a file more)\n",
-                few.added, few.rssMb, many.added, many.rssMb,
-                many.added > few.added
-                    ? (many.rssMb - few.rssMb) * 1024.0 / double(many.added - few.added)
-                    : 0.0);
     std::printf("peak memory of the rescans: nothing changed %.1f MB, 1 %% retagged %.1f MB\n",
                 idle.unchanged.rssMb, idle.retagged.rssMb);
+    ok = reportMemory(root) && ok;
 
     // The same first run through the program's window.
     const ChildResult window = populateOnce(QStringLiteral("--child-window"), root);

@@ -53,6 +53,9 @@ public:
     virtual bool commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // The server dropped the connection; the next statement connects again
+    // (outside a transaction).  An engine without a server never loses it.
+    virtual bool lost() const { return false; }
 
     // Calls back every given number of engine steps while a statement runs,
     // to keep the screen alive; an empty callback removes it.  Engines that
@@ -82,4 +85,28 @@ protected:
     DbConnection(DbConnection&&) = default;
     DbConnection& operator=(DbConnection&&) = default;
     static constexpr qint64 kDefaultMaxStatement = 16 * 1024 * 1024;
+};
+
+// Calls back every given number of engine steps while the connection runs
+// a statement, for as long as it lives: a long statement keeps the screen
+// alive, and the handler goes on every path out of the scope.  Without a
+// connection it does nothing.
+class [[nodiscard]] ProgressPulse {
+public:
+    ProgressPulse(DbConnection* connection, int steps, std::function<void()> callback)
+        : connection_(connection) {
+        if (connection_) {
+            connection_->setProgressHandler(steps, std::move(callback));
+        }
+    }
+    ~ProgressPulse() {
+        if (connection_) {
+            connection_->setProgressHandler(0, {});
+        }
+    }
+    ProgressPulse(const ProgressPulse&) = delete;
+    ProgressPulse& operator=(const ProgressPulse&) = delete;
+
+private:
+    DbConnection* connection_;
 };

@@ -116,7 +116,7 @@ public:
     unsigned errorNumber() const { return errorNumber_; }
     QString errorText() const { return errorText_; }
     // The server dropped the connection; the next call connects again.
-    bool lost() const { return lost_; }
+    bool lost() const override { return lost_; }
 
 private:
     // The first column of the statement's rows, blanks trimmed; null after an

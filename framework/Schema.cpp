@@ -54,16 +54,7 @@ public:
                 QStringLiteral("Preparing the indexes of the table ") + tableName +
                     QStringLiteral("..."),
                 steps),
-          connection_(connection) {
-        if (connection_) {
-            connection_->setProgressHandler(kStepsPerPulse, [this] { task_.pulse(); });
-        }
-    }
-    ~IndexProgress() {
-        if (connection_) {
-            connection_->setProgressHandler(0, {});
-        }
-    }
+          pulse_(connection, kStepsPerPulse, [this] { task_.pulse(); }) {}
     IndexProgress(const IndexProgress&) = delete;
     IndexProgress& operator=(const IndexProgress&) = delete;
 
@@ -71,7 +62,7 @@ public:
 
 private:
     platform::ProgressTask task_;
-    DbConnection* connection_;
+    ProgressPulse pulse_;  // after the box: it goes first
 };
 
 // Runs the index statements under one progress box, a step each.

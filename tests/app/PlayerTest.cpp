@@ -27,15 +27,18 @@
 #include "tests/TestSupport.h"
 #include "tests/WindowSteps.h"
 #include "tests/app/GeneratedAudio.h"
+#include "tests/app/PopulateFixture.h"
 #include "tests/doubles/MessageRecorder.h"
 
 namespace {
 
-class PlayerTest : public ::testing::Test {
+// On each engine: the names come back from the catalogue to be played.
+class PlayerTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(songs.isValid());
+        ASSERT_TRUE(engine.choose(QLatin1String(GetParam()) == QLatin1String("MariaDB"), "player"));
         ASSERT_TRUE(startProgram());
         file = QDir(songs.path()).canonicalPath() + "/Tones/A tone.mp3";
         QString error;
@@ -80,6 +83,7 @@ protected:
         EXPECT_TRUE(browsed);
     }
 
+    CatalogueEngine engine;
     TempWorkingFolder dir;
     QTemporaryDir songs;
     QString file;
@@ -91,7 +95,7 @@ protected:
 
 // The player shows the record and the file's duration once it has loaded
 // it; Escape closes it.
-TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
+TEST_P(PlayerTest, LoadsTheFileAndShowsItsDuration) {
     int duration = -1;
     QString title, artist, album, total, sound;
     playFromTheBrowse([&] {
@@ -127,7 +131,7 @@ TEST_F(PlayerTest, LoadsTheFileAndShowsItsDuration) {
 
 // Whatever its name, a file Populate catalogued is loaded by the player:
 // letters beyond ASCII, and the characters a URL gives a meaning to.
-TEST_F(PlayerTest, PlaysAnyFileName) {
+TEST_P(PlayerTest, PlaysAnyFileName) {
     const QStringList names = {"p2 été.mp3", "Ünïcødé 音楽/Sigur Rós.mp3",
                                "it's \"quoted\" 100% #1?.mp3", "a+b&c=d;e[f].mp3"};
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -167,7 +171,7 @@ TEST_F(PlayerTest, PlaysAnyFileName) {
 
 // A file that is gone, and one that holds no sound: a stop box names it,
 // and no player stays open.
-TEST_F(PlayerTest, AFileThatCannotBePlayedIsNamed) {
+TEST_P(PlayerTest, AFileThatCannotBePlayedIsNamed) {
     struct Case {
         const char* what;
         std::function<void()> spoil;
@@ -190,5 +194,7 @@ TEST_F(PlayerTest, AFileThatCannotBePlayedIsNamed) {
         EXPECT_TRUE(boxes.last().text.startsWith(c.text)) << boxes.last().text;
     }
 }
+
+POPULATE_ENGINES(PlayerTest);
 
 }  // namespace

@@ -186,6 +186,9 @@ TEST_P(PopulateCorpusTest, ARescanUpdatesChangedFilesAndFindsMissingOnes) {
     ASSERT_TRUE(writeTags(at("ABBA/Waterloo.mp3"),
                           {.title = "Waterloo (Remastered)", .artist = "ABBA", .album = "Gold"}));
     ASSERT_TRUE(QFile::remove(at("Twins/Song.mp3")));
+    const QString others =
+        "SELECT * FROM Music WHERE NOT (" + retagged + ") ORDER BY Music_Code";
+    const QStringList untouched = rows(others);
 
     const PopulateSummary rescan = POPULATE_FOLDER(root);
     const QString text = populateSummaryText(rescan);
@@ -201,6 +204,7 @@ TEST_P(PopulateCorpusTest, ARescanUpdatesChangedFilesAndFindsMissingOnes) {
                    retagged),
               QStringList{"Waterloo (Remastered)|Gold|2|3|mine"});
     EXPECT_EQ(count("Music"), records);  // nothing removed unasked
+    EXPECT_EQ(rows(others), untouched);   // nor any other record changed
 
     const qint64 artists = count("Artist");
     ASSERT_TRUE(POPULATE_REMOVE_MISSING(rescan));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,59 @@ TEST_P(PopulateFailureTest, StopsAndCountsOnlyWhatWasCommitted) {
     EXPECT_EQ(count("Music"), kFiles);
 }
 
+// The server loses the session right after a batch was committed (the
+// session ended by another, or the server restarted): nothing of the run
+// was lost, so it goes on over a new connection, and every file is counted
+// once and stored once.
+// A catalogue file has no connection to lose: on the server only.
+using PopulateReconnectTest = PopulateFailureTest;
+
+TEST_P(PopulateReconnectTest, GoesOnAfterLosingTheConnectionBetweenBatches) {
+    PrivateMariaDb& mariadb = PrivateMariaDb::shared();
+    const struct {
+        const char* what;
+        std::function<void()> loseIt;
+    } cases[] = {
+        {"the session ended by another",
+         [&] {
+             const QStringList id = rows("SELECT CONNECTION_ID()");
+             ASSERT_EQ(id.size(), 1);
+             ASSERT_EQ(mariadb.scalar("KILL CONNECTION " + id.first()), "");
+         }},
+        {"the server restarted",
+         [&] {
+             const QString error = mariadb.restart({});
+             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int lost = 0;
+        const PopulateSummary summary =
+            POPULATE_FOLDER(root, [&](int done, int, const QString&) {
+                // Between the first batch's commit and the second's begin.
+                if (done == kPopulateBatch && lost++ == 0) {
+                    c.loseIt();
+                }
+                return true;
+            });
+        const QString text = populateSummaryText(summary);
+        EXPECT_EQ(lost, 1);
+        EXPECT_FALSE(summary.failed) << text.toStdString();
+        EXPECT_EQ(summary.reconnected, 1);
+        EXPECT_EQ(summary.added, kFiles) << text.toStdString();
+        EXPECT_EQ(count("Music"), kFiles);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Music_File"), QStringList{QString::number(kFiles)});
+        expectConsistent();
+        exec("DELETE FROM Music");  // the next case starts from nothing
+        exec("DELETE FROM Music_File");
+    }
+}
+
 POPULATE_ENGINES(PopulateFailureTest);
+INSTANTIATE_TEST_SUITE_P(Engines, PopulateReconnectTest, ::testing::Values("MariaDB"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 }  // namespace

@@ -441,6 +441,46 @@ TEST_P(PopulateButtonTest, TheReportListsEverySkippedFile) {
     EXPECT_TRUE(text.contains("Rock/broken.flac: not an audio file that can be read\n"));
 }
 
+// More missing files than the box lists: the box shows the first ones and
+// points to the report, which has them all, and the one question still
+// covers every one of them.
+TEST_P(PopulateButtonTest, TheBoxListsTheFirstMissingFilesAndTheQuestionCoversAll) {
+    ASSERT_TRUE(startProgram());
+    const int gone = kPopulateReasons + 3;
+    const auto name = [](int i) {
+        return QStringLiteral("Gone/%1 Été.mp3").arg(i, 2, 10, QLatin1Char('0'));
+    };
+    for (int i = 0; i < gone; ++i) {
+        ASSERT_TRUE(writeTone("mp3", at(name(i))));
+    }
+    ASSERT_EQ(POPULATE_FOLDER(root).added, 7 + gone);
+    ASSERT_TRUE(QDir(at("Gone")).removeRecursively());
+    platform::DialogRecorder dialogs;
+    dialogs.answerNext(root);
+    boxes.answerNext(true);
+    POPULATE_DATABASE();
+    ASSERT_EQ(boxes.count(), 2);
+    const QString box = boxes.entries()[0].text;
+    const QString report = QDir::current().absoluteFilePath(kPopulateReportFile);
+    EXPECT_TRUE(box.contains(QStringLiteral("\nMissing: %1\n").arg(gone))) << box.toStdString();
+    for (int i = 0; i < gone; ++i) {
+        EXPECT_EQ(box.contains(at(name(i)) + "\n"), i < kPopulateReasons) << i;
+    }
+    EXPECT_TRUE(box.endsWith("\n... and 3 more, all listed in the report.\nReport: " + report))
+        << box.toStdString();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (int i = 0; i < gone; ++i) {
+        EXPECT_TRUE(text.contains(at(name(i)) + "\n")) << i;
+    }
+    EXPECT_EQ(boxes.last().text,
+              QStringLiteral("%1 catalogued files under this folder no longer exist.\n"
+                             "Remove their records from the catalogue?")
+                  .arg(gone));
+    EXPECT_EQ(count("Music"), 7);
+}
+
 // Run again after a file was deleted: the summary counts it missing, and
 // the one question removes its record when answered Yes.
 TEST_P(PopulateButtonTest, OffersToRemoveTheRecordsOfMissingFiles) {
