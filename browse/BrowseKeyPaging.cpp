@@ -1,5 +1,8 @@
 #include "browse/BrowseKeyPaging.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <algorithm>
 
 #include "framework/SqlValue.h"
@@ -249,8 +252,49 @@ std::optional<ValueList> run(const QString& statement) {
     return rows.toList();
 }
 
-std::optional<Value> firstCell(const QString& statement) {
-    const std::optional<ValueList> rows = run(statement);
+// What the walk learns besides the page (the partners' codes, the counts of
+// the parts) holds as long as the count it was learnt with: a page move
+// that shows the kept count reads it again from here, not from the engine.
+struct Learnt {
+    quint64 serial = 0;
+    ValueList rows;
+};
+
+constexpr qsizetype kLearntAtMost = 256;
+
+QHash<QPair<const VORA_Table*, QString>, Learnt>& learnt() {
+    static QHash<QPair<const VORA_Table*, QString>, Learnt> map;
+    return map;
+}
+
+// The walk's own figures; reused under the same count when the page read
+// follows a count (made or kept) in the same action.
+struct Figures {
+    const VORA_Table* table = nullptr;
+    bool reuse = false;
+};
+
+std::optional<ValueList> runLearnt(const Figures& f, const QString& statement) {
+    const QPair<const VORA_Table*, QString> at{f.table, statement};
+    const quint64 serial = browseCountSerial(f.table);
+    if (f.reuse) {
+        const auto known = learnt().constFind(at);
+        if (known != learnt().constEnd() && known->serial == serial) {
+            return known->rows;
+        }
+    }
+    std::optional<ValueList> rows = run(statement);
+    if (rows) {
+        if (learnt().size() >= kLearntAtMost) {
+            learnt().clear();
+        }
+        learnt().insert(at, Learnt{serial, *rows});
+    }
+    return rows;
+}
+
+std::optional<Value> firstCell(const Figures& f, const QString& statement) {
+    const std::optional<ValueList> rows = runLearnt(f, statement);
     if (!rows) {
         return std::nullopt;
     }
@@ -268,19 +312,20 @@ struct KeyWalk {
     QString select;               // the key as this walk reads it ("": the table's)
 };
 
-// The keys of rows [offset, offset + count) of the walk.  With the part's
-// size known, a page in its second half is read backwards from the end, so no
-// page walks more than half the index.
-std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, const KeyWalk& walk,
-                                  qint64 offset, qint64 count) {
+// The statement of the keys of rows [offset, offset + count) of the walk
+// ("": none).  With the part's size known, a page in its second half is read
+// backwards from the end, so no page walks more than half the index; the
+// page's own order puts its rows right again.
+QString keysStatement(const VORA_Table* table, const Plan& plan, const KeyWalk& walk, qint64 offset,
+                      qint64 count) {
     if (count <= 0) {
-        return ValueList();
+        return QString();
     }
     bool backwards = false;
     if (walk.total) {
         count = std::min(count, *walk.total - offset);
         if (count <= 0) {
-            return ValueList();
+            return QString();
         }
         if (offset > *walk.total / 2) {
             backwards = true;
@@ -293,21 +338,8 @@ std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, con
             term += QStringLiteral(" DESC");
         }
     }
-    const std::optional<ValueList> rows =
-        run(table->SelectStatement(walk.select.isEmpty() ? plan.key : walk.select, walk.where,
-                                   order.join(QStringLiteral(", ")), offset, count, walk.from));
-    if (!rows) {
-        return std::nullopt;
-    }
-    ValueList keys;
-    keys.reserve(rows->size());
-    for (const Value& row : *rows) {
-        keys.append(row.toList().value(0));
-    }
-    if (backwards) {
-        std::reverse(keys.begin(), keys.end());
-    }
-    return keys;
+    return table->SelectStatement(walk.select.isEmpty() ? plan.key : walk.select, walk.where,
+                                  order.join(QStringLiteral(", ")), offset, count, walk.from);
 }
 
 // The rows without a partner whose order column holds a value sort first, on
@@ -319,11 +351,11 @@ struct Unpartnered {
     QStringList parts;      // disjoint conditions; together, those rows
 };
 
-std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
+std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     const std::optional<ValueList> stats =
-        run(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
+        runLearnt(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
                 .arg(p.key, p.table, valued));
     if (!stats) {
         return std::nullopt;
@@ -350,7 +382,7 @@ std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
                     p.referring + QStringLiteral(" > ") + C2SQL(high)};
     if (high.toInt() - low.toInt() + 1 != present) {
         // Holes left by deleted rows.
-        const std::optional<ValueList> gaps = run(
+        const std::optional<ValueList> gaps = runLearnt(f, 
             QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
                            "%1) AS previous FROM %2 WHERE %3) AS codes WHERE code > previous + 1 "
                            "LIMIT %4")
@@ -373,25 +405,29 @@ std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
     return result;
 }
 
-std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& plan, qint64 offset,
-                                           qint64 rows, std::optional<qint64> knownCount) {
-    const std::optional<Unpartnered> unpartnered = unpartneredRows(plan);
+// The statements of the page's keys, one for each part of the result the
+// page reaches.
+std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan& plan,
+                                             qint64 offset, qint64 rows,
+                                             std::optional<qint64> knownCount) {
+    const Figures f{table, knownCount.has_value()};
+    const std::optional<Unpartnered> unpartnered = unpartneredRows(f, plan);
     if (!unpartnered) {
         return std::nullopt;
     }
     const std::optional<qint64> total = plan.narrowed ? std::nullopt : knownCount;
     if (unpartnered->everyRow) {
-        return readKeys(table, plan,
-                        {plan.from, plan.where, {plan.key}, total, plan.descending, QString()},
-                        offset, rows);
+        return QStringList{keysStatement(
+            table, plan, {plan.from, plan.where, {plan.key}, total, plan.descending, QString()},
+            offset, rows)};
     }
 
     // How many there are: the parts are disjoint, so their counts add up.
     qint64 lonelyCount = 0;
     for (const QString& part : unpartnered->parts) {
-        const std::optional<Value> counted =
-            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), both(plan.where, part),
-                                             QString(), std::nullopt, std::nullopt, plan.from));
+        const std::optional<Value> counted = firstCell(
+            f, table->SelectStatement(QStringLiteral("COUNT(*)"), both(plan.where, part), QString(),
+                                      std::nullopt, std::nullopt, plan.from));
         if (!counted) {
             return std::nullopt;
         }
@@ -448,8 +484,9 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     } else if (plan.descending) {
         // Descending lists the partnered rows first: where they end is needed.
         const std::optional<Value> counted =
-            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where, QString(),
-                                             std::nullopt, std::nullopt, partnered.from));
+            firstCell(f, table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where,
+                                                QString(), std::nullopt, std::nullopt,
+                                                partnered.from));
         if (!counted) {
             return std::nullopt;
         }
@@ -460,27 +497,19 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
-    ValueList keys;
+    QStringList statements;
     if (offset < firstCount) {
-        const std::optional<ValueList> head = readKeys(table, plan, first, offset, rows);
-        if (!head) {
-            return std::nullopt;
-        }
-        keys = *head;
-        rows -= keys.size();
+        const qint64 head = std::min(rows, firstCount - offset);
+        statements.append(keysStatement(table, plan, first, offset, head));
+        rows -= head;
         offset = 0;
     } else {
         offset -= firstCount;
     }
-    if (rows <= 0) {
-        return keys;
+    if (rows > 0) {
+        statements.append(keysStatement(table, plan, second, offset, rows));
     }
-    const std::optional<ValueList> rest = readKeys(table, plan, second, offset, rows);
-    if (!rest) {
-        return std::nullopt;
-    }
-    keys += *rest;
-    return keys;
+    return statements;
 }
 
 // A column the declaration indexes first (the key always is).
@@ -525,7 +554,7 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         return std::nullopt;
     }
 
-    std::optional<ValueList> keys;
+    std::optional<QStringList> keys;
     if (plan->partner) {
         keys = pageKeysByPartner(table, *plan, offset, rows, knownCount);
     } else {
@@ -548,24 +577,26 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                                      plan->orderKeyTable, plan->orderKey, plan->key);
             }
         }
-        keys = readKeys(table, *plan, walk, offset, rows);
+        keys = QStringList{keysStatement(table, *plan, walk, offset, rows)};
     }
     if (!keys) {
         return Value();
     }
+    keys->removeAll(QString());
     if (keys->isEmpty()) {
         return Value(ValueList());
     }
 
     // The page's rows, with their lookups and counts, exactly as the composed
-    // statement gives them, for these keys alone.
-    QStringList literals;
-    literals.reserve(keys->size());
-    for (const Value& key : *keys) {
-        literals.append(C2SQL(key));
+    // statement gives them, for the keys the walk reads in the same
+    // statement.  Each walk is a table of its own: neither engine takes a
+    // LIMIT straight inside IN.
+    QStringList walks;
+    for (qsizetype i = 0; i < keys->size(); ++i) {
+        walks.append(QStringLiteral("SELECT * FROM (%1) AS page_keys%2").arg(keys->at(i)).arg(i));
     }
     const QString onPage = plan->key + QStringLiteral(" IN (") +
-                           literals.join(QStringLiteral(", ")) + QLatin1Char(')');
+                           walks.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
     VORA* server = VORA_SERVER();
     return server->QueryExecute(table->SelectStatement(
         table->_Grid_cQueryFields, both(statements.where, onPage), statements.orderBy, std::nullopt,
