@@ -21,6 +21,11 @@ constexpr int kMaxCodeGaps = 64;
 // briefly as the keys would, and is one statement instead of two.
 constexpr qint64 kComposedRowsAtMost = 500;
 
+// From this many matches on, the page is found by walking the order's index
+// and asking each row whether it matches: a page then costs about
+// rows x (table / matches) steps, where sorting the matches costs them all.
+constexpr qint64 kWalkWhenMatchesAtLeast = 10000;
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -57,7 +62,15 @@ struct Plan {
     std::optional<Partner> partner;  // ordered by this partner's column
     QString partnerOrder;            // that column, qualified
     bool descending = false;         // the whole order turned round
+    // The filter is an own column's folded-key condition and nothing else.
+    std::optional<FilterTerm> ownKeyed;
 };
+
+// The filter as a test of each row walked: "+" keeps the engine from
+// driving the walk by the matches (SQLite), so it walks the order's index.
+QString askedOfEachRow(const Plan& plan) {
+    return plan.ownKeyed ? QLatin1Char('+') + plan.ownKeyed->text() : plan.where;
+}
 
 bool isOwnTable(const VORA_Table* table, const QString& name) {
     return name.isEmpty() || sameName(name, table->_cAlias_) || sameName(name, table->_cTableName_);
@@ -188,6 +201,9 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
     }
     plan.joins = keyJoins;
     plan.counted = counted;
+    if (s.filterTerm && s.filterTerm->ownKeyed() && !plan.narrowed) {
+        plan.ownKeyed = s.filterTerm;
+    }
     plan.from = joinsNeeded(table, plan);
 
     if (table->_Grid_cOrderBy.trimmed().isEmpty()) {
@@ -452,7 +468,8 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     // then.
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
-    if (plan.where.isEmpty()) {
+    const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
+    if (plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed)) {
         // The partner's table leads the join, so its order index is walked.
         // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
         // STRAIGHT_JOIN.
@@ -463,7 +480,7 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
         partnered.from =
             QStringLiteral("%1 %2 %3 ON %4")
                 .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
-        partnered.where = valued;
+        partnered.where = both(valued, askedOfEachRow(plan));
     } else {
         partnered.from = joinsNeeded(table, plan, plan.partner->table);
         const bool amongJoins = std::any_of(
@@ -565,7 +582,17 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         order.append(plan->key);
         const std::optional<qint64> total = plan->narrowed ? std::nullopt : knownCount;
         KeyWalk walk{plan->from, plan->where, order, total, plan->descending, QString()};
-        if (!plan->orderKeyTable.isEmpty()) {
+        const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
+        if (plan->ownKeyed && sameName(plan->orderKeyTable, plan->ownKeyed->keyTable)) {
+            // Matched and ordered in the folded keys' table alone: a range of
+            // its index when the order is the searched column.
+            walk.from = plan->orderKeyTable;
+            walk.where = plan->ownKeyed->keyCondition();
+            walk.select = plan->orderKey;
+            walk.order = {plan->ownOrder, plan->orderKey};
+        } else if (plan->ownKeyed && broad && plan->orderKeyTable.isEmpty()) {
+            walk.where = askedOfEachRow(*plan);
+        } else if (!plan->orderKeyTable.isEmpty()) {
             if (plan->where.isEmpty()) {
                 // The folded keys' index alone, covering the order and the key.
                 walk.from = plan->orderKeyTable;

@@ -224,6 +224,10 @@ QString likeEscaped(const QString& text) {
     return escaped;
 }
 
+QString FilterTerm::keyCondition() const {
+    return ::keyCondition(*this);
+}
+
 QString FilterTerm::text() const {
     QString filter;
     if (!find.isEmpty()) {
@@ -240,7 +244,7 @@ QString FilterTerm::text() const {
     if (!keyTable.isEmpty()) {
         filter = table + QLatin1Char('.') + key + QStringLiteral(" IN (SELECT ") + key +
                  QStringLiteral(" FROM ") + keyTable + QStringLiteral(" WHERE ") +
-                 keyCondition(*this) + QLatin1Char(')');
+                 keyCondition() + QLatin1Char(')');
         return joined() ? filter + QStringLiteral(" and ") + joinCondition : filter;
     }
     filter = table + QLatin1Char('.') + column +
@@ -396,8 +400,16 @@ BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString&
                          .arg(s.order->keyTable, s.order->key, owner);
     }
 
-    s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), filter, QString(), std::nullopt,
-                                     std::nullopt, s.countFrom);
+    if (s.filterTerm && s.filterTerm->ownKeyed() && where.size() == 1) {
+        // One row of folded keys per row of the table: their index counts
+        // the matches without visiting the table.
+        s.countFrom = s.filterTerm->keyTable;
+        s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), s.filterTerm->keyCondition(),
+                                         QString(), std::nullopt, std::nullopt, s.countFrom);
+    } else {
+        s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), filter, QString(),
+                                         std::nullopt, std::nullopt, s.countFrom);
+    }
     s.page = table->SelectStatement(
         table->_Grid_cQueryFields, s.where, s.orderBy, table->_Grid_nBegin.value_or(0),
         table->_Grid_nRows_Per_Page.value_or(100), s.pageFrom, s.groupBy);
@@ -458,7 +470,8 @@ qint64 countBrowse(VORA_Table* table, const QString& filter) {
         if (marks.isEmpty()) {
             freshenSearchKeys(server);
         }
-        records = table->Count(filter, s.countFrom);
+        const Value rows = server ? server->QueryExecute(s.count) : Value();
+        records = numberIn(rows.toList().value(0).toList().value(0));
     }
     KeptCount& kept = keptCounts()[table];
     kept = KeptCount{filter,          s.count, connectionInUse(), changesSeen(server),

@@ -43,7 +43,12 @@ struct FilterTerm {
     QList<FindPart> find;
     QStringList findWords;  // folded on SQLite, as typed on MySQL
     bool joined() const { return !joinCondition.isEmpty(); }
+    // On the table's own column through its folded keys: the key table alone
+    // tells which rows match.
+    bool ownKeyed() const { return !keyTable.isEmpty() && !joined() && find.isEmpty(); }
     QString text() const;  // the rendered condition
+    // The condition on the folded keys' table alone (keyTable set).
+    QString keyCondition() const;
 };
 
 // A text in a LIKE pattern: its own "%", "_" and "\\" escaped with "\\", so
