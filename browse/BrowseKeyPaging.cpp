@@ -1,8 +1,5 @@
 #include "browse/BrowseKeyPaging.h"
 
-#include <QHash>
-#include <QPair>
-
 #include <algorithm>
 
 #include "framework/SqlValue.h"
@@ -259,54 +256,16 @@ QString both(const QString& a, const QString& b) {
     return b.isEmpty() ? a : a + QStringLiteral(" and ") + b;
 }
 
-std::optional<ValueList> run(const QString& statement) {
-    VORA* server = VORA_SERVER();
-    const Value rows = server ? server->QueryExecute(statement) : Value();
-    if (!rows.isList()) {
-        return std::nullopt;
-    }
-    return rows.toList();
-}
-
-// What the walk learns besides the page (the partners' codes, the counts of
-// the parts) holds as long as the count it was learnt with: a page move
-// that shows the kept count reads it again from here, not from the engine.
-struct Learnt {
-    quint64 serial = 0;
-    ValueList rows;
-};
-
-constexpr qsizetype kLearntAtMost = 256;
-
-QHash<QPair<const VORA_Table*, QString>, Learnt>& learnt() {
-    static QHash<QPair<const VORA_Table*, QString>, Learnt> map;
-    return map;
-}
-
-// The walk's own figures; reused under the same count when the page read
-// follows a count (made or kept) in the same action.
+// The walk's own figures (the partners' codes, the counts of the parts);
+// reused under the same count when the page read follows a count (made or
+// kept) in the same action.
 struct Figures {
     const VORA_Table* table = nullptr;
     bool reuse = false;
 };
 
 std::optional<ValueList> runLearnt(const Figures& f, const QString& statement) {
-    const QPair<const VORA_Table*, QString> at{f.table, statement};
-    const quint64 serial = browseCountSerial(f.table);
-    if (f.reuse) {
-        const auto known = learnt().constFind(at);
-        if (known != learnt().constEnd() && known->serial == serial) {
-            return known->rows;
-        }
-    }
-    std::optional<ValueList> rows = run(statement);
-    if (rows) {
-        if (learnt().size() >= kLearntAtMost) {
-            learnt().clear();
-        }
-        learnt().insert(at, Learnt{serial, *rows});
-    }
-    return rows;
+    return readUnderCount(f.table, statement, f.reuse);
 }
 
 std::optional<Value> firstCell(const Figures& f, const QString& statement) {
@@ -617,7 +576,8 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
     // The page's rows, with their lookups and counts, exactly as the composed
     // statement gives them, for the keys the walk reads in the same
     // statement.  Each walk is a table of its own: neither engine takes a
-    // LIMIT straight inside IN.
+    // LIMIT straight inside IN.  Every walk applies the filter already; given
+    // again here, the engine would rather drive the read by its matches.
     QStringList walks;
     for (qsizetype i = 0; i < keys->size(); ++i) {
         walks.append(QStringLiteral("SELECT * FROM (%1) AS page_keys%2").arg(keys->at(i)).arg(i));
@@ -626,6 +586,6 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                            walks.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
     VORA* server = VORA_SERVER();
     return server->QueryExecute(table->SelectStatement(
-        table->_Grid_cQueryFields, both(statements.where, onPage), statements.orderBy, std::nullopt,
+        table->_Grid_cQueryFields, onPage, statements.orderBy, std::nullopt,
         std::nullopt, statements.pageFrom, statements.groupBy));
 }

@@ -1,6 +1,7 @@
 #include "browse/BrowseQuery.h"
 
 #include <QHash>
+#include <QPair>
 
 #include "browse/BrowseKeyPaging.h"
 #include "framework/SearchKeys.h"
@@ -497,6 +498,44 @@ std::optional<qint64> keptBrowseCount(VORA_Table* table) {
 
 quint64 browseCountSerial(const VORA_Table* table) {
     return keptCounts().value(table).serial;
+}
+
+namespace {
+
+struct Learnt {
+    quint64 serial = 0;
+    ValueList rows;
+};
+
+constexpr qsizetype kLearntAtMost = 256;
+
+QHash<QPair<const VORA_Table*, QString>, Learnt>& learnt() {
+    static QHash<QPair<const VORA_Table*, QString>, Learnt> map;
+    return map;
+}
+
+}  // namespace
+
+std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
+                                        bool reuse) {
+    const QPair<const VORA_Table*, QString> at{table, statement};
+    const quint64 serial = browseCountSerial(table);
+    if (reuse) {
+        const auto known = learnt().constFind(at);
+        if (known != learnt().constEnd() && known->serial == serial) {
+            return known->rows;
+        }
+    }
+    VORA* server = VORA_SERVER();
+    const Value rows = server ? server->QueryExecute(statement) : Value();
+    if (!rows.isList()) {
+        return std::nullopt;
+    }
+    if (learnt().size() >= kLearntAtMost) {
+        learnt().clear();
+    }
+    learnt().insert(at, Learnt{serial, rows.toList()});
+    return rows.toList();
 }
 
 Value DOSELECT(VORA_Table* table, const QString& filter, bool countOnly) {

@@ -147,3 +147,10 @@ std::optional<qint64> keptBrowseCount(VORA_Table* table);
 // How many counts the browse made on the table: what was learnt under the
 // same number (the page walk's figures) still holds with the kept count.
 quint64 browseCountSerial(const VORA_Table* table);
+
+// A statement's rows, read once per count: while the count made under the
+// same serial is kept (reuse: the read follows that count in the same
+// action), the same statement is answered from memory.  nullopt when the
+// statement failed.
+std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
+                                        bool reuse);

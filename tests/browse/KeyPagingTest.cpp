@@ -188,6 +188,35 @@ TEST_P(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// With many matches the page is found by walking the order's index and
+// asking each row: the first, a middle and the last pages are still the
+// composed ones, under own and lookup orders both ways.
+TEST_P(KeyPagingTest, ASearchWithManyMatchesWalksTheOrderAndKeepsTheComposedRows) {
+    generate(11, 12000);
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 37;
+    const QString filter =
+        composeFilter(music, searchPosition(music, "Music_Title"), 5, Value("zzz"));
+    const QStringList orders = {"Music_Title", "Year",          "Year DESC",
+                                "Composer",    "Artist.Artist_Name", "Artist.Artist_Name DESC",
+                                "Genre.Genre_Name"};
+    for (const QString& order : orders) {
+        music->_Grid_cOrderBy = order;
+        SCOPED_TRACE(order.toStdString());
+        const qint64 records = DOSELECT(music, filter, true).toInt();
+        ASSERT_GE(records, 10000);
+        for (const qint64 begin : {qint64(0), qint64(37 * 40), records / 2 - 5, records - 20}) {
+            music->_Grid_nBegin = begin;
+            const Value expected =
+                VORA_SERVER()->QueryExecute(composeBrowseStatements(music, filter).page);
+            ASSERT_TRUE(expected.isList());
+            EXPECT_FALSE(expected.toList().isEmpty());
+            EXPECT_EQ(readBrowsePage(music, filter, records), expected) << "offset " << begin;
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_P(KeyPagingTest, AnOrderThatIsNoPlainColumnRunsTheComposedStatement) {
     generate(3, 30);
     openBrowse(music, "Music_Title DESC");
