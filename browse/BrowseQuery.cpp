@@ -404,9 +404,9 @@ BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString&
     if (s.filterTerm && s.filterTerm->ownKeyed() && where.size() == 1) {
         // One row of folded keys per row of the table: their index counts
         // the matches without visiting the table.
-        s.countFrom = s.filterTerm->keyTable;
         s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), s.filterTerm->keyCondition(),
-                                         QString(), std::nullopt, std::nullopt, s.countFrom);
+                                         QString(), std::nullopt, std::nullopt,
+                                         s.filterTerm->keyTable);
     } else {
         s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), filter, QString(),
                                          std::nullopt, std::nullopt, s.countFrom);

@@ -465,8 +465,13 @@ bool freshenSearchKeys(VORA* server) {
         return true;
     }
     // One statement in the common case: nothing moved, nothing to probe.
-    const Value marks = server->QueryExecute(QStringLiteral("SELECT ") + changeColumns(server));
-    if (!marks.isList()) {
+    // Behind another program's lock even this waits: the user can cancel it.
+    DbConnection& c = *server->_oDbConnection_;
+    Value marks;
+    if (vora::runWatched(c, true, [&] {
+            marks = c.select(QStringLiteral("SELECT ") + changeColumns(server));
+        }) ||
+        !marks.isList()) {
         return false;
     }
     const ValueList row = marks.toList().value(0).toList();

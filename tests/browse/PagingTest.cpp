@@ -135,12 +135,10 @@ TEST_F(BrowsePagingTest, MovesAndTypedPages) {
     // is kept, after one look finds the catalogue unchanged.
     Statements seen;
     goToTypedPage(genre, "3");
-    ASSERT_EQ(seen.seen.size(), 2);
-    EXPECT_EQ(seen.seen.at(0), "SELECT (SELECT data_version FROM pragma_data_version), "
-                               "total_changes();");
-    EXPECT_TRUE(seen.seen.at(1).contains(
+    ASSERT_EQ(seen.seen.size(), 1);
+    EXPECT_TRUE(seen.seen.at(0).contains(
         " ORDER BY Genre_Key.Genre_Name, Genre_Key.Genre_Code LIMIT 20, 10) AS page_keys0)"))
-        << seen.seen.at(1);
+        << seen.seen.at(0);
     EXPECT_EQ(boxes.count(), 0);
 }
 
