@@ -45,6 +45,9 @@ constexpr double kDependencyTargetMs = 20;
 const QString kStartsBy = QStringLiteral("lov");
 const QString kContainsTitle = QStringLiteral("love");
 const QString kContainsArtist = QStringLiteral("bo");
+// The one box: two word starts, a title's and an artist's.
+const QString kFind = QStringLiteral("love bo");
+constexpr double kFindTargetMs = 100;
 constexpr int kStartsByCondition = 1;
 constexpr int kContainsCondition = 2;
 
@@ -59,13 +62,14 @@ QString grouped(qint64 n) {
     return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-// As the browse window opens: columns, 100 rows a page, page 1 in the order given.
+// As the browse window opens: columns, 100 rows a page, page 1 in the order
+// given, counted afresh as the window's load does.
 void openBrowse(VORA_Table* table, const QString& orderField) {
     setUpBrowseColumns(table);
     table->_Grid_nRows_Per_Page = kRowsPerPage;
     table->_Grid_nPage_Current = 1;
     table->_Grid_cOrderBy = orderField;
-    goToFirstPage(table);
+    loadPage(table, QString());
 }
 
 // 1-based position of a searchable column, 0 when there is none.
@@ -234,6 +238,8 @@ std::vector<BrowseAction> searchActions(const Scene& s) {
          kContainsTargetMs, opened, search(title, kContainsCondition, kContainsTitle)},
         {QStringLiteral("search Artist_Name contains '%1'").arg(kContainsArtist), music,
          kContainsTargetMs, opened, search(artist, kContainsCondition, kContainsArtist)},
+        {QStringLiteral("one box '%1'").arg(kFind), music, kFindTargetMs, opened,
+         [music] { applyFind(music, kFind); }},
     };
 }
 
@@ -290,7 +296,7 @@ void printRow(const BrowseAction& action, const bench::ActionOutcome& o, Tally* 
 }
 
 // Every action on the catalogue the set-up opened; false when it cannot run.
-bool runCatalogue(bench::Setup& setup, Tally* tally) {
+bool runCatalogue(bench::Setup& setup, bool replay, Tally* tally) {
     const auto started = Clock::now();
     Scene scene;
     if (!loadScene(setup.server, &scene)) {
@@ -304,10 +310,11 @@ bool runCatalogue(bench::Setup& setup, Tally* tally) {
     }
 
     const qint64 musicRows = scene.musicOpened.records.value_or(0);
-    std::printf("\n== %s music rows, %s ==", qPrintable(grouped(musicRows)),
-                setup.options.mariaDb ? "MariaDB" : "SQLite");
+    std::printf("\n== %s music rows, %s, reference: %s ==", qPrintable(grouped(musicRows)),
+                setup.options.mariaDb ? "MariaDB" : "SQLite",
+                replay ? "our statements on the raw engine" : "the composed statements");
     printHeader();
-    bench::BrowseTimer timer(*setup.reference);
+    bench::BrowseTimer timer(*setup.reference, replay);
     for (const BrowseAction& action : actions) {
         printRow(action, timer.measure(action), tally);
     }
@@ -332,6 +339,7 @@ struct Arguments {
     QString folder;                 // given on the command line, or empty
     std::string engine;             // given on the command line, or empty
     std::int64_t smallRows = kSmallRows;
+    bool replay = false;  // the main size's reference: our own statements
     bool ok = true;
 };
 
@@ -346,6 +354,8 @@ Arguments readArguments(int argc, char** argv) {
             a.smallRows = std::atoll(arg.c_str() + 8);
         } else if (arg == "--small") {
             a.ok = false;
+        } else if (arg == "--replay") {
+            a.replay = true;
         } else {
             if (arg == "--rows" && i + 1 < argc) {
                 a.main.push_back(arg);
@@ -370,7 +380,7 @@ Arguments readArguments(int argc, char** argv) {
 
 // Sets up the catalogue the arguments name, runs every action on it and
 // closes it again, so the next size can be generated and opened.
-int runSize(std::vector<std::string> args, Tally* tally) {
+int runSize(std::vector<std::string> args, bool replay, Tally* tally) {
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -379,7 +389,7 @@ int runSize(std::vector<std::string> args, Tally* tally) {
     {
         bench::Setup setup;
         failed = bench::setUp(int(argv.size()), argv.data(), &setup);
-        if (!failed && !runCatalogue(setup, tally)) {
+        if (!failed && !runCatalogue(setup, replay, tally)) {
             failed = 1;
         }
     }
@@ -393,13 +403,14 @@ int main(int argc, char** argv) {
     const Arguments args = readArguments(argc, argv);
     if (!args.ok) {
         std::fprintf(stderr,
-                     "usage: %s [data-folder] [--rows N] [--small N] [--engine sqlite|mariadb]\n",
+                     "usage: %s [data-folder] [--rows N] [--small N] [--engine sqlite|mariadb] "
+                     "[--replay]\n",
                      argv[0]);
         return 2;
     }
     const auto started = Clock::now();
     Tally big;
-    if (const int failed = runSize(args.main, &big)) {
+    if (const int failed = runSize(args.main, args.replay, &big)) {
         return failed;
     }
     Tally small;
@@ -419,7 +430,7 @@ int main(int argc, char** argv) {
             smallArgs.push_back(args.engine);
         }
         std::printf("\n");
-        if (const int failed = runSize(smallArgs, &small)) {
+        if (const int failed = runSize(smallArgs, false, &small)) {
             return failed;
         }
     }

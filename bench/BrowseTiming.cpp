@@ -51,6 +51,8 @@ struct RawCell {
 // the action did not do what it is timed for.
 struct Watch final : platform::MessageSink {
     int statements = 0;
+    QStringList sent;  // the statements' texts, while kept
+    bool keepSent = false;
     QString box;
 
     void showBox(platform::BoxIcon, const QString& title, const QString& text) override {
@@ -121,10 +123,12 @@ struct BrowseTimer::Run {
     int statements = 0;
     QString box;
     Value items;                                 // ours, when kept
+    QStringList sent;                            // ours, when kept
     std::vector<std::vector<RawCell>> rawCells;  // the reference's, when kept
 };
 
 struct BrowseTimer::Reference {
+    QList<QByteArray> replay;  // ours sent these: the raw engine runs them alone
     QByteArray count;
     QByteArray page;  // empty for a count alone
     int keyColumn = 0;
@@ -133,7 +137,16 @@ struct BrowseTimer::Reference {
 BrowseTimer::BrowseTimer(ReferenceEngine& raw)
     : raw_(raw),
       messages_(platform::setMessageSink, &watch),
-      statements_(vora::setStatementObserver, [](const QString&) { ++watch.statements; }) {}
+      statements_(vora::setStatementObserver, [](const QString& statement) {
+          ++watch.statements;
+          if (watch.keepSent) {
+              watch.sent.append(statement);
+          }
+      }) {}
+
+BrowseTimer::BrowseTimer(ReferenceEngine& raw, bool replay) : BrowseTimer(raw) {
+    replay_ = replay;
+}
 
 BrowseTimer::Run BrowseTimer::runOurs(const BrowseAction& action, bool keepCells) {
     VORA_Table* table = action.table;
@@ -142,6 +155,8 @@ BrowseTimer::Run BrowseTimer::runOurs(const BrowseAction& action, bool keepCells
         action.prepare();
     }
     watch.statements = 0;
+    watch.sent.clear();
+    watch.keepSent = keepCells;
     watch.box.clear();
     Run run;
     const auto start = Clock::now();
@@ -158,7 +173,9 @@ BrowseTimer::Run BrowseTimer::runOurs(const BrowseAction& action, bool keepCells
         }
     }
     run.ms = msSince(start);
+    watch.keepSent = false;
     run.statements = watch.statements;
+    run.sent = watch.sent;
     run.box = watch.box;
     if (!countAlone) {
         run.records = table->_Grid_nRecords.value_or(-1);
@@ -178,6 +195,16 @@ BrowseTimer::Run BrowseTimer::runReference(const Reference& reference, bool keep
     RawRun count;
     RawRun page;
     const auto start = Clock::now();
+    if (!reference.replay.isEmpty()) {
+        run.ok = true;
+        for (const QByteArray& statement : reference.replay) {
+            RawRun each;
+            raw_.run(statement, each, [](const RawRow&, std::int64_t) {});
+            run.ok = run.ok && each.ok;
+        }
+        run.ms = msSince(start);
+        return run;
+    }
     raw_.run(reference.count, count, [&run](const RawRow& row, std::int64_t index) {
         if (index == 0) {
             run.records = row.integer(0);
@@ -253,7 +280,11 @@ ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
 
     const Run firstOurs = runOurs(action, true);
     Reference statements;
-    if (!action.countWhere.isEmpty()) {
+    if (replay_) {
+        for (const QString& sent : firstOurs.sent) {
+            statements.replay.append(sent.toUtf8());
+        }
+    } else if (!action.countWhere.isEmpty()) {
         statements.count =
             action.table->SelectStatement(QStringLiteral("COUNT(*)"), action.countWhere).toUtf8();
     } else {
@@ -272,12 +303,13 @@ ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
     o.oursStatements = firstOurs.statements;
     checkRun(firstOurs, firstOurs, QStringLiteral("ours"), &o.problem);
     checkRun(firstReference, firstReference, QStringLiteral("the reference"), &o.problem);
-    if (o.problem.isEmpty() && firstOurs.records != firstReference.records) {
+    // Replayed, the reference ran ours: nothing to compare but the time.
+    if (o.problem.isEmpty() && !replay_ && firstOurs.records != firstReference.records) {
         o.problem = QStringLiteral("%1 records, the reference %2")
                         .arg(firstOurs.records)
                         .arg(firstReference.records);
     }
-    if (o.problem.isEmpty() && firstOurs.keys != firstReference.keys) {
+    if (o.problem.isEmpty() && !replay_ && firstOurs.keys != firstReference.keys) {
         o.problem = QStringLiteral("the page's keys differ: %1 rows, the reference %2")
                         .arg(firstOurs.keys.size())
                         .arg(firstReference.keys.size());
@@ -291,7 +323,7 @@ ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
             }
         }
     }
-    if (o.problem.isEmpty() && action.countWhere.isEmpty()) {
+    if (o.problem.isEmpty() && action.countWhere.isEmpty() && !replay_) {
         o.problem = firstDifference(firstOurs.items, firstReference.rawCells);
     }
 

@@ -63,6 +63,11 @@ struct ActionOutcome {
 class BrowseTimer {
 public:
     explicit BrowseTimer(ReferenceEngine& raw);
+    // replay: the reference is the statements ours sent, run on the raw
+    // engine alone (what the layers above it cost), and nothing is compared
+    // but the time; for sizes where the composed statements sort the whole
+    // table for minutes.
+    BrowseTimer(ReferenceEngine& raw, bool replay);
     BrowseTimer(const BrowseTimer&) = delete;
     BrowseTimer& operator=(const BrowseTimer&) = delete;
 
@@ -83,6 +88,7 @@ private:
     void checkRun(const Run& run, const Run& first, const QString& side, QString* problem) const;
 
     ReferenceEngine& raw_;
+    bool replay_ = false;
     std::uint64_t cellChars_ = 0;
     // Boxes and statements are counted while the timer lives.
     ScopedInstall<platform::MessageSink*> messages_;

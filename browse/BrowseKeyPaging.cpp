@@ -18,6 +18,11 @@ constexpr int kMaxCodeGaps = 64;
 // briefly as the keys would, and is one statement instead of two.
 constexpr qint64 kComposedRowsAtMost = 500;
 
+// From this many matches on, the page is found by walking the order's index
+// and asking each row whether it matches: a page then costs about
+// rows x (table / matches) steps, where sorting the matches costs them all.
+constexpr qint64 kWalkWhenMatchesAtLeast = 10000;
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -54,7 +59,15 @@ struct Plan {
     std::optional<Partner> partner;  // ordered by this partner's column
     QString partnerOrder;            // that column, qualified
     bool descending = false;         // the whole order turned round
+    // The filter is an own column's folded-key condition and nothing else.
+    std::optional<FilterTerm> ownKeyed;
 };
+
+// The filter as a test of each row walked: "+" keeps the engine from
+// driving the walk by the matches (SQLite), so it walks the order's index.
+QString askedOfEachRow(const Plan& plan) {
+    return plan.ownKeyed ? QLatin1Char('+') + plan.ownKeyed->text() : plan.where;
+}
 
 bool isOwnTable(const VORA_Table* table, const QString& name) {
     return name.isEmpty() || sameName(name, table->_cAlias_) || sameName(name, table->_cTableName_);
@@ -185,6 +198,9 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
     }
     plan.joins = keyJoins;
     plan.counted = counted;
+    if (s.filterTerm && s.filterTerm->ownKeyed() && !plan.narrowed) {
+        plan.ownKeyed = s.filterTerm;
+    }
     plan.from = joinsNeeded(table, plan);
 
     if (table->_Grid_cOrderBy.trimmed().isEmpty()) {
@@ -240,17 +256,20 @@ QString both(const QString& a, const QString& b) {
     return b.isEmpty() ? a : a + QStringLiteral(" and ") + b;
 }
 
-std::optional<ValueList> run(const QString& statement) {
-    VORA* server = VORA_SERVER();
-    const Value rows = server ? server->QueryExecute(statement) : Value();
-    if (!rows.isList()) {
-        return std::nullopt;
-    }
-    return rows.toList();
+// The walk's own figures (the partners' codes, the counts of the parts);
+// reused under the same count when the page read follows a count (made or
+// kept) in the same action.
+struct Figures {
+    const VORA_Table* table = nullptr;
+    bool reuse = false;
+};
+
+std::optional<ValueList> runLearnt(const Figures& f, const QString& statement) {
+    return readUnderCount(f.table, statement, f.reuse);
 }
 
-std::optional<Value> firstCell(const QString& statement) {
-    const std::optional<ValueList> rows = run(statement);
+std::optional<Value> firstCell(const Figures& f, const QString& statement) {
+    const std::optional<ValueList> rows = runLearnt(f, statement);
     if (!rows) {
         return std::nullopt;
     }
@@ -268,19 +287,20 @@ struct KeyWalk {
     QString select;               // the key as this walk reads it ("": the table's)
 };
 
-// The keys of rows [offset, offset + count) of the walk.  With the part's
-// size known, a page in its second half is read backwards from the end, so no
-// page walks more than half the index.
-std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, const KeyWalk& walk,
-                                  qint64 offset, qint64 count) {
+// The statement of the keys of rows [offset, offset + count) of the walk
+// ("": none).  With the part's size known, a page in its second half is read
+// backwards from the end, so no page walks more than half the index; the
+// page's own order puts its rows right again.
+QString keysStatement(const VORA_Table* table, const Plan& plan, const KeyWalk& walk, qint64 offset,
+                      qint64 count) {
     if (count <= 0) {
-        return ValueList();
+        return QString();
     }
     bool backwards = false;
     if (walk.total) {
         count = std::min(count, *walk.total - offset);
         if (count <= 0) {
-            return ValueList();
+            return QString();
         }
         if (offset > *walk.total / 2) {
             backwards = true;
@@ -293,21 +313,8 @@ std::optional<ValueList> readKeys(const VORA_Table* table, const Plan& plan, con
             term += QStringLiteral(" DESC");
         }
     }
-    const std::optional<ValueList> rows =
-        run(table->SelectStatement(walk.select.isEmpty() ? plan.key : walk.select, walk.where,
-                                   order.join(QStringLiteral(", ")), offset, count, walk.from));
-    if (!rows) {
-        return std::nullopt;
-    }
-    ValueList keys;
-    keys.reserve(rows->size());
-    for (const Value& row : *rows) {
-        keys.append(row.toList().value(0));
-    }
-    if (backwards) {
-        std::reverse(keys.begin(), keys.end());
-    }
-    return keys;
+    return table->SelectStatement(walk.select.isEmpty() ? plan.key : walk.select, walk.where,
+                                  order.join(QStringLiteral(", ")), offset, count, walk.from);
 }
 
 // The rows without a partner whose order column holds a value sort first, on
@@ -319,11 +326,11 @@ struct Unpartnered {
     QStringList parts;      // disjoint conditions; together, those rows
 };
 
-std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
+std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     const std::optional<ValueList> stats =
-        run(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
+        runLearnt(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
                 .arg(p.key, p.table, valued));
     if (!stats) {
         return std::nullopt;
@@ -350,7 +357,7 @@ std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
                     p.referring + QStringLiteral(" > ") + C2SQL(high)};
     if (high.toInt() - low.toInt() + 1 != present) {
         // Holes left by deleted rows.
-        const std::optional<ValueList> gaps = run(
+        const std::optional<ValueList> gaps = runLearnt(f, 
             QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
                            "%1) AS previous FROM %2 WHERE %3) AS codes WHERE code > previous + 1 "
                            "LIMIT %4")
@@ -373,25 +380,29 @@ std::optional<Unpartnered> unpartneredRows(const Plan& plan) {
     return result;
 }
 
-std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& plan, qint64 offset,
-                                           qint64 rows, std::optional<qint64> knownCount) {
-    const std::optional<Unpartnered> unpartnered = unpartneredRows(plan);
+// The statements of the page's keys, one for each part of the result the
+// page reaches.
+std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan& plan,
+                                             qint64 offset, qint64 rows,
+                                             std::optional<qint64> knownCount) {
+    const Figures f{table, knownCount.has_value()};
+    const std::optional<Unpartnered> unpartnered = unpartneredRows(f, plan);
     if (!unpartnered) {
         return std::nullopt;
     }
     const std::optional<qint64> total = plan.narrowed ? std::nullopt : knownCount;
     if (unpartnered->everyRow) {
-        return readKeys(table, plan,
-                        {plan.from, plan.where, {plan.key}, total, plan.descending, QString()},
-                        offset, rows);
+        return QStringList{keysStatement(
+            table, plan, {plan.from, plan.where, {plan.key}, total, plan.descending, QString()},
+            offset, rows)};
     }
 
     // How many there are: the parts are disjoint, so their counts add up.
     qint64 lonelyCount = 0;
     for (const QString& part : unpartnered->parts) {
-        const std::optional<Value> counted =
-            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), both(plan.where, part),
-                                             QString(), std::nullopt, std::nullopt, plan.from));
+        const std::optional<Value> counted = firstCell(
+            f, table->SelectStatement(QStringLiteral("COUNT(*)"), both(plan.where, part), QString(),
+                                      std::nullopt, std::nullopt, plan.from));
         if (!counted) {
             return std::nullopt;
         }
@@ -416,7 +427,8 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     // then.
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
-    if (plan.where.isEmpty()) {
+    const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
+    if (plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed)) {
         // The partner's table leads the join, so its order index is walked.
         // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
         // STRAIGHT_JOIN.
@@ -427,7 +439,7 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
         partnered.from =
             QStringLiteral("%1 %2 %3 ON %4")
                 .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
-        partnered.where = valued;
+        partnered.where = both(valued, askedOfEachRow(plan));
     } else {
         partnered.from = joinsNeeded(table, plan, plan.partner->table);
         const bool amongJoins = std::any_of(
@@ -448,8 +460,9 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     } else if (plan.descending) {
         // Descending lists the partnered rows first: where they end is needed.
         const std::optional<Value> counted =
-            firstCell(table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where, QString(),
-                                             std::nullopt, std::nullopt, partnered.from));
+            firstCell(f, table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where,
+                                                QString(), std::nullopt, std::nullopt,
+                                                partnered.from));
         if (!counted) {
             return std::nullopt;
         }
@@ -460,27 +473,19 @@ std::optional<ValueList> pageKeysByPartner(const VORA_Table* table, const Plan& 
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
-    ValueList keys;
+    QStringList statements;
     if (offset < firstCount) {
-        const std::optional<ValueList> head = readKeys(table, plan, first, offset, rows);
-        if (!head) {
-            return std::nullopt;
-        }
-        keys = *head;
-        rows -= keys.size();
+        const qint64 head = std::min(rows, firstCount - offset);
+        statements.append(keysStatement(table, plan, first, offset, head));
+        rows -= head;
         offset = 0;
     } else {
         offset -= firstCount;
     }
-    if (rows <= 0) {
-        return keys;
+    if (rows > 0) {
+        statements.append(keysStatement(table, plan, second, offset, rows));
     }
-    const std::optional<ValueList> rest = readKeys(table, plan, second, offset, rows);
-    if (!rest) {
-        return std::nullopt;
-    }
-    keys += *rest;
-    return keys;
+    return statements;
 }
 
 // A column the declaration indexes first (the key always is).
@@ -525,7 +530,7 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         return std::nullopt;
     }
 
-    std::optional<ValueList> keys;
+    std::optional<QStringList> keys;
     if (plan->partner) {
         keys = pageKeysByPartner(table, *plan, offset, rows, knownCount);
     } else {
@@ -536,7 +541,17 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         order.append(plan->key);
         const std::optional<qint64> total = plan->narrowed ? std::nullopt : knownCount;
         KeyWalk walk{plan->from, plan->where, order, total, plan->descending, QString()};
-        if (!plan->orderKeyTable.isEmpty()) {
+        const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
+        if (plan->ownKeyed && sameName(plan->orderKeyTable, plan->ownKeyed->keyTable)) {
+            // Matched and ordered in the folded keys' table alone: a range of
+            // its index when the order is the searched column.
+            walk.from = plan->orderKeyTable;
+            walk.where = plan->ownKeyed->keyCondition();
+            walk.select = plan->orderKey;
+            walk.order = {plan->ownOrder, plan->orderKey};
+        } else if (plan->ownKeyed && broad && plan->orderKeyTable.isEmpty()) {
+            walk.where = askedOfEachRow(*plan);
+        } else if (!plan->orderKeyTable.isEmpty()) {
             if (plan->where.isEmpty()) {
                 // The folded keys' index alone, covering the order and the key.
                 walk.from = plan->orderKeyTable;
@@ -548,26 +563,29 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                                      plan->orderKeyTable, plan->orderKey, plan->key);
             }
         }
-        keys = readKeys(table, *plan, walk, offset, rows);
+        keys = QStringList{keysStatement(table, *plan, walk, offset, rows)};
     }
     if (!keys) {
         return Value();
     }
+    keys->removeAll(QString());
     if (keys->isEmpty()) {
         return Value(ValueList());
     }
 
     // The page's rows, with their lookups and counts, exactly as the composed
-    // statement gives them, for these keys alone.
-    QStringList literals;
-    literals.reserve(keys->size());
-    for (const Value& key : *keys) {
-        literals.append(C2SQL(key));
+    // statement gives them, for the keys the walk reads in the same
+    // statement.  Each walk is a table of its own: neither engine takes a
+    // LIMIT straight inside IN.  Every walk applies the filter already; given
+    // again here, the engine would rather drive the read by its matches.
+    QStringList walks;
+    for (qsizetype i = 0; i < keys->size(); ++i) {
+        walks.append(QStringLiteral("SELECT * FROM (%1) AS page_keys%2").arg(keys->at(i)).arg(i));
     }
     const QString onPage = plan->key + QStringLiteral(" IN (") +
-                           literals.join(QStringLiteral(", ")) + QLatin1Char(')');
+                           walks.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
     VORA* server = VORA_SERVER();
     return server->QueryExecute(table->SelectStatement(
-        table->_Grid_cQueryFields, both(statements.where, onPage), statements.orderBy, std::nullopt,
+        table->_Grid_cQueryFields, onPage, statements.orderBy, std::nullopt,
         std::nullopt, statements.pageFrom, statements.groupBy));
 }

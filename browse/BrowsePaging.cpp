@@ -89,7 +89,7 @@ void setRowsPerPage(VORA_Table* table, int rowsPerPage) {
 
 BrowsePage goToFirstPage(VORA_Table* table) {
     table->_Grid_nPage_Current = 1;
-    return loadPage(table, table->_Grid_cWhere);
+    return loadPage(table, table->_Grid_cWhere, keptBrowseCount(table));
 }
 
 std::optional<BrowsePage> goToPreviousPage(VORA_Table* table) {
@@ -98,7 +98,7 @@ std::optional<BrowsePage> goToPreviousPage(VORA_Table* table) {
         return std::nullopt;
     }
     table->_Grid_nPage_Current = page - 1;
-    return loadPage(table, table->_Grid_cWhere);
+    return loadPage(table, table->_Grid_cWhere, keptBrowseCount(table));
 }
 
 std::optional<BrowsePage> goToNextPage(VORA_Table* table) {
@@ -107,18 +107,18 @@ std::optional<BrowsePage> goToNextPage(VORA_Table* table) {
         return std::nullopt;
     }
     table->_Grid_nPage_Current = page + 1;
-    return loadPage(table, table->_Grid_cWhere);
+    return loadPage(table, table->_Grid_cWhere, keptBrowseCount(table));
 }
 
 BrowsePage goToLastPage(VORA_Table* table) {
     // The load clamps to the page count it finds, which stays right when the
     // rows per page changed since the last load.
     table->_Grid_nPage_Current = std::numeric_limits<qint64>::max();
-    return loadPage(table, table->_Grid_cWhere);
+    return loadPage(table, table->_Grid_cWhere, keptBrowseCount(table));
 }
 
 BrowsePage goToTypedPage(VORA_Table* table, const QString& typed) {
     // Above the page count, the load clamps it to the last page.
     table->_Grid_nPage_Current = std::max<qint64>(1, readPageNumber(typed));
-    return loadPage(table, table->_Grid_cWhere);
+    return loadPage(table, table->_Grid_cWhere, keptBrowseCount(table));
 }

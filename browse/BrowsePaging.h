@@ -55,7 +55,8 @@ BrowsePage pageLoaded(const VORA_Table* table);
 // The rows-per-page spinner's value, taking effect at the next load.
 void setRowsPerPage(VORA_Table* table, int rowsPerPage);
 
-// The moves load under _Grid_cWhere.  Previous and next do nothing (no
+// The moves load under _Grid_cWhere, showing the count the last load made
+// while it still holds (keptBrowseCount).  Previous and next do nothing (no
 // reload, nullopt) when already on the first or last page.
 BrowsePage goToFirstPage(VORA_Table* table);
 std::optional<BrowsePage> goToPreviousPage(VORA_Table* table);

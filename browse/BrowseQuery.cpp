@@ -1,6 +1,7 @@
 #include "browse/BrowseQuery.h"
 
 #include <QHash>
+#include <QPair>
 
 #include "browse/BrowseKeyPaging.h"
 #include "framework/SearchKeys.h"
@@ -224,6 +225,10 @@ QString likeEscaped(const QString& text) {
     return escaped;
 }
 
+QString FilterTerm::keyCondition() const {
+    return ::keyCondition(*this);
+}
+
 QString FilterTerm::text() const {
     QString filter;
     if (!find.isEmpty()) {
@@ -240,7 +245,7 @@ QString FilterTerm::text() const {
     if (!keyTable.isEmpty()) {
         filter = table + QLatin1Char('.') + key + QStringLiteral(" IN (SELECT ") + key +
                  QStringLiteral(" FROM ") + keyTable + QStringLiteral(" WHERE ") +
-                 keyCondition(*this) + QLatin1Char(')');
+                 keyCondition() + QLatin1Char(')');
         return joined() ? filter + QStringLiteral(" and ") + joinCondition : filter;
     }
     filter = table + QLatin1Char('.') + column +
@@ -396,28 +401,154 @@ BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString&
                          .arg(s.order->keyTable, s.order->key, owner);
     }
 
-    s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), filter, QString(), std::nullopt,
-                                     std::nullopt, s.countFrom);
+    if (s.filterTerm && s.filterTerm->ownKeyed() && where.size() == 1) {
+        // One row of folded keys per row of the table: their index counts
+        // the matches without visiting the table.
+        s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), s.filterTerm->keyCondition(),
+                                         QString(), std::nullopt, std::nullopt,
+                                         s.filterTerm->keyTable);
+    } else {
+        s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), filter, QString(),
+                                         std::nullopt, std::nullopt, s.countFrom);
+    }
     s.page = table->SelectStatement(
         table->_Grid_cQueryFields, s.where, s.orderBy, table->_Grid_nBegin.value_or(0),
         table->_Grid_nRows_Per_Page.value_or(100), s.pageFrom, s.groupBy);
     return s;
 }
 
+namespace {
+
+// The count a load made, kept for the page moves that follow it.
+struct KeptCount {
+    QString filter;
+    QString statement;  // the count as composed: the same text counts the same rows
+    const DbConnection* connection = nullptr;
+    quint64 changes = 0;  // changesSeen at the count
+    qint64 records = 0;
+    quint64 serial = 0;  // counts made on the table so far
+};
+
+QHash<const VORA_Table*, KeptCount>& keptCounts() {
+    static QHash<const VORA_Table*, KeptCount> map;
+    return map;
+}
+
+const DbConnection* connectionInUse() {
+    const VORA* server = VORA_SERVER();
+    return server ? server->_oDbConnection_.get() : nullptr;
+}
+
+qint64 numberIn(const Value& cell) {
+    return SQL2VALUE(cell, QStringLiteral("N")).toInt();
+}
+
+// The count under the filter.  On SQLite the look at the catalogue rides
+// along as two more columns: only when it finds a change are the keys
+// freshened and the rows counted again.
+qint64 countBrowse(VORA_Table* table, const QString& filter) {
+    VORA* server = VORA_SERVER();
+    const BrowseStatements s = composeBrowseStatements(table, filter);
+    table->_Grid_cWhere = filter;
+    table->_Grid_SelectFrom = s.lookupFrom;
+    table->_Grid_GroupBy = s.groupBy;
+    const QString marks = changeColumns(server);
+    std::optional<qint64> records;
+    if (server && !marks.isEmpty()) {
+        const Value rows = server->QueryExecute(QStringLiteral("SELECT (") + s.count +
+                                                QStringLiteral("), ") + marks);
+        if (!rows.isList()) {
+            return 0;
+        }
+        const ValueList row = rows.toList().value(0).toList();
+        bool folded = false;
+        if (freshenAfterLook(server, row.value(1), row.value(2), &folded) && !folded) {
+            records = numberIn(row.value(0));
+        }
+    }
+    if (!records) {
+        // Keys were stale when it counted, or there is no look on this engine.
+        if (marks.isEmpty()) {
+            freshenSearchKeys(server);
+        }
+        const Value rows = server ? server->QueryExecute(s.count) : Value();
+        records = numberIn(rows.toList().value(0).toList().value(0));
+    }
+    KeptCount& kept = keptCounts()[table];
+    kept = KeptCount{filter,          s.count, connectionInUse(), changesSeen(server),
+                     *records, kept.serial + 1};
+    return *records;
+}
+
+}  // namespace
+
+std::optional<qint64> keptBrowseCount(VORA_Table* table) {
+    const auto at = keptCounts().constFind(table);
+    VORA* server = VORA_SERVER();
+    if (!server || at == keptCounts().constEnd() || at->filter != table->_Grid_cWhere ||
+        at->connection != connectionInUse() ||
+        at->statement != composeBrowseStatements(table, table->_Grid_cWhere).count) {
+        return std::nullopt;
+    }
+    if (!freshenSearchKeys(server) || changesSeen(server) != at->changes) {
+        return std::nullopt;
+    }
+    return at->records;
+}
+
+quint64 browseCountSerial(const VORA_Table* table) {
+    return keptCounts().value(table).serial;
+}
+
+namespace {
+
+struct Learnt {
+    quint64 serial = 0;
+    ValueList rows;
+};
+
+constexpr qsizetype kLearntAtMost = 256;
+
+QHash<QPair<const VORA_Table*, QString>, Learnt>& learnt() {
+    static QHash<QPair<const VORA_Table*, QString>, Learnt> map;
+    return map;
+}
+
+}  // namespace
+
+std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
+                                        bool reuse) {
+    const QPair<const VORA_Table*, QString> at{table, statement};
+    const quint64 serial = browseCountSerial(table);
+    if (reuse) {
+        const auto known = learnt().constFind(at);
+        if (known != learnt().constEnd() && known->serial == serial) {
+            return known->rows;
+        }
+    }
+    VORA* server = VORA_SERVER();
+    const Value rows = server ? server->QueryExecute(statement) : Value();
+    if (!rows.isList()) {
+        return std::nullopt;
+    }
+    if (learnt().size() >= kLearntAtMost) {
+        learnt().clear();
+    }
+    learnt().insert(at, Learnt{serial, rows.toList()});
+    return rows.toList();
+}
+
 Value DOSELECT(VORA_Table* table, const QString& filter, bool countOnly) {
     if (countOnly) {
-        freshenSearchKeys(VORA_SERVER());
-        const BrowseStatements s = composeBrowseStatements(table, filter);
-        table->_Grid_cWhere = filter;
-        table->_Grid_SelectFrom = s.lookupFrom;
-        table->_Grid_GroupBy = s.groupBy;
-        return Value(table->Count(filter, s.countFrom));
+        return Value(countBrowse(table, filter));
     }
     return readBrowsePage(table, filter);
 }
 
 Value readBrowsePage(VORA_Table* table, const QString& filter, std::optional<qint64> knownCount) {
-    freshenSearchKeys(VORA_SERVER());
+    if (!knownCount) {
+        freshenSearchKeys(VORA_SERVER());
+    }
     const BrowseStatements s = composeBrowseStatements(table, filter);
     table->_Grid_cWhere = filter;
     table->_Grid_SelectFrom = s.lookupFrom;

@@ -43,7 +43,12 @@ struct FilterTerm {
     QList<FindPart> find;
     QStringList findWords;  // folded on SQLite, as typed on MySQL
     bool joined() const { return !joinCondition.isEmpty(); }
+    // On the table's own column through its folded keys: the key table alone
+    // tells which rows match.
+    bool ownKeyed() const { return !keyTable.isEmpty() && !joined() && find.isEmpty(); }
     QString text() const;  // the rendered condition
+    // The condition on the folded keys' table alone (keyTable set).
+    QString keyCondition() const;
 };
 
 // A text in a LIKE pattern: its own "%", "_" and "\\" escaped with "\\", so
@@ -127,6 +132,25 @@ BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString&
 Value DOSELECT(VORA_Table* table, const QString& filter, bool countOnly);
 
 // The page's rows under the filter.  A record count just made under the same
-// filter lets the read walk from the nearer end of the result.
+// filter lets the read walk from the nearer end of the result, and its look
+// at the catalogue (SearchKeys.h) stands for the page's too.
 Value readBrowsePage(VORA_Table* table, const QString& filter,
                      std::optional<qint64> knownCount = std::nullopt);
+
+// The count the last load made under the filter now in force, when it still
+// holds, for a page move to show without counting again: on SQLite when one
+// look finds the catalogue unchanged since (which also freshens the keys),
+// on MySQL as long as no load counted again (a refresh, a search, the reload
+// after a write of ours).  nullopt: count again.
+std::optional<qint64> keptBrowseCount(VORA_Table* table);
+
+// How many counts the browse made on the table: what was learnt under the
+// same number (the page walk's figures) still holds with the kept count.
+quint64 browseCountSerial(const VORA_Table* table);
+
+// A statement's rows, read once per count: while the count made under the
+// same serial is kept (reuse: the read follows that count in the same
+// action), the same statement is answered from memory.  nullopt when the
+// statement failed.
+std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
+                                        bool reuse);

@@ -28,6 +28,47 @@ bool isSqlite(const VORA* server) {
     return server && server->_cMotor_ == QLatin1String("SQLITE");
 }
 
+// The last look at the catalogue: what the two change marks read then on
+// which connection, and how many changes the looks have found.
+struct Look {
+    const DbConnection* connection = nullptr;
+    bool known = false;
+    qint64 dataVersion = 0;
+    qint64 changes = 0;
+    quint64 seen = 0;
+};
+
+Look& lastLook() {
+    static Look look;
+    return look;
+}
+
+qint64 markOf(const Value& cell) {
+    return SQL2VALUE(cell, QStringLiteral("N")).toInt();
+}
+
+// What the marks read once the keys are as fresh as the catalogue.
+void recordLook(const DbConnection* connection, const Value& dataVersion, const Value& changes) {
+    Look& look = lastLook();
+    const qint64 version = markOf(dataVersion);
+    const qint64 ours = markOf(changes);
+    if (!look.known || look.connection != connection || look.dataVersion != version ||
+        look.changes != ours) {
+        ++look.seen;
+    }
+    look.connection = connection;
+    look.known = true;
+    look.dataVersion = version;
+    look.changes = ours;
+}
+
+// A catalogue opened again, or keys made again: the next look probes.
+void forgetLook() {
+    Look& look = lastLook();
+    look.known = false;
+    ++look.seen;
+}
+
 bool isMark(QChar c) {
     const QChar::Category category = c.category();
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
@@ -282,6 +323,7 @@ bool hasFullText(DbConnection& c) {
 }
 
 void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fields, bool words) {
+    forgetLook();
     DbConnection* c = server._oDbConnection_.get();
     const VORA_Field* key =
         table._aPrimaryKey_.size() == 1 ? table.Field(table._aPrimaryKey_.first()) : nullptr;
@@ -401,12 +443,53 @@ void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList&
     }
 }
 
+QString changeColumns(const VORA* server) {
+    return isSqlite(server)
+               ? QStringLiteral("(SELECT data_version FROM pragma_data_version), total_changes()")
+               : QString();
+}
+
+bool unchangedSinceLastLook(const VORA* server, const Value& dataVersion, const Value& changes) {
+    const Look& look = lastLook();
+    return isSqlite(server) && server->_oDbConnection_ && look.known &&
+           look.connection == server->_oDbConnection_.get() &&
+           look.dataVersion == markOf(dataVersion) && look.changes == markOf(changes);
+}
+
+quint64 changesSeen(const VORA* server) {
+    return isSqlite(server) ? lastLook().seen : 0;
+}
+
 bool freshenSearchKeys(VORA* server) {
     if (!isSqlite(server) || !server->_oDbConnection_) {
         return true;
     }
+    // One statement in the common case: nothing moved, nothing to probe.
+    // Behind another program's lock even this waits: the user can cancel it.
+    DbConnection& c = *server->_oDbConnection_;
+    Value marks;
+    if (vora::runWatched(c, true, [&] {
+            marks = c.select(QStringLiteral("SELECT ") + changeColumns(server));
+        }) ||
+        !marks.isList()) {
+        return false;
+    }
+    const ValueList row = marks.toList().value(0).toList();
+    return freshenAfterLook(server, row.value(0), row.value(1));
+}
+
+bool freshenAfterLook(VORA* server, const Value& dataVersion, const Value& changes, bool* folded) {
+    if (folded) {
+        *folded = false;
+    }
+    if (!isSqlite(server) || !server->_oDbConnection_ ||
+        unchangedSinceLastLook(server, dataVersion, changes)) {
+        return true;
+    }
     DbConnection& c = *server->_oDbConnection_;
     bool fresh = true;
+    bool foldedAny = false;
+    ValueList marks = {dataVersion, changes};
     // Another program holding the file's lock makes even the probe wait: the
     // user can cancel it like any read.
     const bool cancelled = vora::runWatched(c, true, [&] {
@@ -420,7 +503,22 @@ bool freshenSearchKeys(VORA* server) {
                 fresh = false;
                 return;
             }
+            foldedAny = true;
+        }
+        if (foldedAny) {
+            // The folding itself counts among our changes.
+            marks = c.select(QStringLiteral("SELECT ") + changeColumns(server))
+                        .toList()
+                        .value(0)
+                        .toList();
         }
     });
-    return fresh && !cancelled;
+    if (folded) {
+        *folded = foldedAny;
+    }
+    if (!fresh || cancelled) {
+        return false;
+    }
+    recordLook(&c, marks.value(0), marks.value(1));
+    return true;
 }

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/Value.h"
+
 class VORA;
 class VORA_Table;
 
@@ -49,7 +51,30 @@ QStringList foundColumns(const VORA_Table* table);
 // SQLite: the full-text table of their words, rowid the table's key ("": none).
 QString searchWordsTable(const VORA_Table* table);
 
-// Folds the keys marked stale since the last look, on every table with keys;
-// a probe of an index when there are none.  Run before a read that compares
-// or orders by keys.  False when the keys could not be brought up to date.
+// What tells whether the catalogue changed since the last look, read as two
+// more columns of any SELECT: on SQLite the file's data version (another
+// program's commits) and this connection's count of changed rows (ours).
+// Empty on an engine that offers no such look.
+QString changeColumns(const VORA* server);
+
+// Takes the two cells changeColumns read.  True when neither moved since the
+// last look, so the folded keys are as fresh as then; false when either
+// moved (or nothing was looked at yet): freshenSearchKeys must run.
+bool unchangedSinceLastLook(const VORA* server, const Value& dataVersion, const Value& changes);
+
+// How many times a look has found the catalogue changed on this connection;
+// what was read under the same number is still what a read would find.
+// On an engine without a look it never moves.
+quint64 changesSeen(const VORA* server);
+
+// One look (a statement of the two columns above); only when it finds the
+// catalogue changed, the keys marked stale are probed and folded on every
+// table with keys.  Run before a read that compares or orders by keys.
+// False when the keys could not be brought up to date.
 bool freshenSearchKeys(VORA* server);
+
+// The same with the look already read (the two cells of changeColumns, as
+// another statement carried them).  folded: whether any key was folded, so
+// what that statement read through keys must be read again.
+bool freshenAfterLook(VORA* server, const Value& dataVersion, const Value& changes,
+                      bool* folded = nullptr);

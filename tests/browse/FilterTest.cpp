@@ -164,9 +164,10 @@ TEST_F(BrowseFilterTest, SearchLoadsPageOneOfTheResult) {
     EXPECT_EQ(found.page.pageText, "1");
     EXPECT_EQ(found.page.rowCount, 4);
     EXPECT_EQ(music->_Grid_cWhere, found.filter);
-    // The count joins only the table the filter names.
+    // The count joins only the table the filter names (the look at the
+    // catalogue rides along with it).
     ASSERT_FALSE(seen.seen.isEmpty());
-    EXPECT_TRUE(seen.seen.first().startsWith("SELECT COUNT(*) FROM Music, Artist WHERE "))
+    EXPECT_TRUE(seen.seen.first().startsWith("SELECT (SELECT COUNT(*) FROM Music, Artist WHERE "))
         << seen.seen.first();
     EXPECT_EQ(boxes.count(), 0);
 

@@ -4,7 +4,12 @@
 // partners, holes in the lookup codes and many equal order keys; on both
 // engines.
 
+#include <QDir>
 #include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 #include "browse/BrowseFilter.h"
 #include "browse/BrowseKeyPaging.h"
@@ -185,6 +190,88 @@ TEST_P(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
     expectEveryPageAsComposed(
         music, composeFilter(music, searchPosition(music, "Music_Title"), 2, Value("love")),
         "album holes");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// With many matches the page is found by walking the order's index and
+// asking each row: the first, a middle and the last pages are still the
+// composed ones, under own and lookup orders both ways.
+TEST_P(KeyPagingTest, ASearchWithManyMatchesWalksTheOrderAndKeepsTheComposedRows) {
+    generate(11, 12000);
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 37;
+    const QString filter =
+        composeFilter(music, searchPosition(music, "Music_Title"), 5, Value("zzz"));
+    const QStringList orders = {"Music_Title", "Year",          "Year DESC",
+                                "Composer",    "Artist.Artist_Name", "Artist.Artist_Name DESC",
+                                "Genre.Genre_Name"};
+    for (const QString& order : orders) {
+        music->_Grid_cOrderBy = order;
+        SCOPED_TRACE(order.toStdString());
+        const qint64 records = DOSELECT(music, filter, true).toInt();
+        ASSERT_GE(records, 10000);
+        for (const qint64 begin : {qint64(0), qint64(37 * 40), records / 2 - 5, records - 20}) {
+            music->_Grid_nBegin = begin;
+            const Value expected =
+                VORA_SERVER()->QueryExecute(composeBrowseStatements(music, filter).page);
+            ASSERT_TRUE(expected.isList());
+            EXPECT_FALSE(expected.toList().isEmpty());
+            EXPECT_EQ(readBrowsePage(music, filter, records), expected) << "offset " << begin;
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A page move costs at most two statements (on SQLite the look at the
+// catalogue and the page; on MySQL the page), the count kept; another
+// program's write is found by the look and counted.
+TEST_P(KeyPagingTest, APageMoveKeepsTheCountInTwoStatementsUntilAnotherProgramWrites) {
+    generate(5, 300);
+    for (const QString& order : {QString("Music_Title"), QString("Artist.Artist_Name DESC")}) {
+        SCOPED_TRACE(order.toStdString());
+        openBrowse(music, order);
+        music->_Grid_nRows_Per_Page = 37;
+        loadPage(music, QString());
+        const std::function<void()> moves[] = {
+            [this] { goToNextPage(music); }, [this] { goToTypedPage(music, "5"); },
+            [this] { goToPreviousPage(music); }, [this] { goToLastPage(music); },
+            [this] { goToFirstPage(music); }};
+        for (const auto& move : moves) {
+            Statements seen;
+            move();
+            EXPECT_LE(seen.seen.size(), 2) << seen.seen.join("\n").toStdString();
+            EXPECT_FALSE(seen.seen.join(" ").contains("COUNT(")) << seen.seen.join("\n").toStdString();
+            EXPECT_EQ(music->_Grid_nRecords, 300);
+            EXPECT_EQ(music->_Grid_Items,
+                      server->QueryExecute(composeBrowseStatements(music, QString()).page));
+        }
+    }
+    if (onMariaDb()) {
+        return;
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("Lumbrel.SQLite").toUtf8().constData(),
+                           &other),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other,
+                           "INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, "
+                           "Genre_Code, Album_Code, FileType, Quality, Path_Code, Filename, "
+                           "Date_Registration) VALUES (1000, 'Aaa Éa', 1, 1, 1, 2, 1, 1, 1, "
+                           "'x.mp3', '2020-01-01')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    music->_Grid_cOrderBy = "Music_Title";
+    goToFirstPage(music);
+    EXPECT_EQ(music->_Grid_nRecords, 301);
+    EXPECT_EQ(music->_Grid_Items,
+              server->QueryExecute(composeBrowseStatements(music, QString()).page));
+    // Its row was folded too: found as it reads.
+    EXPECT_EQ(DOSELECT(music, composeFilter(music, searchPosition(music, "Music_Title"), 1,
+                                            Value("AAA EA")),
+                       true)
+                  .toInt(),
+              1);
     EXPECT_EQ(boxes.count(), 0);
 }
 

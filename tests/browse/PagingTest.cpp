@@ -131,13 +131,14 @@ TEST_F(BrowsePagingTest, MovesAndTypedPages) {
     }
 
     // The offset and the rows per page reach the walk over the keys, on the
-    // index of the folded names.
+    // index of the folded names, inside the page's one statement; the count
+    // is kept, after one look finds the catalogue unchanged.
     Statements seen;
     goToTypedPage(genre, "3");
-    ASSERT_EQ(seen.seen.size(), 3);
-    EXPECT_TRUE(seen.seen.at(1).endsWith(
-        " ORDER BY Genre_Key.Genre_Name, Genre_Key.Genre_Code LIMIT 20, 10;"))
-        << seen.seen.at(1);
+    ASSERT_EQ(seen.seen.size(), 1);
+    EXPECT_TRUE(seen.seen.at(0).contains(
+        " ORDER BY Genre_Key.Genre_Name, Genre_Key.Genre_Code LIMIT 20, 10) AS page_keys0)"))
+        << seen.seen.at(0);
     EXPECT_EQ(boxes.count(), 0);
 }
 

@@ -96,12 +96,15 @@ TEST_F(BrowseQueryTest, ComposedStatementsOfMusicAndArtist) {
         EXPECT_EQ(s.count, c.count);
         EXPECT_EQ(s.page, c.page);
 
-        // The count runs as composed; the page, however it is read, holds
+        // The count runs as composed, with the look at the catalogue beside
+        // it in the same statement; the page, however it is read, holds
         // exactly the rows of the composed statement, and agrees with the
         // count.
         Statements seen;
         EXPECT_EQ(DOSELECT(c.table, filter, true), Value(c.records));
-        EXPECT_EQ(seen.seen, QStringList({c.count + ";"}));
+        EXPECT_EQ(seen.seen, QStringList({"SELECT (" + c.count +
+                                          "), (SELECT data_version FROM pragma_data_version), "
+                                          "total_changes();"}));
         const Value rows = DOSELECT(c.table, filter, false);
         EXPECT_EQ(rows, server->QueryExecute(c.page));
         EXPECT_EQ(rows.toList().size(), c.records);

@@ -134,7 +134,10 @@ TEST_P(SearchTest, TheComposedConditions) {
                   "instr(Path_Key.Path_Name, 'nu') > 0) and Music.Path_Code = "
                   "Path.Path_Code");
         const BrowseStatements s = composeBrowseStatements(music, title);
-        EXPECT_EQ(s.count, "SELECT COUNT(*) FROM Music WHERE " + title);
+        // One folded key row per row: the count reads the keys' index alone.
+        EXPECT_EQ(s.count, "SELECT COUNT(*) FROM Music_Key WHERE Music_Key.Music_Title >= 'lov' "
+                           "and Music_Key.Music_Title < 'lov" +
+                               QString::fromUcs4(U"\U0010FFFF") + "'");
         EXPECT_TRUE(
             s.page.contains(" LEFT JOIN Music_Key ON Music_Key.Music_Code = "
                             "Music.Music_Code WHERE "))
