@@ -12,7 +12,7 @@ PACKAGES=(
     g++ cmake ninja-build pkg-config ccache dpkg-dev desktop-file-utils
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libcups2-dev
     libsqlite3-dev sqlite3
-    libgtest-dev libbenchmark-dev
+    libgtest-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     cups cups-client printer-driver-cups-pdf poppler-utils
