@@ -27,6 +27,7 @@
 #include "platform/Windows.h"
 #include "print/PrintDialog.h"
 #include "platform/WindowGuard.h"
+#include "tests/OtherUsersLock.h"
 #include "tests/browse/BrowseFixture.h"
 
 namespace {
@@ -577,46 +578,6 @@ TEST_F(BrowseWindowTest, TheOneBoxFindsAcrossTitleArtistAlbumAndComposer) {
     });
 }
 
-
-// Another user holds the Music table locked for the object's life, so any
-// read of it waits: on SQLite another program's exclusive transaction on
-// the file, on MariaDB another session's table lock.
-class OtherUsersLock {
-public:
-    explicit OtherUsersLock(DbConnection* ours) {
-        if (auto* sqlite = dynamic_cast<SqliteConnection*>(ours)) {
-            EXPECT_EQ(sqlite3_open(sqlite3_db_filename(sqlite->handle(), "main"), &file_),
-                      SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(file_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-                      SQLITE_OK);
-            return;
-        }
-        const PrivateMariaDb& server = PrivateMariaDb::shared();
-        session_ = MysqlConnection::connect({.host = server.host(),
-                                             .port = server.port(),
-                                             .user = server.user(),
-                                             .password = server.password()});
-        const auto* mysql = dynamic_cast<MysqlConnection*>(ours);
-        EXPECT_TRUE(session_ && mysql && session_->selectDatabase(mysql->database()) &&
-                    session_->tryExecute("LOCK TABLES Music WRITE"))
-            << (session_ ? session_->errorText().toStdString() : "no session");
-    }
-    ~OtherUsersLock() {
-        if (file_) {
-            sqlite3_exec(file_, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(file_);
-        }
-        if (session_) {
-            session_->tryExecute("UNLOCK TABLES");
-        }
-    }
-    OtherUsersLock(const OtherUsersLock&) = delete;
-    OtherUsersLock& operator=(const OtherUsersLock&) = delete;
-
-private:
-    sqlite3* file_ = nullptr;
-    std::unique_ptr<MysqlConnection> session_;
-};
 
 class BrowseCancelTest : public BrowseWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
