@@ -82,7 +82,9 @@ ExportResult exportBrowseCsv(VORA_Table* table, const QString& fileName,
     if (read == DbConnection::ReadOutcome::Done && keepGoing && !keepGoing(result.rows)) {
         stopped = true;  // a Cancel pressed on the last stretch still counts
     }
-    if (stopped) {
+    // A read the user stopped while it waited for its first rows is a Cancel
+    // too; a read stopped because the file refused a row is not.
+    if (stopped || (read == DbConnection::ReadOutcome::Stopped && !writeFailed)) {
         file.cancelWriting();
         result.outcome = ExportOutcome::Cancelled;
         return result;

@@ -4,6 +4,7 @@
 
 #include "browse/BrowseExport.h"
 #include "browse/BrowseQuery.h"
+#include "framework/QueryLayer.h"
 #include "framework/VoraTable.h"
 #include "platform/Dialogs.h"
 #include "support/Messages.h"
@@ -32,22 +33,26 @@ void exportBrowseRows(VORA_Table* table) {
         return;
     }
     const QString shown = QDir::toNativeSeparators(fileName);
-    const qint64 total =
-        table->Count(table->_Grid_cWhere, composeBrowseStatements(table, table->_Grid_cWhere).countFrom);
+    // The count waits for another user's lock as any statement does; a Cancel
+    // there ends the export before anything is written.
+    const vora::CancelScope action;
+    const qint64 total = table->Count(
+        table->_Grid_cWhere, composeBrowseStatements(table, table->_Grid_cWhere).countFrom);
+    if (action.cancelled()) {
+        return;
+    }
     ExportResult result;
     {
-        platform::ProgressTask box(QStringLiteral("Export"),
-                                   QStringLiteral("Writing the rows to ") + shown +
-                                       QStringLiteral("..."),
-                                   platform::ProgressTask::Cancellable::fromStart(total));
+        platform::ProgressTask box(
+            QStringLiteral("Export"),
+            QStringLiteral("Writing the rows to ") + shown + QStringLiteral("..."),
+            platform::ProgressTask::Cancellable::fromStart(total));
         result = exportBrowseCsv(table, fileName,
                                  [&box](qint64 written) { return box.advanceTo(written); });
     }
     switch (result.outcome) {
         case ExportOutcome::Written:
-            platform::MsgInfo(QStringLiteral("%1 rows exported to %2.")
-                                  .arg(result.rows)
-                                  .arg(shown),
+            platform::MsgInfo(QStringLiteral("%1 rows exported to %2.").arg(result.rows).arg(shown),
                               QStringLiteral("Export"));
             break;
         case ExportOutcome::Cancelled:

@@ -529,7 +529,9 @@ Value MysqlConnection::select(const QString& statement) {
 DbConnection::ReadOutcome MysqlConnection::selectEach(const QString& statement,
                                                       const RowSink& sink) {
     if (!run(statement)) {
-        sayReadFailed();
+        if (!stopped_) {
+            sayReadFailed();  // stopped by the user: nothing to say
+        }
         return ReadOutcome::Failed;
     }
     // Rows come off the wire as they are fetched, not stored first.

@@ -121,6 +121,20 @@ QString terminated(const QString& text) {
     return statement;
 }
 
+// While a statement runs, the screen is kept alive, and a timer may fire
+// meanwhile: a statement it sends cannot share the connection halfway
+// through another one.  Says so and refuses it.
+bool refusedWhileBusy() {
+    if (!keepingAlive) {
+        return false;
+    }
+    platform::MsgStop(
+        QStringLiteral("The catalogue is still busy with another task.\n"
+                       "Nothing was read or written; try again once it "
+                       "has finished."));
+    return true;
+}
+
 }  // namespace
 
 Value VORA::QueryExecute(const QString& text) {
@@ -142,13 +156,7 @@ Value VORA::QueryExecute(const QString& text) {
     if (!connection) {
         return withoutConnection(_cMotor_, isSelect);
     }
-    // While a statement runs, the screen is kept alive, and a timer may fire
-    // meanwhile: a statement it sends cannot share the connection halfway
-    // through another one.
-    if (keepingAlive) {
-        platform::MsgStop(QStringLiteral("The catalogue is still busy with another task.\n"
-                                         "Nothing was read or written; try again once it "
-                                         "has finished."));
+    if (refusedWhileBusy()) {
         return isSelect ? Value() : Value(false);
     }
     const StatementWatch watch(*connection, isSelect);
@@ -176,6 +184,9 @@ DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& text,
     if (!server) {
         return DbConnection::ReadOutcome::Failed;
     }
+    if (innermostScope && innermostScope->cancelled()) {
+        return DbConnection::ReadOutcome::Stopped;  // the action was cancelled already
+    }
     const QString statement = terminated(text);
     if (statementObserver) {
         statementObserver(statement);
@@ -185,7 +196,19 @@ DbConnection::ReadOutcome VORA_SELECTEACH(VORA* server, const QString& text,
         withoutConnection(server->_cMotor_, true);
         return DbConnection::ReadOutcome::Failed;
     }
-    return connection->selectEach(statement, sink);
+    if (refusedWhileBusy()) {
+        return DbConnection::ReadOutcome::Failed;
+    }
+    // Watched like any statement: a read that waits for another user's lock,
+    // or takes long before its first row, shows a box with Cancel (or keeps
+    // the caller's own box alive and heeds its Cancel).
+    const StatementWatch watch(*connection, true);
+    const DbConnection::ReadOutcome outcome = connection->selectEach(statement, sink);
+    if (watch.stopAsked() && outcome == DbConnection::ReadOutcome::Failed) {
+        vora::noteCancelled();
+        return DbConnection::ReadOutcome::Stopped;
+    }
+    return outcome;
 }
 
 bool VORA_EXSQLITE(DbConnection* connection, const QString& statement) {

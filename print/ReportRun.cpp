@@ -135,7 +135,8 @@ StreamOutcome streamReport(VORA_Table* table, const QList<ColumnDescriptor>& des
     if (refused) {
         return StreamOutcome::SheetRefused;
     }
-    if (stopped) {
+    // Stopped by the sink's Cancel, or by the one of the read's own watch.
+    if (stopped || read == DbConnection::ReadOutcome::Stopped) {
         return StreamOutcome::Stopped;
     }
     if (read != DbConnection::ReadOutcome::Done) {

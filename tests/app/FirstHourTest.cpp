@@ -18,6 +18,7 @@
 #include "framework/WriteAccess.h"
 #include "platform/QtProgress.h"
 #include "platform/QtMessages.h"
+#include "support/ScopedInstall.h"
 #include "tests/app/CatalogueWindows.h"
 #include "tests/app/ProgramFixture.h"
 #include "tests/OtherUsersLock.h"
@@ -158,6 +159,8 @@ TEST_P(FirstHourTest, TheExportButtonWritesTheRowsOfTheSearchOnShow) {
          "('Rock')");
     const QString grid = gridOf("Genre");
     const QString file = dir.path() + "/genres";
+    platform::QtProgressSink sink;
+    const ScopedInstall<platform::ProgressSink*> installed(platform::setProgressSink, &sink);
     inBrowse("Genre", "Genre_Name", [&] {
         click(grid, "BTN_Export");  // the save dialog is cancelled
         ASSERT_EQ(dialogs.count(), 1);
@@ -188,10 +191,7 @@ TEST_P(FirstHourTest, TheExportButtonWritesTheRowsOfTheSearchOnShow) {
 // one beside it) and no box, and once the other user lets go the browse
 // reads on.  The wait, not the catalogue's size, brings the box, so the test
 // holds on a machine of any speed.
-// Off for now: the export's read of a locked table is not yet watched like
-// the browse's reads, so it waits without a box (SQLite: until the busy
-// timeout, then an error box; MariaDB: until the lock is released).
-TEST_P(FirstHourTest, DISABLED_CancelOnTheExportBoxLeavesNoFileAndTheBrowseReadsOn) {
+TEST_P(FirstHourTest, CancelOnTheExportBoxLeavesNoFileAndTheBrowseReadsOn) {
     constexpr int kRows = 1000;
     exec(mariaDb() ? QStringLiteral("INSERT INTO Genre (Genre_Name) SELECT CONCAT('Genre ', seq) "
                                     "FROM seq_1_to_%1")
@@ -202,17 +202,23 @@ TEST_P(FirstHourTest, DISABLED_CancelOnTheExportBoxLeavesNoFileAndTheBrowseReads
                          .arg(kRows));
     const QString grid = gridOf("Genre");
     const QString file = dir.path() + "/genres";
+    platform::QtProgressSink sink;
+    const ScopedInstall<platform::ProgressSink*> installed(platform::setProgressSink, &sink);
     inBrowse("Genre", "Genre_Name", [&] {
         const QStringList firstRow = gridRow(grid, 1);
         bool cancelled = false;
+        const auto progressBox = []() -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->objectName() == platform::QtProgressSink::objectName()) {
+                    return w;
+                }
+            }
+            return nullptr;
+        };
         windows.when(
-            [] {
-                const QWidget* box = QApplication::activeModalWidget();
-                return box && box->isVisible() &&
-                       box->objectName() == platform::QtProgressSink::objectName();
-            },
+            [&] { return progressBox() != nullptr; },
             [&] {
-                auto* button = QApplication::activeModalWidget()->findChild<QAbstractButton*>();
+                auto* button = progressBox()->findChild<QAbstractButton*>();
                 ASSERT_NE(button, nullptr);
                 EXPECT_EQ(button->text(), "Cancel");
                 cancelled = true;

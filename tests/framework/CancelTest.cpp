@@ -109,6 +109,31 @@ TEST_P(CancelTest, TheRestOfACancelledActionEndsAtOnceWithoutReachingTheEngine) 
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// A read handed out row by row (an export, a listing) is watched too:
+// waiting for its first row it offers Cancel, which stops it quietly and
+// ends the user's action.
+TEST_P(CancelTest, AStreamedReadWaitingForItsFirstRowCanBeCancelled) {
+    platform::CancellingProgress progress;
+    vora::CancelScope action;
+    int rows = 0;
+    EXPECT_EQ(VORA_SELECTEACH(VORA_SERVER(), slowRead(),
+                              [&](const ValueList&) {
+                                  ++rows;
+                                  return true;
+                              }),
+              DbConnection::ReadOutcome::Stopped);
+    ASSERT_TRUE(progress.cancelledAt.isValid());
+    EXPECT_LT(progress.cancelledAt.elapsed(), kWithinAMomentMs);
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(action.cancelled());
+    ASSERT_EQ(progress.tasks.size(), 1);
+    EXPECT_EQ(progress.tasks.first().text, "Reading the catalogue...");
+    EXPECT_EQ(boxes.count(), 0);
+    vora::CancelScope next;
+    EXPECT_EQ(SQL2VALUE(scalar("SELECT 6 * 7"), "N").toInt(), 42);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_P(CancelTest, AStatementLeftToRunKeepsItsResult) {
     // Never cancelled: the box is offered and the statement ends as usual.
     // The count runs well past the moment before the box on a fast, idle
