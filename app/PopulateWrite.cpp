@@ -189,8 +189,8 @@ bool Populator::ensurePath(const QString& name, Folder& folder) {
     }
     // The engine gives the new row's code with the INSERT.  It may refuse
     // it as there already: another user stored it since the run began.
-    const QString insert =
-        QStringLiteral("INSERT INTO Path(Path_Name) VALUES (") + exactLiteral(name) + ");";
+    const QString insert = QStringLiteral("INSERT INTO Path(Path_Name) VALUES (") +
+                           exactLiteral(name) + QStringLiteral(");");
     if (path_->Write(insert)) {
         folder.code = server_->_oDbConnection_->lastInsertId();
     } else {

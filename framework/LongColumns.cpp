@@ -13,8 +13,12 @@ struct Family {
 };
 
 const Family* familyOf(const QString& type) {
-    static const Family bytes{"longblob", {"tinyblob", "blob", "mediumblob"}};
-    static const Family text{"longtext", {"tinytext", "text", "mediumtext"}};
+    static const Family bytes{
+        "longblob",
+        {QStringLiteral("tinyblob"), QStringLiteral("blob"), QStringLiteral("mediumblob")}};
+    static const Family text{
+        "longtext",
+        {QStringLiteral("tinytext"), QStringLiteral("text"), QStringLiteral("mediumtext")}};
     if (type == QLatin1String("IMAGE") || type == QLatin1String("BLOB")) {
         return &bytes;
     }
