@@ -63,10 +63,41 @@ struct Plan {
     std::optional<FilterTerm> ownKeyed;
 };
 
-// The filter as a test of each row walked: "+" keeps the engine from
-// driving the walk by the matches (SQLite), so it walks the order's index.
-QString askedOfEachRow(const Plan& plan) {
-    return plan.ownKeyed ? QLatin1Char('+') + plan.ownKeyed->text() : plan.where;
+QString both(const QString& a, const QString& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    return b.isEmpty() ? a : a + QStringLiteral(" and ") + b;
+}
+
+// A walk's FROM list and conditions.
+struct Walked {
+    QString from;
+    QString where;
+};
+
+// The filter asked of each row walked (an own column's folded keys): the
+// row's keys are found by its key, so neither a list of every match nor the
+// index of the searched column can drive the walk, and the engine walks the
+// order's index and stops at the page's end.
+Walked askingEachRow(const VORA_Table* table, const Plan& plan, const QString& from,
+                     const QString& where) {
+    const FilterTerm& term = *plan.ownKeyed;
+    return {(from.isEmpty() ? table->_cAlias_ : from) +
+                QStringLiteral(" CROSS JOIN %1 ON %1.%2 = %3.%2")
+                    .arg(term.keyTable, term.key, term.table),
+            both(where, term.keyCondition())};
+}
+
+// The rows of a walk that pass the filter: asked of each row when there are
+// many matches, else as the filter reads, which lets the engine start from
+// the matches.
+Walked filtered(const VORA_Table* table, const Plan& plan, bool eachRow, const QString& from,
+                const QString& where) {
+    if (eachRow && plan.ownKeyed) {
+        return askingEachRow(table, plan, from, where);
+    }
+    return {from, both(plan.where, where)};
 }
 
 bool isOwnTable(const VORA_Table* table, const QString& name) {
@@ -249,13 +280,6 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
     return std::nullopt;
 }
 
-QString both(const QString& a, const QString& b) {
-    if (a.isEmpty()) {
-        return b;
-    }
-    return b.isEmpty() ? a : a + QStringLiteral(" and ") + b;
-}
-
 // The walk's own figures (the partners' codes, the counts of the parts);
 // reused under the same count when the page read follows a count (made or
 // kept) in the same action.
@@ -391,23 +415,31 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
         return std::nullopt;
     }
     const std::optional<qint64> total = plan.narrowed ? std::nullopt : knownCount;
+    const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
     if (unpartnered->everyRow) {
+        const Walked all = filtered(table, plan, broad, plan.from, QString());
         return QStringList{keysStatement(
-            table, plan, {plan.from, plan.where, {plan.key}, total, plan.descending, QString()},
+            table, plan, {all.from, all.where, {plan.key}, total, plan.descending, QString()},
             offset, rows)};
     }
 
-    // How many there are: the parts are disjoint, so their counts add up.
-    qint64 lonelyCount = 0;
+    // How many there are: the parts are disjoint, so their counts add up,
+    // in one statement.
+    QStringList counts;
     for (const QString& part : unpartnered->parts) {
-        const std::optional<Value> counted = firstCell(
-            f, table->SelectStatement(QStringLiteral("COUNT(*)"), both(plan.where, part), QString(),
-                                      std::nullopt, std::nullopt, plan.from));
-        if (!counted) {
-            return std::nullopt;
-        }
-        lonelyCount += SQL2VALUE(*counted, QStringLiteral("N")).toInt();
+        const Walked rows = filtered(table, plan, broad, plan.from, part);
+        counts.append(table->SelectStatement(QStringLiteral("COUNT(*)"), rows.where, QString(),
+                                             std::nullopt, std::nullopt, rows.from));
     }
+    const std::optional<Value> counted =
+        firstCell(f, counts.size() == 1 ? counts.first()
+                                        : QStringLiteral("SELECT (") +
+                                              counts.join(QStringLiteral(") + (")) +
+                                              QLatin1Char(')'));
+    if (!counted) {
+        return std::nullopt;
+    }
+    const qint64 lonelyCount = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
     QString lonely = unpartnered->parts.first();
     if (unpartnered->parts.size() > 1) {
         // Each part on its own index; joined by "or", the engine would walk
@@ -419,15 +451,15 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
         lonely = plan.key + QStringLiteral(" IN (") + selects.join(QStringLiteral(" UNION ALL ")) +
                  QLatin1Char(')');
     }
-    const KeyWalk lonelyWalk{plan.from,   both(plan.where, lonely), {plan.key},
-                             lonelyCount, plan.descending,          QString()};
+    const Walked lonelyRows = filtered(table, plan, broad, plan.from, lonely);
+    const KeyWalk lonelyWalk{lonelyRows.from, lonelyRows.where, {plan.key},
+                             lonelyCount,     plan.descending,  QString()};
 
     // The partner's order column walked in step with the referring index; a
     // filter may be better served from its own side, so the engine chooses
     // then.
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
-    const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
     if (plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed)) {
         // The partner's table leads the join, so its order index is walked.
         // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
@@ -436,10 +468,13 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
         const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
                                     ? QStringLiteral("STRAIGHT_JOIN")
                                     : QStringLiteral("CROSS JOIN");
-        partnered.from =
+        const Walked rows = filtered(
+            table, plan, true,
             QStringLiteral("%1 %2 %3 ON %4")
-                .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
-        partnered.where = both(valued, askedOfEachRow(plan));
+                .arg(plan.partner->table, leading, plan.table, plan.partner->condition),
+            valued);
+        partnered.from = rows.from;
+        partnered.where = rows.where;
     } else {
         partnered.from = joinsNeeded(table, plan, plan.partner->table);
         const bool amongJoins = std::any_of(
@@ -544,13 +579,19 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
         if (plan->ownKeyed && sameName(plan->orderKeyTable, plan->ownKeyed->keyTable)) {
             // Matched and ordered in the folded keys' table alone: a range of
-            // its index when the order is the searched column.
+            // its index when the order is the searched column; with many
+            // matches and another column, that column's index walked and
+            // each row asked.
+            const bool searchedColumn =
+                sameName(plan->ownOrder.section(QLatin1Char('.'), -1), plan->ownKeyed->column);
             walk.from = plan->orderKeyTable;
-            walk.where = plan->ownKeyed->keyCondition();
+            walk.where = plan->ownKeyed->keyCondition(broad && !searchedColumn);
             walk.select = plan->orderKey;
             walk.order = {plan->ownOrder, plan->orderKey};
         } else if (plan->ownKeyed && broad && plan->orderKeyTable.isEmpty()) {
-            walk.where = askedOfEachRow(*plan);
+            const Walked rows = askingEachRow(table, *plan, plan->from, QString());
+            walk.from = rows.from;
+            walk.where = rows.where;
         } else if (!plan->orderKeyTable.isEmpty()) {
             if (plan->where.isEmpty()) {
                 // The folded keys' index alone, covering the order and the key.

@@ -48,7 +48,8 @@ struct FilterTerm {
     bool ownKeyed() const { return !keyTable.isEmpty() && !joined() && find.isEmpty(); }
     QString text() const;  // the rendered condition
     // The condition on the folded keys' table alone (keyTable set).
-    QString keyCondition() const;
+    // unindexed: tested on each row read, never a range of the key's index.
+    QString keyCondition(bool unindexed = false) const;
 };
 
 // A text in a LIKE pattern: its own "%", "_" and "\\" escaped with "\\", so
