@@ -292,6 +292,11 @@ std::optional<ValueList> runLearnt(const Figures& f, const QString& statement) {
     return readUnderCount(f.table, statement, f.reuse);
 }
 
+// A figure of the partner's table alone, whatever the filter.
+std::optional<ValueList> runPartnerFigure(const Figures& f, const QString& statement) {
+    return readUntilChanged(f.table, statement, f.reuse);
+}
+
 std::optional<Value> firstCell(const Figures& f, const QString& statement) {
     const std::optional<ValueList> rows = runLearnt(f, statement);
     if (!rows) {
@@ -354,7 +359,7 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     const std::optional<ValueList> stats =
-        runLearnt(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
+        runPartnerFigure(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
                 .arg(p.key, p.table, valued));
     if (!stats) {
         return std::nullopt;
@@ -381,7 +386,7 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
                     p.referring + QStringLiteral(" > ") + C2SQL(high)};
     if (high.toInt() - low.toInt() + 1 != present) {
         // Holes left by deleted rows.
-        const std::optional<ValueList> gaps = runLearnt(f, 
+        const std::optional<ValueList> gaps = runPartnerFigure(f,
             QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
                            "%1) AS previous FROM %2 WHERE %3) AS codes WHERE code > previous + 1 "
                            "LIMIT %4")
@@ -404,11 +409,17 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     return result;
 }
 
-// The statements of the page's keys, one for each part of the result the
-// page reaches.
-std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan& plan,
-                                             qint64 offset, qint64 rows,
-                                             std::optional<qint64> knownCount) {
+// The statements of a page's keys.  fromStart: each reads the first rows of
+// its part, and the page is cut from them in the page's own order.
+struct PageKeys {
+    QStringList statements;
+    bool fromStart = false;
+};
+
+// One for each part of the result the page reaches.
+std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& plan,
+                                          qint64 offset, qint64 rows,
+                                          std::optional<qint64> knownCount) {
     const Figures f{table, knownCount.has_value()};
     const std::optional<Unpartnered> unpartnered = unpartneredRows(f, plan);
     if (!unpartnered) {
@@ -418,28 +429,13 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
     if (unpartnered->everyRow) {
         const Walked all = filtered(table, plan, broad, plan.from, QString());
-        return QStringList{keysStatement(
-            table, plan, {all.from, all.where, {plan.key}, total, plan.descending, QString()},
-            offset, rows)};
+        return PageKeys{{keysStatement(table, plan,
+                                       {all.from, all.where, {plan.key}, total, plan.descending,
+                                        QString()},
+                                       offset, rows)},
+                        false};
     }
 
-    // How many there are: the parts are disjoint, so their counts add up,
-    // in one statement.
-    QStringList counts;
-    for (const QString& part : unpartnered->parts) {
-        const Walked rows = filtered(table, plan, broad, plan.from, part);
-        counts.append(table->SelectStatement(QStringLiteral("COUNT(*)"), rows.where, QString(),
-                                             std::nullopt, std::nullopt, rows.from));
-    }
-    const std::optional<Value> counted =
-        firstCell(f, counts.size() == 1 ? counts.first()
-                                        : QStringLiteral("SELECT (") +
-                                              counts.join(QStringLiteral(") + (")) +
-                                              QLatin1Char(')'));
-    if (!counted) {
-        return std::nullopt;
-    }
-    const qint64 lonelyCount = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
     QString lonely = unpartnered->parts.first();
     if (unpartnered->parts.size() > 1) {
         // Each part on its own index; joined by "or", the engine would walk
@@ -452,8 +448,8 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
                  QLatin1Char(')');
     }
     const Walked lonelyRows = filtered(table, plan, broad, plan.from, lonely);
-    const KeyWalk lonelyWalk{lonelyRows.from, lonelyRows.where, {plan.key},
-                             lonelyCount,     plan.descending,  QString()};
+    KeyWalk lonelyWalk{lonelyRows.from, lonelyRows.where, {plan.key},
+                       std::nullopt,    plan.descending,  QString()};
 
     // The partner's order column walked in step with the referring index; a
     // filter may be better served from its own side, so the engine chooses
@@ -468,13 +464,13 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
         const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
                                     ? QStringLiteral("STRAIGHT_JOIN")
                                     : QStringLiteral("CROSS JOIN");
-        const Walked rows = filtered(
+        const Walked led = filtered(
             table, plan, true,
             QStringLiteral("%1 %2 %3 ON %4")
                 .arg(plan.partner->table, leading, plan.table, plan.partner->condition),
             valued);
-        partnered.from = rows.from;
-        partnered.where = rows.where;
+        partnered.from = led.from;
+        partnered.where = led.where;
     } else {
         partnered.from = joinsNeeded(table, plan, plan.partner->table);
         const bool amongJoins = std::any_of(
@@ -490,23 +486,51 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     }
     partnered.order = {plan.partnerOrder, plan.key};
     partnered.descending = plan.descending;
-    if (total) {
-        partnered.total = *total - lonelyCount;
-    } else if (plan.descending) {
-        // Descending lists the partnered rows first: where they end is needed.
-        const std::optional<Value> counted =
-            firstCell(f, table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where,
-                                                QString(), std::nullopt, std::nullopt,
-                                                partnered.from));
-        if (!counted) {
-            return std::nullopt;
-        }
-        partnered.total = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
-    }
 
     // Rows without a value sort first ascending, last descending.
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
+    if (!plan.where.isEmpty() && offset + rows <= kComposedRowsAtMost) {
+        // Near the start of a search's result, the first rows of both parts
+        // hold the page, and the page's own order and limit pick it: where
+        // one part ends need not be counted.
+        return PageKeys{{keysStatement(table, plan, first, 0, offset + rows),
+                         keysStatement(table, plan, second, 0, offset + rows)},
+                        true};
+    }
+
+    // How many there are: the parts are disjoint, so their counts add up,
+    // in one statement.
+    QStringList counts;
+    for (const QString& part : unpartnered->parts) {
+        const Walked inPart = filtered(table, plan, broad, plan.from, part);
+        counts.append(table->SelectStatement(QStringLiteral("COUNT(*)"), inPart.where, QString(),
+                                             std::nullopt, std::nullopt, inPart.from));
+    }
+    const std::optional<Value> counted =
+        firstCell(f, counts.size() == 1 ? counts.first()
+                                        : QStringLiteral("SELECT (") +
+                                              counts.join(QStringLiteral(") + (")) +
+                                              QLatin1Char(')'));
+    if (!counted) {
+        return std::nullopt;
+    }
+    const qint64 lonelyCount = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
+    lonelyWalk.total = lonelyCount;
+    if (total) {
+        partnered.total = *total - lonelyCount;
+    } else if (plan.descending) {
+        // Descending lists the partnered rows first: where they end is needed.
+        const std::optional<Value> partneredCount =
+            firstCell(f, table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where,
+                                                QString(), std::nullopt, std::nullopt,
+                                                partnered.from));
+        if (!partneredCount) {
+            return std::nullopt;
+        }
+        partnered.total = SQL2VALUE(*partneredCount, QStringLiteral("N")).toInt();
+    }
+
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
     QStringList statements;
     if (offset < firstCount) {
@@ -520,7 +544,7 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     if (rows > 0) {
         statements.append(keysStatement(table, plan, second, offset, rows));
     }
-    return statements;
+    return PageKeys{statements, false};
 }
 
 // A column the declaration indexes first (the key always is).
@@ -565,7 +589,7 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         return std::nullopt;
     }
 
-    std::optional<QStringList> keys;
+    std::optional<PageKeys> keys;
     if (plan->partner) {
         keys = pageKeysByPartner(table, *plan, offset, rows, knownCount);
     } else {
@@ -589,9 +613,9 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
             walk.select = plan->orderKey;
             walk.order = {plan->ownOrder, plan->orderKey};
         } else if (plan->ownKeyed && broad && plan->orderKeyTable.isEmpty()) {
-            const Walked rows = askingEachRow(table, *plan, plan->from, QString());
-            walk.from = rows.from;
-            walk.where = rows.where;
+            const Walked asked = askingEachRow(table, *plan, plan->from, QString());
+            walk.from = asked.from;
+            walk.where = asked.where;
         } else if (!plan->orderKeyTable.isEmpty()) {
             if (plan->where.isEmpty()) {
                 // The folded keys' index alone, covering the order and the key.
@@ -604,13 +628,13 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                                      plan->orderKeyTable, plan->orderKey, plan->key);
             }
         }
-        keys = QStringList{keysStatement(table, *plan, walk, offset, rows)};
+        keys = PageKeys{{keysStatement(table, *plan, walk, offset, rows)}, false};
     }
     if (!keys) {
         return Value();
     }
-    keys->removeAll(QString());
-    if (keys->isEmpty()) {
+    keys->statements.removeAll(QString());
+    if (keys->statements.isEmpty()) {
         return Value(ValueList());
     }
 
@@ -620,13 +644,18 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
     // LIMIT straight inside IN.  Every walk applies the filter already; given
     // again here, the engine would rather drive the read by its matches.
     QStringList walks;
-    for (qsizetype i = 0; i < keys->size(); ++i) {
-        walks.append(QStringLiteral("SELECT * FROM (%1) AS page_keys%2").arg(keys->at(i)).arg(i));
+    for (qsizetype i = 0; i < keys->statements.size(); ++i) {
+        walks.append(QStringLiteral("SELECT * FROM (%1) AS page_keys%2")
+                         .arg(keys->statements.at(i))
+                         .arg(i));
     }
     const QString onPage = plan->key + QStringLiteral(" IN (") +
                            walks.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
     VORA* server = VORA_SERVER();
-    return server->QueryExecute(table->SelectStatement(
-        table->_Grid_cQueryFields, onPage, statements.orderBy, std::nullopt,
-        std::nullopt, statements.pageFrom, statements.groupBy));
+    const auto cut = [&keys](qint64 n) {
+        return keys->fromStart ? std::optional<qint64>(n) : std::nullopt;
+    };
+    return server->QueryExecute(table->SelectStatement(table->_Grid_cQueryFields, onPage,
+                                                       statements.orderBy, cut(offset), cut(rows),
+                                                       statements.pageFrom, statements.groupBy));
 }

@@ -507,6 +507,8 @@ namespace {
 struct Learnt {
     quint64 serial = 0;
     ValueList rows;
+    const DbConnection* connection = nullptr;
+    quint64 changes = 0;  // changesSeen when read
 };
 
 constexpr qsizetype kLearntAtMost = 256;
@@ -536,8 +538,21 @@ std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& 
     if (learnt().size() >= kLearntAtMost) {
         learnt().clear();
     }
-    learnt().insert(at, Learnt{serial, rows.toList()});
+    learnt().insert(at, Learnt{serial, rows.toList(), connectionInUse(), changesSeen(server)});
     return rows.toList();
+}
+
+std::optional<ValueList> readUntilChanged(const VORA_Table* table, const QString& statement,
+                                          bool reuse) {
+    VORA* server = VORA_SERVER();
+    if (server && !changeColumns(server).isEmpty() && changesSeen(server) != 0) {
+        const auto known = learnt().constFind({table, statement});
+        if (known != learnt().constEnd() && known->connection == connectionInUse() &&
+            known->changes == changesSeen(server)) {
+            return known->rows;
+        }
+    }
+    return readUnderCount(table, statement, reuse);
 }
 
 Value DOSELECT(VORA_Table* table, const QString& filter, bool countOnly) {

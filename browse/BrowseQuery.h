@@ -155,3 +155,9 @@ quint64 browseCountSerial(const VORA_Table* table);
 // statement failed.
 std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
                                         bool reuse);
+
+// The same for a statement that reads no filter, only the catalogue's
+// tables: where a look at the catalogue tells (SQLite), its rows also hold
+// across counts until a look finds the catalogue changed.
+std::optional<ValueList> readUntilChanged(const VORA_Table* table, const QString& statement,
+                                          bool reuse);
