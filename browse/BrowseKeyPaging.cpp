@@ -282,7 +282,7 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
 
 // The walk's own figures (the partners' codes, the counts of the parts);
 // reused under the same count when the page read follows a count (made or
-// kept) in the same action.
+// kept) in the same action, the partners' codes until the catalogue changes.
 struct Figures {
     const VORA_Table* table = nullptr;
     bool reuse = false;
