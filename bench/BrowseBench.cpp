@@ -296,7 +296,7 @@ void printRow(const BrowseAction& action, const bench::ActionOutcome& o, Tally* 
 }
 
 // Every action on the catalogue the set-up opened; false when it cannot run.
-bool runCatalogue(bench::Setup& setup, bool replay, Tally* tally) {
+bool runCatalogue(bench::Setup& setup, bool replay, const QString& only, Tally* tally) {
     const auto started = Clock::now();
     Scene scene;
     if (!loadScene(setup.server, &scene)) {
@@ -307,6 +307,12 @@ bool runCatalogue(bench::Setup& setup, bool replay, Tally* tally) {
     for (auto&& more : {orderActions(scene), orderedSearchActions(scene), lookupActions(scene),
                         searchActions(scene), dependencyActions(scene)}) {
         actions.insert(actions.end(), more.begin(), more.end());
+    }
+    if (!only.isEmpty()) {
+        // A few rows while working on them: the whole table takes minutes.
+        std::erase_if(actions, [&only](const BrowseAction& action) {
+            return !action.label.contains(only, Qt::CaseInsensitive);
+        });
     }
 
     const qint64 musicRows = scene.musicOpened.records.value_or(0);
@@ -338,6 +344,7 @@ struct Arguments {
     std::vector<std::string> main;  // what setUp reads for the main size
     QString folder;                 // given on the command line, or empty
     std::string engine;             // given on the command line, or empty
+    QString only;                   // only the actions whose label contains it
     std::int64_t smallRows = kSmallRows;
     bool replay = false;  // the main size's reference: our own statements
     bool ok = true;
@@ -356,6 +363,8 @@ Arguments readArguments(int argc, char** argv) {
             a.ok = false;
         } else if (arg == "--replay") {
             a.replay = true;
+        } else if (arg == "--only" && i + 1 < argc) {
+            a.only = QString::fromLocal8Bit(argv[++i]);
         } else {
             if (arg == "--rows" && i + 1 < argc) {
                 a.main.push_back(arg);
@@ -380,7 +389,7 @@ Arguments readArguments(int argc, char** argv) {
 
 // Sets up the catalogue the arguments name, runs every action on it and
 // closes it again, so the next size can be generated and opened.
-int runSize(std::vector<std::string> args, bool replay, Tally* tally) {
+int runSize(std::vector<std::string> args, bool replay, const QString& only, Tally* tally) {
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -389,7 +398,7 @@ int runSize(std::vector<std::string> args, bool replay, Tally* tally) {
     {
         bench::Setup setup;
         failed = bench::setUp(int(argv.size()), argv.data(), &setup);
-        if (!failed && !runCatalogue(setup, replay, tally)) {
+        if (!failed && !runCatalogue(setup, replay, only, tally)) {
             failed = 1;
         }
     }
@@ -404,13 +413,13 @@ int main(int argc, char** argv) {
     if (!args.ok) {
         std::fprintf(stderr,
                      "usage: %s [data-folder] [--rows N] [--small N] [--engine sqlite|mariadb] "
-                     "[--replay]\n",
+                     "[--replay] [--only TEXT]\n",
                      argv[0]);
         return 2;
     }
     const auto started = Clock::now();
     Tally big;
-    if (const int failed = runSize(args.main, args.replay, &big)) {
+    if (const int failed = runSize(args.main, args.replay, args.only, &big)) {
         return failed;
     }
     Tally small;
@@ -430,7 +439,7 @@ int main(int argc, char** argv) {
             smallArgs.push_back(args.engine);
         }
         std::printf("\n");
-        if (const int failed = runSize(smallArgs, false, &small)) {
+        if (const int failed = runSize(smallArgs, false, args.only, &small)) {
             return failed;
         }
     }

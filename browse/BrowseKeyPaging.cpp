@@ -63,10 +63,41 @@ struct Plan {
     std::optional<FilterTerm> ownKeyed;
 };
 
-// The filter as a test of each row walked: "+" keeps the engine from
-// driving the walk by the matches (SQLite), so it walks the order's index.
-QString askedOfEachRow(const Plan& plan) {
-    return plan.ownKeyed ? QLatin1Char('+') + plan.ownKeyed->text() : plan.where;
+QString both(const QString& a, const QString& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    return b.isEmpty() ? a : a + QStringLiteral(" and ") + b;
+}
+
+// A walk's FROM list and conditions.
+struct Walked {
+    QString from;
+    QString where;
+};
+
+// The filter asked of each row walked (an own column's folded keys): the
+// row's keys are found by its key, so neither a list of every match nor the
+// index of the searched column can drive the walk, and the engine walks the
+// order's index and stops at the page's end.
+Walked askingEachRow(const VORA_Table* table, const Plan& plan, const QString& from,
+                     const QString& where) {
+    const FilterTerm& term = *plan.ownKeyed;
+    return {(from.isEmpty() ? table->_cAlias_ : from) +
+                QStringLiteral(" CROSS JOIN %1 ON %1.%2 = %3.%2")
+                    .arg(term.keyTable, term.key, term.table),
+            both(where, term.keyCondition())};
+}
+
+// The rows of a walk that pass the filter: asked of each row when there are
+// many matches, else as the filter reads, which lets the engine start from
+// the matches.
+Walked filtered(const VORA_Table* table, const Plan& plan, bool eachRow, const QString& from,
+                const QString& where) {
+    if (eachRow && plan.ownKeyed) {
+        return askingEachRow(table, plan, from, where);
+    }
+    return {from, both(plan.where, where)};
 }
 
 bool isOwnTable(const VORA_Table* table, const QString& name) {
@@ -249,16 +280,9 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
     return std::nullopt;
 }
 
-QString both(const QString& a, const QString& b) {
-    if (a.isEmpty()) {
-        return b;
-    }
-    return b.isEmpty() ? a : a + QStringLiteral(" and ") + b;
-}
-
 // The walk's own figures (the partners' codes, the counts of the parts);
 // reused under the same count when the page read follows a count (made or
-// kept) in the same action.
+// kept) in the same action, the partners' codes until the catalogue changes.
 struct Figures {
     const VORA_Table* table = nullptr;
     bool reuse = false;
@@ -266,6 +290,11 @@ struct Figures {
 
 std::optional<ValueList> runLearnt(const Figures& f, const QString& statement) {
     return readUnderCount(f.table, statement, f.reuse);
+}
+
+// A figure of the partner's table alone, whatever the filter.
+std::optional<ValueList> runPartnerFigure(const Figures& f, const QString& statement) {
+    return readUntilChanged(f.table, statement, f.reuse);
 }
 
 std::optional<Value> firstCell(const Figures& f, const QString& statement) {
@@ -330,7 +359,7 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     const std::optional<ValueList> stats =
-        runLearnt(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
+        runPartnerFigure(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
                 .arg(p.key, p.table, valued));
     if (!stats) {
         return std::nullopt;
@@ -357,7 +386,7 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
                     p.referring + QStringLiteral(" > ") + C2SQL(high)};
     if (high.toInt() - low.toInt() + 1 != present) {
         // Holes left by deleted rows.
-        const std::optional<ValueList> gaps = runLearnt(f, 
+        const std::optional<ValueList> gaps = runPartnerFigure(f,
             QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
                            "%1) AS previous FROM %2 WHERE %3) AS codes WHERE code > previous + 1 "
                            "LIMIT %4")
@@ -380,34 +409,33 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     return result;
 }
 
-// The statements of the page's keys, one for each part of the result the
-// page reaches.
-std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan& plan,
-                                             qint64 offset, qint64 rows,
-                                             std::optional<qint64> knownCount) {
+// The statements of a page's keys.  fromStart: each reads the first rows of
+// its part, and the page is cut from them in the page's own order.
+struct PageKeys {
+    QStringList statements;
+    bool fromStart = false;
+};
+
+// One for each part of the result the page reaches.
+std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& plan,
+                                          qint64 offset, qint64 rows,
+                                          std::optional<qint64> knownCount) {
     const Figures f{table, knownCount.has_value()};
     const std::optional<Unpartnered> unpartnered = unpartneredRows(f, plan);
     if (!unpartnered) {
         return std::nullopt;
     }
     const std::optional<qint64> total = plan.narrowed ? std::nullopt : knownCount;
+    const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
     if (unpartnered->everyRow) {
-        return QStringList{keysStatement(
-            table, plan, {plan.from, plan.where, {plan.key}, total, plan.descending, QString()},
-            offset, rows)};
+        const Walked all = filtered(table, plan, broad, plan.from, QString());
+        return PageKeys{{keysStatement(table, plan,
+                                       {all.from, all.where, {plan.key}, total, plan.descending,
+                                        QString()},
+                                       offset, rows)},
+                        false};
     }
 
-    // How many there are: the parts are disjoint, so their counts add up.
-    qint64 lonelyCount = 0;
-    for (const QString& part : unpartnered->parts) {
-        const std::optional<Value> counted = firstCell(
-            f, table->SelectStatement(QStringLiteral("COUNT(*)"), both(plan.where, part), QString(),
-                                      std::nullopt, std::nullopt, plan.from));
-        if (!counted) {
-            return std::nullopt;
-        }
-        lonelyCount += SQL2VALUE(*counted, QStringLiteral("N")).toInt();
-    }
     QString lonely = unpartnered->parts.first();
     if (unpartnered->parts.size() > 1) {
         // Each part on its own index; joined by "or", the engine would walk
@@ -419,15 +447,15 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
         lonely = plan.key + QStringLiteral(" IN (") + selects.join(QStringLiteral(" UNION ALL ")) +
                  QLatin1Char(')');
     }
-    const KeyWalk lonelyWalk{plan.from,   both(plan.where, lonely), {plan.key},
-                             lonelyCount, plan.descending,          QString()};
+    const Walked lonelyRows = filtered(table, plan, broad, plan.from, lonely);
+    KeyWalk lonelyWalk{lonelyRows.from, lonelyRows.where, {plan.key},
+                       std::nullopt,    plan.descending,  QString()};
 
     // The partner's order column walked in step with the referring index; a
     // filter may be better served from its own side, so the engine chooses
     // then.
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
-    const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
     if (plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed)) {
         // The partner's table leads the join, so its order index is walked.
         // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
@@ -436,10 +464,13 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
         const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
                                     ? QStringLiteral("STRAIGHT_JOIN")
                                     : QStringLiteral("CROSS JOIN");
-        partnered.from =
+        const Walked led = filtered(
+            table, plan, true,
             QStringLiteral("%1 %2 %3 ON %4")
-                .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
-        partnered.where = both(valued, askedOfEachRow(plan));
+                .arg(plan.partner->table, leading, plan.table, plan.partner->condition),
+            valued);
+        partnered.from = led.from;
+        partnered.where = led.where;
     } else {
         partnered.from = joinsNeeded(table, plan, plan.partner->table);
         const bool amongJoins = std::any_of(
@@ -455,23 +486,51 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     }
     partnered.order = {plan.partnerOrder, plan.key};
     partnered.descending = plan.descending;
-    if (total) {
-        partnered.total = *total - lonelyCount;
-    } else if (plan.descending) {
-        // Descending lists the partnered rows first: where they end is needed.
-        const std::optional<Value> counted =
-            firstCell(f, table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where,
-                                                QString(), std::nullopt, std::nullopt,
-                                                partnered.from));
-        if (!counted) {
-            return std::nullopt;
-        }
-        partnered.total = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
-    }
 
     // Rows without a value sort first ascending, last descending.
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
+    if (!plan.where.isEmpty() && offset + rows <= kComposedRowsAtMost) {
+        // Near the start of a search's result, the first rows of both parts
+        // hold the page, and the page's own order and limit pick it: where
+        // one part ends need not be counted.
+        return PageKeys{{keysStatement(table, plan, first, 0, offset + rows),
+                         keysStatement(table, plan, second, 0, offset + rows)},
+                        true};
+    }
+
+    // How many there are: the parts are disjoint, so their counts add up,
+    // in one statement.
+    QStringList counts;
+    for (const QString& part : unpartnered->parts) {
+        const Walked inPart = filtered(table, plan, broad, plan.from, part);
+        counts.append(table->SelectStatement(QStringLiteral("COUNT(*)"), inPart.where, QString(),
+                                             std::nullopt, std::nullopt, inPart.from));
+    }
+    const std::optional<Value> counted =
+        firstCell(f, counts.size() == 1 ? counts.first()
+                                        : QStringLiteral("SELECT (") +
+                                              counts.join(QStringLiteral(") + (")) +
+                                              QLatin1Char(')'));
+    if (!counted) {
+        return std::nullopt;
+    }
+    const qint64 lonelyCount = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
+    lonelyWalk.total = lonelyCount;
+    if (total) {
+        partnered.total = *total - lonelyCount;
+    } else if (plan.descending) {
+        // Descending lists the partnered rows first: where they end is needed.
+        const std::optional<Value> partneredCount =
+            firstCell(f, table->SelectStatement(QStringLiteral("COUNT(*)"), partnered.where,
+                                                QString(), std::nullopt, std::nullopt,
+                                                partnered.from));
+        if (!partneredCount) {
+            return std::nullopt;
+        }
+        partnered.total = SQL2VALUE(*partneredCount, QStringLiteral("N")).toInt();
+    }
+
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
     QStringList statements;
     if (offset < firstCount) {
@@ -485,7 +544,7 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     if (rows > 0) {
         statements.append(keysStatement(table, plan, second, offset, rows));
     }
-    return statements;
+    return PageKeys{statements, false};
 }
 
 // A column the declaration indexes first (the key always is).
@@ -530,7 +589,7 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         return std::nullopt;
     }
 
-    std::optional<QStringList> keys;
+    std::optional<PageKeys> keys;
     if (plan->partner) {
         keys = pageKeysByPartner(table, *plan, offset, rows, knownCount);
     } else {
@@ -544,13 +603,19 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
         const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
         if (plan->ownKeyed && sameName(plan->orderKeyTable, plan->ownKeyed->keyTable)) {
             // Matched and ordered in the folded keys' table alone: a range of
-            // its index when the order is the searched column.
+            // its index when the order is the searched column; with many
+            // matches and another column, that column's index walked and
+            // each row asked.
+            const bool searchedColumn =
+                sameName(plan->ownOrder.section(QLatin1Char('.'), -1), plan->ownKeyed->column);
             walk.from = plan->orderKeyTable;
-            walk.where = plan->ownKeyed->keyCondition();
+            walk.where = plan->ownKeyed->keyCondition(broad && !searchedColumn);
             walk.select = plan->orderKey;
             walk.order = {plan->ownOrder, plan->orderKey};
         } else if (plan->ownKeyed && broad && plan->orderKeyTable.isEmpty()) {
-            walk.where = askedOfEachRow(*plan);
+            const Walked asked = askingEachRow(table, *plan, plan->from, QString());
+            walk.from = asked.from;
+            walk.where = asked.where;
         } else if (!plan->orderKeyTable.isEmpty()) {
             if (plan->where.isEmpty()) {
                 // The folded keys' index alone, covering the order and the key.
@@ -563,13 +628,13 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                                      plan->orderKeyTable, plan->orderKey, plan->key);
             }
         }
-        keys = QStringList{keysStatement(table, *plan, walk, offset, rows)};
+        keys = PageKeys{{keysStatement(table, *plan, walk, offset, rows)}, false};
     }
     if (!keys) {
         return Value();
     }
-    keys->removeAll(QString());
-    if (keys->isEmpty()) {
+    keys->statements.removeAll(QString());
+    if (keys->statements.isEmpty()) {
         return Value(ValueList());
     }
 
@@ -579,13 +644,18 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
     // LIMIT straight inside IN.  Every walk applies the filter already; given
     // again here, the engine would rather drive the read by its matches.
     QStringList walks;
-    for (qsizetype i = 0; i < keys->size(); ++i) {
-        walks.append(QStringLiteral("SELECT * FROM (%1) AS page_keys%2").arg(keys->at(i)).arg(i));
+    for (qsizetype i = 0; i < keys->statements.size(); ++i) {
+        walks.append(QStringLiteral("SELECT * FROM (%1) AS page_keys%2")
+                         .arg(keys->statements.at(i))
+                         .arg(i));
     }
     const QString onPage = plan->key + QStringLiteral(" IN (") +
                            walks.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
     VORA* server = VORA_SERVER();
-    return server->QueryExecute(table->SelectStatement(
-        table->_Grid_cQueryFields, onPage, statements.orderBy, std::nullopt,
-        std::nullopt, statements.pageFrom, statements.groupBy));
+    const auto cut = [&keys](qint64 n) {
+        return keys->fromStart ? std::optional<qint64>(n) : std::nullopt;
+    };
+    return server->QueryExecute(table->SelectStatement(table->_Grid_cQueryFields, onPage,
+                                                       statements.orderBy, cut(offset), cut(rows),
+                                                       statements.pageFrom, statements.groupBy));
 }

@@ -156,8 +156,10 @@ qsizetype codePoints(const QString& text) {
 
 // The condition on a folded key: a prefix is a range of the key's index, a
 // part is found by instr(), so the value's "%" and "_" are plain characters.
-QString keyCondition(const FilterTerm& term) {
-    const QString key = term.keyTable + QLatin1Char('.') + term.column;
+// Unindexed, the key is written "+key", which keeps SQLite off its index.
+QString keyCondition(const FilterTerm& term, bool unindexed) {
+    const QString key = (unindexed ? QStringLiteral("+") : QString()) + term.keyTable +
+                        QLatin1Char('.') + term.column;
     const QString value = C2SQL(Value(term.folded));
     const bool pattern = term.comparison.endsWith(QLatin1String("like"));
     if (!pattern) {
@@ -225,8 +227,8 @@ QString likeEscaped(const QString& text) {
     return escaped;
 }
 
-QString FilterTerm::keyCondition() const {
-    return ::keyCondition(*this);
+QString FilterTerm::keyCondition(bool unindexed) const {
+    return ::keyCondition(*this, unindexed);
 }
 
 QString FilterTerm::text() const {
@@ -245,7 +247,7 @@ QString FilterTerm::text() const {
     if (!keyTable.isEmpty()) {
         filter = table + QLatin1Char('.') + key + QStringLiteral(" IN (SELECT ") + key +
                  QStringLiteral(" FROM ") + keyTable + QStringLiteral(" WHERE ") +
-                 keyCondition() + QLatin1Char(')');
+                 keyCondition(false) + QLatin1Char(')');
         return joined() ? filter + QStringLiteral(" and ") + joinCondition : filter;
     }
     filter = table + QLatin1Char('.') + column +
@@ -505,6 +507,8 @@ namespace {
 struct Learnt {
     quint64 serial = 0;
     ValueList rows;
+    const DbConnection* connection = nullptr;
+    quint64 changes = 0;  // changesSeen when read
 };
 
 constexpr qsizetype kLearntAtMost = 256;
@@ -534,8 +538,21 @@ std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& 
     if (learnt().size() >= kLearntAtMost) {
         learnt().clear();
     }
-    learnt().insert(at, Learnt{serial, rows.toList()});
+    learnt().insert(at, Learnt{serial, rows.toList(), connectionInUse(), changesSeen(server)});
     return rows.toList();
+}
+
+std::optional<ValueList> readUntilChanged(const VORA_Table* table, const QString& statement,
+                                          bool reuse) {
+    VORA* server = VORA_SERVER();
+    if (server && !changeColumns(server).isEmpty() && changesSeen(server) != 0) {
+        const auto known = learnt().constFind({table, statement});
+        if (known != learnt().constEnd() && known->connection == connectionInUse() &&
+            known->changes == changesSeen(server)) {
+            return known->rows;
+        }
+    }
+    return readUnderCount(table, statement, reuse);
 }
 
 Value DOSELECT(VORA_Table* table, const QString& filter, bool countOnly) {

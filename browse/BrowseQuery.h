@@ -48,7 +48,8 @@ struct FilterTerm {
     bool ownKeyed() const { return !keyTable.isEmpty() && !joined() && find.isEmpty(); }
     QString text() const;  // the rendered condition
     // The condition on the folded keys' table alone (keyTable set).
-    QString keyCondition() const;
+    // unindexed: tested on each row read, never a range of the key's index.
+    QString keyCondition(bool unindexed = false) const;
 };
 
 // A text in a LIKE pattern: its own "%", "_" and "\\" escaped with "\\", so
@@ -154,3 +155,9 @@ quint64 browseCountSerial(const VORA_Table* table);
 // statement failed.
 std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
                                         bool reuse);
+
+// The same for a statement that reads no filter, only the catalogue's
+// tables: where a look at the catalogue tells (SQLite), its rows also hold
+// across counts until a look finds the catalogue changed.
+std::optional<ValueList> readUntilChanged(const VORA_Table* table, const QString& statement,
+                                          bool reuse);

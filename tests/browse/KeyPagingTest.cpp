@@ -195,28 +195,55 @@ TEST_P(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
 
 // With many matches the page is found by walking the order's index and
 // asking each row: the first, a middle and the last pages are still the
-// composed ones, under own and lookup orders both ways.
+// composed ones, under own and lookup orders both ways, for a prefix, a part
+// and a negation; few matches and none are read from the matches.
 TEST_P(KeyPagingTest, ASearchWithManyMatchesWalksTheOrderAndKeepsTheComposedRows) {
     generate(11, 12000);
+    // Nine titles in ten start with a word of the search, in any case.
+    exec(QStringLiteral("UPDATE Music SET Music_Title = %1 WHERE Music_Code % 10 <> 0")
+             .arg(onMariaDb() ? "CONCAT('LoVe ', Music_Title)" : "'LoVe ' || Music_Title"));
     openBrowse(music, "Music_Title");
     music->_Grid_nRows_Per_Page = 37;
-    const QString filter =
-        composeFilter(music, searchPosition(music, "Music_Title"), 5, Value("zzz"));
-    const QStringList orders = {"Music_Title", "Year",          "Year DESC",
-                                "Composer",    "Artist.Artist_Name", "Artist.Artist_Name DESC",
-                                "Genre.Genre_Name"};
-    for (const QString& order : orders) {
-        music->_Grid_cOrderBy = order;
-        SCOPED_TRACE(order.toStdString());
-        const qint64 records = DOSELECT(music, filter, true).toInt();
-        ASSERT_GE(records, 10000);
-        for (const qint64 begin : {qint64(0), qint64(37 * 40), records / 2 - 5, records - 20}) {
-            music->_Grid_nBegin = begin;
-            const Value expected =
-                VORA_SERVER()->QueryExecute(composeBrowseStatements(music, filter).page);
-            ASSERT_TRUE(expected.isList());
-            EXPECT_FALSE(expected.toList().isEmpty());
-            EXPECT_EQ(readBrowsePage(music, filter, records), expected) << "offset " << begin;
+    const int title = searchPosition(music, "Music_Title");
+    const struct {
+        int condition;
+        const char* value;
+        bool many;
+    } searches[] = {{5, "zzz", true},    {1, "LOVE", true},  {2, "OVE", true},
+                    {1, "ZED", false},   {1, "qqq", false}};
+    // Each column in the order combo, turned round or not, as a click orders.
+    const struct {
+        const char* column;
+        bool descending;
+    } orders[] = {{"Music_Title", false}, {"Music_Code", true},   {"Year", false},
+                  {"Year", true},         {"Composer", false},    {"Composer", true},
+                  {"Artist_Name", false}, {"Artist_Name", true},  {"Genre_Name", false},
+                  {"Album_Name", true}};
+    for (const auto& search : searches) {
+        const QString filter = composeFilter(music, title, search.condition, Value(search.value));
+        for (const auto& order : orders) {
+            orderByColumn(music, searchPosition(music, order.column), order.descending);
+            SCOPED_TRACE((music->_Grid_cOrderBy + " | " + filter).toStdString());
+            const qint64 records = DOSELECT(music, filter, true).toInt();
+            EXPECT_EQ(records >= 10000, search.many) << records;
+            for (const qint64 begin :
+                 {qint64(0), qint64(37 * 40), records / 2 - 5, records - 20}) {
+                if (begin < 0 || (begin > 0 && begin >= records)) {
+                    continue;
+                }
+                music->_Grid_nBegin = begin;
+                const Value expected =
+                    VORA_SERVER()->QueryExecute(composeBrowseStatements(music, filter).page);
+                ASSERT_TRUE(expected.isList());
+                EXPECT_EQ(expected.toList().isEmpty(), records == 0);
+                Statements seen;
+                EXPECT_EQ(readBrowsePage(music, filter, records), expected) << "offset " << begin;
+                // Asked of each row walked: no statement lists every match.
+                if (search.many && !onMariaDb()) {
+                    EXPECT_FALSE(seen.seen.join("\n").contains("IN (SELECT Music_Code FROM"))
+                        << seen.seen.join("\n").toStdString();
+                }
+            }
         }
     }
     EXPECT_EQ(boxes.count(), 0);
