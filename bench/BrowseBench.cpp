@@ -338,6 +338,7 @@ struct Arguments {
     std::vector<std::string> main;  // what setUp reads for the main size
     QString folder;                 // given on the command line, or empty
     std::string engine;             // given on the command line, or empty
+    std::string mariaDbFolder;      // --mariadb-dir, for both sizes
     std::int64_t smallRows = kSmallRows;
     bool replay = false;  // the main size's reference: our own statements
     bool ok = true;
@@ -366,6 +367,12 @@ Arguments readArguments(int argc, char** argv) {
                 a.engine = argv[++i];
                 a.main.push_back(arg);
                 a.main.push_back(a.engine);
+                continue;
+            }
+            if (arg == "--mariadb-dir" && i + 1 < argc) {
+                a.mariaDbFolder = argv[++i];
+                a.main.push_back(arg);
+                a.main.push_back(a.mariaDbFolder);
                 continue;
             }
             if (!arg.empty() && arg[0] != '-') {
@@ -404,7 +411,7 @@ int main(int argc, char** argv) {
     if (!args.ok) {
         std::fprintf(stderr,
                      "usage: %s [data-folder] [--rows N] [--small N] [--engine sqlite|mariadb] "
-                     "[--replay]\n",
+                     "[--mariadb-dir D] [--replay]\n",
                      argv[0]);
         return 2;
     }
@@ -428,6 +435,10 @@ int main(int argc, char** argv) {
         if (!args.engine.empty()) {
             smallArgs.push_back("--engine");
             smallArgs.push_back(args.engine);
+        }
+        if (!args.mariaDbFolder.empty()) {
+            smallArgs.push_back("--mariadb-dir");
+            smallArgs.push_back(args.mariaDbFolder);
         }
         std::printf("\n");
         if (const int failed = runSize(smallArgs, false, &small)) {
