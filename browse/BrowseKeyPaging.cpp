@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browse/BrowseKeyPagingRange.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/VoraField.h"
@@ -428,14 +429,14 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
     const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
+    // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
+    // STRAIGHT_JOIN.
+    VORA* server = VORA_SERVER();
+    const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
+                                ? QStringLiteral("STRAIGHT_JOIN")
+                                : QStringLiteral("CROSS JOIN");
     if (plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed)) {
         // The partner's table leads the join, so its order index is walked.
-        // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
-        // STRAIGHT_JOIN.
-        VORA* server = VORA_SERVER();
-        const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
-                                    ? QStringLiteral("STRAIGHT_JOIN")
-                                    : QStringLiteral("CROSS JOIN");
         partnered.from =
             QStringLiteral("%1 %2 %3 ON %4")
                 .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
@@ -473,17 +474,32 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
+    // MySQL sorts the partnered rows' whole join for their order: unfiltered,
+    // they are found by a range of the partner's order values instead.
+    const bool byRange = leading == QLatin1String("STRAIGHT_JOIN") && plan.where.isEmpty();
     QStringList statements;
+    const auto add = [&](const KeyWalk& walk, qint64 from, qint64 count) {
+        const std::optional<QString> keys =
+            byRange && &walk == &partnered && walk.total
+                ? keysByOrderRange(table, {walk.from, walk.where, plan.partnerOrder, plan.key,
+                                           walk.descending, *walk.total},
+                                   from, count)
+                : keysStatement(table, plan, walk, from, count);
+        statements.append(keys.value_or(QString()));
+        return keys.has_value();
+    };
     if (offset < firstCount) {
         const qint64 head = std::min(rows, firstCount - offset);
-        statements.append(keysStatement(table, plan, first, offset, head));
+        if (!add(first, offset, head)) {
+            return std::nullopt;
+        }
         rows -= head;
         offset = 0;
     } else {
         offset -= firstCount;
     }
-    if (rows > 0) {
-        statements.append(keysStatement(table, plan, second, offset, rows));
+    if (rows > 0 && !add(second, offset, rows)) {
+        return std::nullopt;
     }
     return statements;
 }
