@@ -429,14 +429,16 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
     const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
-    // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
-    // STRAIGHT_JOIN.
     VORA* server = VORA_SERVER();
-    const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
-                                ? QStringLiteral("STRAIGHT_JOIN")
-                                : QStringLiteral("CROSS JOIN");
-    if (plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed)) {
+    const bool onMysql = server && server->_cMotor_ == QLatin1String("MYSQL");
+    const bool partnerLeads =
+        plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed);
+    if (partnerLeads) {
         // The partner's table leads the join, so its order index is walked.
+        // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
+        // STRAIGHT_JOIN.
+        const QString leading =
+            onMysql ? QStringLiteral("STRAIGHT_JOIN") : QStringLiteral("CROSS JOIN");
         partnered.from =
             QStringLiteral("%1 %2 %3 ON %4")
                 .arg(plan.partner->table, leading, plan.table, plan.partner->condition);
@@ -474,9 +476,9 @@ std::optional<QStringList> pageKeysByPartner(const VORA_Table* table, const Plan
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
-    // MySQL sorts the partnered rows' whole join for their order: unfiltered,
-    // they are found by a range of the partner's order values instead.
-    const bool byRange = leading == QLatin1String("STRAIGHT_JOIN") && plan.where.isEmpty();
+    // MySQL sorts the whole join for the partnered rows' order: where the
+    // partner leads, they are found by a range of its order values instead.
+    const bool byRange = onMysql && partnerLeads;
     QStringList statements;
     const auto add = [&](const KeyWalk& walk, qint64 from, qint64 count) {
         const std::optional<QString> keys =
