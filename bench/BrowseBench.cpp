@@ -20,6 +20,7 @@
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
 #include "browse/BrowseState.h"
+#include "framework/EngineChoice.h"
 #include "framework/Vora.h"
 
 namespace {
@@ -401,6 +402,8 @@ int runSize(std::vector<std::string> args, bool replay, Tally* tally) {
         }
     }
     vora::resetServer();
+    // The next size's file is generated on SQLite, whatever engine this one ran on.
+    vora::setEngineChoice(std::nullopt);
     return failed;
 }
 

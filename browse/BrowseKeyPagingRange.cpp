@@ -6,6 +6,14 @@
 #include "framework/Vora.h"
 #include "framework/VoraTable.h"
 
+namespace {
+
+// How far before the page the order values are walked, to see where the
+// first value's rows begin: most values have fewer rows than a page.
+constexpr qint64 kRowsLookedBack = 100;
+
+}  // namespace
+
 std::optional<QString> keysByOrderRange(const VORA_Table* table, const OrderRangeWalk& walk,
                                         qint64 offset, qint64 count) {
     count = std::min(count, walk.total - offset);
@@ -19,38 +27,69 @@ std::optional<QString> keysByOrderRange(const VORA_Table* table, const OrderRang
     }
     const bool descending = walk.descending != backwards;
     const QString turn = descending ? QStringLiteral(" DESC") : QString();
-    const QString before = descending ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    const QString where = walk.where.isEmpty() ? QString() : walk.where + QStringLiteral(" and ");
 
-    // One statement: the first and last order value of the page, and how many
-    // rows come before the first value.  The order column alone walks its
-    // index without a sort; any rows with equal values give the same values.
+    // One statement: the order values of the page and of up to a page before
+    // it, each once in order, with how many of its rows fall before the page
+    // and on it.  The order column alone walks its index without a sort, and
+    // rows with equal values give the same values whatever their order.
+    const qint64 start = std::max<qint64>(0, offset - kRowsLookedBack);
     const QString values =
         table->SelectStatement(walk.orderColumn + QStringLiteral(" AS v"), walk.where,
-                               walk.orderColumn + turn, offset, count, walk.from);
-    const QString first = descending ? QStringLiteral("MAX(v)") : QStringLiteral("MIN(v)");
-    const QString last = descending ? QStringLiteral("MIN(v)") : QStringLiteral("MAX(v)");
-    QString where = walk.where.isEmpty() ? QString() : walk.where + QStringLiteral(" and ");
-    const QString earlier = table->SelectStatement(
-        QStringLiteral("COUNT(*)"), where + walk.orderColumn + before + QStringLiteral("bounds.f"),
-        QString(), std::nullopt, std::nullopt, walk.from);
-    const QString bounds =
-        QStringLiteral("SELECT bounds.f, bounds.l, (%1) FROM (SELECT %2 AS f, %3 AS l FROM (%4) "
-                       "AS page_values) AS bounds")
-            .arg(earlier, first, last, values);
+                               walk.orderColumn + turn, start, offset - start + count, walk.from);
+    const QString grouped =
+        QStringLiteral("SELECT w.v, SUM(w.n <= %1), SUM(w.n > %1) FROM (SELECT walked.v, "
+                       "ROW_NUMBER() OVER (ORDER BY walked.v%2) AS n FROM (%3) AS walked) AS w "
+                       "GROUP BY w.v ORDER BY w.v%2")
+            .arg(offset - start)
+            .arg(turn, values);
     VORA* server = VORA_SERVER();
-    const Value rows = server ? server->QueryExecute(bounds) : Value();
+    const Value rows = server ? server->QueryExecute(grouped) : Value();
     if (!rows.isList()) {
         return std::nullopt;
     }
-    const ValueList row = rows.toList().value(0).toList();
-    if (row.size() < 3 || row.at(0).isNull()) {
+    const auto number = [](const Value& cell) {
+        return SQL2VALUE(cell, QStringLiteral("N")).toInt();
+    };
+    ValueList onPage;
+    qsizetype firstOnPage = -1;
+    const ValueList& list = rows.toList();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (number(list.at(i).toList().value(2)) > 0) {
+            firstOnPage = firstOnPage < 0 ? i : firstOnPage;
+            onPage.append(list.at(i));
+        }
+    }
+    if (onPage.isEmpty()) {
         return QString();
     }
-    const qint64 skip = offset - SQL2VALUE(row.at(2), QStringLiteral("N")).toInt();
-    const QString low = C2SQL(descending ? row.at(1) : row.at(0));
-    const QString high = C2SQL(descending ? row.at(0) : row.at(1));
-    where += QStringLiteral("%1 >= %2 and %1 <= %3").arg(walk.orderColumn, low, high);
-    return table->SelectStatement(walk.key, where,
-                                  walk.orderColumn + turn + QStringLiteral(", ") + walk.key + turn,
-                                  skip, count, walk.from);
+    const ValueList first = onPage.first().toList();
+    const Value low = descending ? onPage.last().toList().value(0) : first.value(0);
+    const Value high = descending ? first.value(0) : onPage.last().toList().value(0);
+    const QString range = where + QStringLiteral("%1 >= %2 and %1 <= %3")
+                                      .arg(walk.orderColumn, C2SQL(low), C2SQL(high));
+    const QString order = walk.orderColumn + turn + QStringLiteral(", ") + walk.key + turn;
+    if (firstOnPage > 0 || start == 0) {
+        // The first value's rows all start within the walk: those before the
+        // page were counted there.
+        return table->SelectStatement(walk.key, range, order, number(first.value(1)), count,
+                                      walk.from);
+    }
+    // The first value's rows may start before the walk: the range's rows are
+    // numbered, and those of earlier values counted on the index.
+    const QString before = table->SelectStatement(
+        QStringLiteral("COUNT(*)"),
+        where + walk.orderColumn + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
+            C2SQL(first.value(0)),
+        QString(), std::nullopt, std::nullopt, walk.from);
+    const QString numbered = table->SelectStatement(
+        walk.key + QStringLiteral(" AS page_key, ROW_NUMBER() OVER (ORDER BY ") + order +
+            QStringLiteral(") AS n"),
+        range, QString(), std::nullopt, std::nullopt, walk.from);
+    return QStringLiteral("SELECT numbered.page_key FROM (%1) AS numbered WHERE numbered.n > %2 - "
+                          "(%3) ORDER BY numbered.n LIMIT %4")
+        .arg(numbered)
+        .arg(offset)
+        .arg(before)
+        .arg(count);
 }

@@ -4,10 +4,10 @@
 // without sorting the join.  MySQL sorts a whole join whenever its order names
 // columns of two tables, although the partner's order index walked in step
 // with the referring index gives that order already but for ties.  So the
-// page's first and last order values are found by a walk on the order column
-// alone, where the index needs no sort, and the rows before the first value
-// are counted; the page is then the few rows between those two values, sorted
-// on their own.
+// page's order values are found by a walk on the order column alone, where the
+// index needs no sort, with how many rows of its first value come before it;
+// the page is then the few rows between its first and last value, sorted on
+// their own, past those.
 
 #include <optional>
 
