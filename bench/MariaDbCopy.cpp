@@ -12,6 +12,7 @@
 
 #include "framework/EngineChoice.h"
 #include "tests/PrivateMariaDb.h"
+#include "tests/PrivateMariaDbKept.h"
 
 namespace bench {
 
@@ -119,7 +120,7 @@ bool startMariaDb(std::int64_t rows, const QString& keptFolder, MariaDbAddress* 
                   QString* error) {
     PrivateMariaDb& server = PrivateMariaDb::shared();
     if (!keptFolder.isEmpty()) {
-        server.keepIn(keptFolder);
+        keepPrivateMariaDbIn(keptFolder);
     }
     // The whole catalogue in memory, as on a server set up for it; a commit
     // need not wait for the disk while it loads.

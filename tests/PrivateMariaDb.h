@@ -36,11 +36,6 @@ public:
     // The one server of the test process, started by the first start().
     static PrivateMariaDb& shared();
 
-    // Before the first start(): the server's files live in this folder and
-    // stay there when it stops, so the next process starts on the same data
-    // (a benchmark's large catalogue is loaded once).
-    void keepIn(const QString& folder);
-
     // Prepares the data folder (the first time) and starts the server;
     // empty when it answers, else why not.  Does nothing when it runs.
     QString start();
@@ -74,14 +69,12 @@ public:
     static QString uniqueDatabaseName(const QString& stem);
 
 private:
-    QString filePath(const QString& name) const;
     QString prepare();
     QString launch();
     QString tail() const;
     bool shutDown();
 
     std::unique_ptr<QTemporaryDir> dir_;
-    QString kept_;
     pid_t pid_ = 0;
     int port_ = 0;
     bool prepared_ = false;
