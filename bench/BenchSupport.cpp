@@ -50,6 +50,8 @@ bool parseArguments(int argc, char** argv, Options* options) {
                 return false;
             }
             options->mariaDb = engine == QLatin1String("mariadb");
+        } else if (arg == QLatin1String("--mariadb-dir") && i + 1 < argc) {
+            options->mariaDbFolder = QString::fromLocal8Bit(argv[++i]);
         } else if (!arg.startsWith(QLatin1Char('-')) && !folderGiven) {
             options->folder = arg;
             folderGiven = true;
@@ -90,7 +92,7 @@ bool parseOptions(int argc, char** argv, Options* options) {
     if (parseArguments(argc, argv, options)) {
         return true;
     }
-    std::fprintf(stderr, "usage: %s [data-folder] [--rows N] [--engine sqlite|mariadb]\n",
+    std::fprintf(stderr, "usage: %s [data-folder] [--rows N] [--engine sqlite|mariadb] [--mariadb-dir D]\n",
                  argv[0]);
     return false;
 }
@@ -158,19 +160,24 @@ int setUp(int argc, char** argv, Setup* setup) {
         }
         return 0;
     }
-    std::printf("  copying it into a private MariaDB server...\n");
-    std::fflush(stdout);
     const auto start = Clock::now();
     MariaDbAddress address;
     QString error;
-    if (!startMariaDb(setup->options.rows, &address, &error)) {
+    if (!startMariaDb(setup->options.rows, setup->options.mariaDbFolder, &address, &error)) {
         std::fprintf(stderr, "the MariaDB server does not start: %s\n", qPrintable(error));
         return 1;
     }
-    // The program makes the database, its tables and indexes; the rows follow.
+    const bool kept = isLoadedIntoMariaDb(setup->file, setup->options.mariaDbFolder, address);
+    std::printf(kept ? "  the private MariaDB server in %s holds it already\n"
+                     : "  copying it into a private MariaDB server...\n",
+                qPrintable(setup->options.mariaDbFolder));
+    std::fflush(stdout);
+    // The program makes the database, its tables and indexes (on a kept
+    // copy, those missing); the rows follow.
     setup->server = openFramework(setup->options.folder);
     if (!setup->server ||
-        !loadIntoMariaDb(setup->file, address, setup->options.folder, &error)) {
+        (!kept && !loadIntoMariaDb(setup->file, address, setup->options.folder,
+                                   setup->options.mariaDbFolder, &error))) {
         std::fprintf(stderr, "cannot copy the catalogue to MariaDB: %s\n", qPrintable(error));
         return 1;
     }
@@ -178,8 +185,8 @@ int setUp(int argc, char** argv, Setup* setup) {
     if (!setup->reference) {
         return 1;
     }
-    std::printf("  loaded in %.1f s; the server and the reference run on MariaDB\n",
-                msSince(start) / 1000.0);
+    std::printf("  %s in %.1f s; the server and the reference run on MariaDB\n",
+                kept ? "started" : "loaded", msSince(start) / 1000.0);
     std::fflush(stdout);
     return 0;
 }

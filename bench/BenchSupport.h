@@ -97,6 +97,9 @@ struct Options {
     QString folder;
     std::int64_t rows = GeneratorSize{}.music;
     bool mariaDb = false;  // --engine mariadb: the catalogue copied to a private server
+    // --mariadb-dir: the server's files kept there, so the copy is made once
+    // and later runs start on it
+    QString mariaDbFolder;
 };
 
 class ReferenceEngine;
@@ -114,7 +117,7 @@ struct Setup {
     Setup& operator=(const Setup&) = delete;
 };
 
-// Reads `[data-folder] [--rows N] [--engine sqlite|mariadb]` (without a
+// Reads `[data-folder] [--rows N] [--engine sqlite|mariadb] [--mariadb-dir D]` (without a
 // folder, the build's data folder, with a folder of its own for each size but
 // the default one), describes the catalogue and generates it unless the one
 // there is current, then opens the server and a raw connection on it.  With

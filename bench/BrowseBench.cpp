@@ -20,6 +20,7 @@
 #include "browse/BrowseFilter.h"
 #include "browse/BrowsePaging.h"
 #include "browse/BrowseState.h"
+#include "framework/EngineChoice.h"
 #include "framework/Vora.h"
 
 namespace {
@@ -345,6 +346,7 @@ struct Arguments {
     QString folder;                 // given on the command line, or empty
     std::string engine;             // given on the command line, or empty
     QString only;                   // only the actions whose label contains it
+    std::string mariaDbFolder;      // --mariadb-dir, for both sizes
     std::int64_t smallRows = kSmallRows;
     bool replay = false;  // the main size's reference: our own statements
     bool ok = true;
@@ -377,6 +379,12 @@ Arguments readArguments(int argc, char** argv) {
                 a.main.push_back(a.engine);
                 continue;
             }
+            if (arg == "--mariadb-dir" && i + 1 < argc) {
+                a.mariaDbFolder = argv[++i];
+                a.main.push_back(arg);
+                a.main.push_back(a.mariaDbFolder);
+                continue;
+            }
             if (!arg.empty() && arg[0] != '-') {
                 a.folder = QString::fromLocal8Bit(argv[i]);
             }
@@ -403,6 +411,8 @@ int runSize(std::vector<std::string> args, bool replay, const QString& only, Tal
         }
     }
     vora::resetServer();
+    // The next size's file is generated on SQLite, whatever engine this one ran on.
+    vora::setEngineChoice(std::nullopt);
     return failed;
 }
 
@@ -413,7 +423,7 @@ int main(int argc, char** argv) {
     if (!args.ok) {
         std::fprintf(stderr,
                      "usage: %s [data-folder] [--rows N] [--small N] [--engine sqlite|mariadb] "
-                     "[--replay] [--only TEXT]\n",
+                     "[--mariadb-dir D] [--replay] [--only TEXT]\n",
                      argv[0]);
         return 2;
     }
@@ -437,6 +447,10 @@ int main(int argc, char** argv) {
         if (!args.engine.empty()) {
             smallArgs.push_back("--engine");
             smallArgs.push_back(args.engine);
+        }
+        if (!args.mariaDbFolder.empty()) {
+            smallArgs.push_back("--mariadb-dir");
+            smallArgs.push_back(args.mariaDbFolder);
         }
         std::printf("\n");
         if (const int failed = runSize(smallArgs, false, args.only, &small)) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <mysql.h>
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 
 #include "framework/EngineChoice.h"
 #include "tests/PrivateMariaDb.h"
+#include "tests/PrivateMariaDbKept.h"
 
 namespace bench {
 
@@ -99,17 +101,31 @@ bool query(MYSQL* db, const QByteArray& sql, QString* error) {
     return true;
 }
 
+// Which copy of the catalogue file a kept server holds: written once the
+// copy is complete, so a run stopped half-way copies again.
+QString copyMark(const QString& keptFolder, const MariaDbAddress& address) {
+    return QDir(keptFolder).filePath(QStringLiteral("copied-") + address.database);
+}
+
+QByteArray fileStamp(const QString& file) {
+    const QFileInfo info(file);
+    return QByteArray::number(info.size()) + ' ' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' +
+           QFile::encodeName(info.absoluteFilePath());
+}
+
 }  // namespace
 
-bool startMariaDb(std::int64_t rows, MariaDbAddress* address, QString* error) {
+bool startMariaDb(std::int64_t rows, const QString& keptFolder, MariaDbAddress* address,
+                  QString* error) {
     PrivateMariaDb& server = PrivateMariaDb::shared();
-    *error = server.start();
-    if (error->isEmpty()) {
-        // The whole catalogue in memory, as on a server set up for it; a
-        // commit need not wait for the disk while it loads.
-        *error = server.restart({QStringLiteral("--innodb-buffer-pool-size=1G"),
-                                 QStringLiteral("--innodb-flush-log-at-trx-commit=2")});
+    if (!keptFolder.isEmpty()) {
+        keepPrivateMariaDbIn(keptFolder);
     }
+    // The whole catalogue in memory, as on a server set up for it; a commit
+    // need not wait for the disk while it loads.
+    *error = server.restart({QStringLiteral("--innodb-buffer-pool-size=1G"),
+                             QStringLiteral("--innodb-flush-log-at-trx-commit=2")});
     if (!error->isEmpty()) {
         return false;
     }
@@ -124,8 +140,17 @@ bool startMariaDb(std::int64_t rows, MariaDbAddress* address, QString* error) {
     return true;
 }
 
+bool isLoadedIntoMariaDb(const QString& sqliteFile, const QString& keptFolder,
+                         const MariaDbAddress& address) {
+    if (keptFolder.isEmpty()) {
+        return false;
+    }
+    QFile mark(copyMark(keptFolder, address));
+    return mark.open(QIODevice::ReadOnly) && mark.readAll() == fileStamp(sqliteFile);
+}
+
 bool loadIntoMariaDb(const QString& sqliteFile, const MariaDbAddress& address,
-                     const QString& scratchFolder, QString* error) {
+                     const QString& scratchFolder, const QString& keptFolder, QString* error) {
     sqlite3* rawSource = nullptr;
     sqlite3_open_v2(QFile::encodeName(sqliteFile).constData(), &rawSource, SQLITE_OPEN_READONLY,
                     nullptr);
@@ -164,6 +189,14 @@ bool loadIntoMariaDb(const QString& sqliteFile, const MariaDbAddress& address,
             query(db.get(), "ANALYZE TABLE `" + table.toUtf8() + '`', error);
         QFile::remove(path);
         if (!loaded) {
+            return false;
+        }
+    }
+    if (!keptFolder.isEmpty()) {
+        QFile mark(copyMark(keptFolder, address));
+        if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            mark.write(fileStamp(sqliteFile)) < 0) {
+            *error = mark.errorString();
             return false;
         }
     }

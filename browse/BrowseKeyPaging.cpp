@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browse/BrowseKeyPagingRange.h"
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "framework/VoraField.h"
@@ -456,14 +457,16 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     // then.
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
-    if (plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed)) {
+    VORA* server = VORA_SERVER();
+    const bool onMysql = server && server->_cMotor_ == QLatin1String("MYSQL");
+    const bool partnerLeads =
+        plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed);
+    if (partnerLeads) {
         // The partner's table leads the join, so its order index is walked.
         // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
         // STRAIGHT_JOIN.
-        VORA* server = VORA_SERVER();
-        const QString leading = server && server->_cMotor_ == QLatin1String("MYSQL")
-                                    ? QStringLiteral("STRAIGHT_JOIN")
-                                    : QStringLiteral("CROSS JOIN");
+        const QString leading =
+            onMysql ? QStringLiteral("STRAIGHT_JOIN") : QStringLiteral("CROSS JOIN");
         const Walked led = filtered(
             table, plan, true,
             QStringLiteral("%1 %2 %3 ON %4")
@@ -490,7 +493,10 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     // Rows without a value sort first ascending, last descending.
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
-    if (!plan.where.isEmpty() && offset + rows <= kComposedRowsAtMost) {
+    // MySQL sorts the whole join for the partnered rows' order: where the
+    // partner leads, they are found by a range of its order values instead.
+    const bool byRange = onMysql && partnerLeads;
+    if (!byRange && !plan.where.isEmpty() && offset + rows <= kComposedRowsAtMost) {
         // Near the start of a search's result, the first rows of both parts
         // hold the page, and the page's own order and limit pick it: where
         // one part ends need not be counted.
@@ -533,16 +539,28 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
 
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
     QStringList statements;
+    const auto add = [&](const KeyWalk& walk, qint64 from, qint64 count) {
+        const std::optional<QString> keys =
+            byRange && &walk == &partnered && walk.total
+                ? keysByOrderRange(table, {walk.from, walk.where, plan.partnerOrder, plan.key,
+                                           walk.descending, *walk.total},
+                                   from, count)
+                : keysStatement(table, plan, walk, from, count);
+        statements.append(keys.value_or(QString()));
+        return keys.has_value();
+    };
     if (offset < firstCount) {
         const qint64 head = std::min(rows, firstCount - offset);
-        statements.append(keysStatement(table, plan, first, offset, head));
+        if (!add(first, offset, head)) {
+            return std::nullopt;
+        }
         rows -= head;
         offset = 0;
     } else {
         offset -= firstCount;
     }
-    if (rows > 0) {
-        statements.append(keysStatement(table, plan, second, offset, rows));
+    if (rows > 0 && !add(second, offset, rows)) {
+        return std::nullopt;
     }
     return PageKeys{statements, false};
 }

@@ -1,4 +1,5 @@
 #include "tests/PrivateMariaDb.h"
+#include "tests/PrivateMariaDbKept.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,6 +46,21 @@ int freePort() {
     return port;
 }
 
+// Where a server keeps its files when they outlive the process ("": a
+// temporary folder of its own).
+QString& keptFolder() {
+    static QString folder;
+    return folder;
+}
+
+// A file of the server's folder.
+QString fileIn(const std::unique_ptr<QTemporaryDir>& dir, const QString& name) {
+    if (!keptFolder().isEmpty()) {
+        return QDir(keptFolder()).filePath(name);
+    }
+    return dir ? dir->filePath(name) : QString();
+}
+
 struct Closer {
     void operator()(MYSQL* db) const { mysql_close(db); }
 };
@@ -80,7 +96,11 @@ PrivateMariaDb& PrivateMariaDb::shared() {
 }
 
 QString PrivateMariaDb::socket() const {
-    return dir_ ? dir_->filePath(QStringLiteral("mysqld.sock")) : QString();
+    return fileIn(dir_, QStringLiteral("mysqld.sock"));
+}
+
+void keepPrivateMariaDbIn(const QString& folder) {
+    keptFolder() = QDir(folder).absolutePath();
 }
 
 QString PrivateMariaDb::uniqueDatabaseName(const QString& stem) {
@@ -120,21 +140,30 @@ QString PrivateMariaDb::prepare() {
             "mariadb-install-db or mariadbd is missing: install mariadb-server "
             "(scripts/setup.sh)");
     }
-    dir_ = std::make_unique<QTemporaryDir>(
-        QDir::temp().filePath(QStringLiteral("lumbrel-mariadb-XXXXXX")));
-    if (!dir_->isValid()) {
-        return QStringLiteral("no temporary folder: ") + dir_->errorString();
-    }
     port_ = freePort();
     if (port_ == 0) {
         return QStringLiteral("no free loopback port");
     }
+    if (!keptFolder().isEmpty()) {
+        // A kept folder already prepared is started as it is, data and all.
+        if (QDir(fileIn(dir_, QStringLiteral("data"))).exists()) {
+            prepared_ = true;
+            return QString();
+        }
+        QDir().mkpath(keptFolder());
+    } else {
+        dir_ = std::make_unique<QTemporaryDir>(
+            QDir::temp().filePath(QStringLiteral("lumbrel-mariadb-XXXXXX")));
+        if (!dir_->isValid()) {
+            return QStringLiteral("no temporary folder: ") + dir_->errorString();
+        }
+    }
     // Temporary tables go to a folder of this server's own: servers of test
     // processes running side by side would otherwise clash in /tmp.
-    QDir().mkpath(dir_->filePath(QStringLiteral("tmp")));
+    QDir().mkpath(fileIn(dir_, QStringLiteral("tmp")));
     QStringList arguments = {QStringLiteral("--no-defaults"),
-                             QStringLiteral("--datadir=") + dir_->filePath(QStringLiteral("data")),
-                             QStringLiteral("--tmpdir=") + dir_->filePath(QStringLiteral("tmp")),
+                             QStringLiteral("--datadir=") + fileIn(dir_, QStringLiteral("data")),
+                             QStringLiteral("--tmpdir=") + fileIn(dir_, QStringLiteral("tmp")),
                              QStringLiteral("--auth-root-authentication-method=normal"),
                              QStringLiteral("--skip-test-db"),
                              QStringLiteral("--skip-name-resolve")};
@@ -158,13 +187,13 @@ QString PrivateMariaDb::launch() {
         QStandardPaths::findExecutable(QStringLiteral("mariadbd"), kServerPaths);
     QStringList arguments = {
         QStringLiteral("--no-defaults"),
-        QStringLiteral("--datadir=") + dir_->filePath(QStringLiteral("data")),
-        QStringLiteral("--tmpdir=") + dir_->filePath(QStringLiteral("tmp")),
+        QStringLiteral("--datadir=") + fileIn(dir_, QStringLiteral("data")),
+        QStringLiteral("--tmpdir=") + fileIn(dir_, QStringLiteral("tmp")),
         QStringLiteral("--socket=") + socket(),
         QStringLiteral("--port=%1").arg(port_),
         QStringLiteral("--bind-address=127.0.0.1"),
-        QStringLiteral("--pid-file=") + dir_->filePath(QStringLiteral("mariadbd.pid")),
-        QStringLiteral("--log-error=") + dir_->filePath(QStringLiteral("error.log")),
+        QStringLiteral("--pid-file=") + fileIn(dir_, QStringLiteral("mariadbd.pid")),
+        QStringLiteral("--log-error=") + fileIn(dir_, QStringLiteral("error.log")),
         QStringLiteral("--skip-name-resolve"),
         QStringLiteral("--character-set-server=latin1"),
         QStringLiteral("--innodb-buffer-pool-size=16M"),
@@ -185,7 +214,7 @@ QString PrivateMariaDb::launch() {
     argv.push_back(nullptr);
     // What the server says before its error log is open goes there too, not
     // into the test's output.
-    const QByteArray output = QFile::encodeName(dir_->filePath(QStringLiteral("output.log")));
+    const QByteArray output = QFile::encodeName(fileIn(dir_, QStringLiteral("output.log")));
 
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -332,7 +361,7 @@ QString PrivateMariaDb::scalar(const QString& statement) const {
 QString PrivateMariaDb::tail() const {
     QString text;
     for (const char* name : {"output.log", "error.log"}) {
-        QFile log(dir_ ? dir_->filePath(QLatin1String(name)) : QString());
+        QFile log(fileIn(dir_, QLatin1String(name)));
         if (!log.open(QIODevice::ReadOnly)) {
             continue;
         }

@@ -193,6 +193,23 @@ TEST_P(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// Many partners share an order value, in any letter case or accent (their
+// names made unique by no index): every page, from either end, still holds
+// the rows of each value in key order.
+TEST_P(KeyPagingTest, PartnersWithEqualOrderValuesKeepTheComposedRows) {
+    generate(13, 400);
+    exec(onMariaDb() ? "DROP INDEX I_Artist_Name ON Artist" : "DROP INDEX I_Artist_Name");
+    exec("UPDATE Artist SET Artist_Name = CASE Artist_Code % 6 WHEN 0 THEN 'Love' WHEN 1 THEN "
+         "'love' WHEN 2 THEN 'LOVE' WHEN 3 THEN 'Éclair' WHEN 4 THEN 'eclair' ELSE 'Zed' END");
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 37;
+    for (const bool descending : {false, true}) {
+        orderByColumn(music, searchPosition(music, "Artist_Name"), descending);
+        expectEveryPageAsComposed(music, QString(), "equal names");
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 // With many matches the page is found by walking the order's index and
 // asking each row: the first, a middle and the last pages are still the
 // composed ones, under own and lookup orders both ways, for a prefix, a part
