@@ -16,6 +16,7 @@
 
 #include "app/FileStamps.h"
 #include "app/Populate.h"
+#include "app/PopulateBound.h"
 #include "app/PopulateKnown.h"
 #include "app/PopulateLookup.h"
 #include "app/ReadAhead.h"
@@ -73,7 +74,8 @@ public:
           path_(server->Get_oTable(QStringLiteral("Path"))),
           artists_(server, errors_, QStringLiteral("Artist")),
           albums_(server, errors_, QStringLiteral("Album"), QStringLiteral("Album_Photo")),
-          genres_(server, errors_, QStringLiteral("Genre")) {}
+          genres_(server, errors_, QStringLiteral("Genre")),
+          pathInsert_(server, QStringLiteral("INSERT INTO Path(Path_Name) VALUES (?)")) {}
 
     bool isValid() const {
         return music_ && path_ && server_->_oDbConnection_ && artists_.isValid() &&
@@ -172,6 +174,7 @@ private:
     Lookup artists_;
     Lookup albums_;
     Lookup genres_;
+    BoundStatement pathInsert_;
     std::optional<Transaction> batch_;
     QHash<QString, Folder> folders_;
     QList<PendingRow> pending_;

@@ -318,9 +318,7 @@ bool Populator::ensurePath(const QString& name, Folder& folder) {
     }
     // The engine gives the new row's code with the INSERT.  It may refuse
     // it as there already: another user stored it since the run began.
-    const QString insert =
-        QStringLiteral("INSERT INTO Path(Path_Name) VALUES (") + exactLiteral(name) + ");";
-    if (path_->Write(insert)) {
+    if (pathInsert_.run({Value(name)})) {
         folder.code = server_->_oDbConnection_->lastInsertId();
     } else {
         const Value rows = path_->Select(QStringLiteral("Path_Code"),
