@@ -94,10 +94,11 @@ SqliteConnection::Prepared* Populator::musicInsert(SqliteConnection& sqlite, qsi
 }
 
 bool Populator::flushBound(SqliteConnection& sqlite, const QList<PendingRow>& rows) {
-    // Parsing the text of many rows was most of the engine's work: they are
-    // bound instead, to a statement prepared once for their number.  Many
-    // rows a statement still, as the engine keeps each statement's undo of
-    // its pages (its trigger and indexes) once for all of them.
+    // The rows are bound to a statement prepared once for their number, not
+    // written out as text for the engine to parse again in every batch.
+    // Many rows a statement still: the engine keeps a statement's undo of
+    // the pages it changes (the trigger's and sixteen indexes') once for all
+    // of its rows, which one row a statement multiplied tenfold.
     SqliteConnection::Prepared* together = musicInsert(sqlite, rows.size());
     if (!stampInsert_) {
         stampInsert_ = sqlite.prepare(QStringLiteral(

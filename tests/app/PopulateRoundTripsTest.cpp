@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Populate.h"
+#include "app/PopulateRun.h"
 #include "framework/SqlValue.h"
 #include "support/ScopedInstall.h"
 #include "tests/app/GeneratedAudio.h"
@@ -213,5 +214,22 @@ TEST_P(PopulateRoundTripsTest, ACancelWhileTheKnownFilesAreReadChangesNothing) {
 }
 
 POPULATE_ENGINES(PopulateRoundTripsTest);
+
+// A file's path from its folder's, as a missing file is reported: the root
+// of the file system ends in its separator already.
+TEST(PopulatePathTest, AFileIsNamedUnderItsFolderWithOneSeparator) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"/", "a.mp3", "/a.mp3"},
+        {"/music", "a.mp3", "/music/a.mp3"},
+        {"/music/B ", " é .mp3", "/music/B / é .mp3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(populate_run::pathIn(c.folder, c.name), QString(c.path)) << c.folder;
+    }
+}
 
 }  // namespace
