@@ -60,9 +60,8 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         fail(errors_.take());
         return summary_;
     }
-    notEvaluated_ =
-        C2SQL(Value(item(QStringLiteral("My_Rating"), QStringLiteral("Not Evaluated"))));
-    emptyQuality_ = C2SQL(Value(item(QStringLiteral("Quality"), QString())));
+    notEvaluated_ = Value(item(QStringLiteral("My_Rating"), QStringLiteral("Not Evaluated")));
+    emptyQuality_ = Value(item(QStringLiteral("Quality"), QString()));
     titleLength_ = length(music_, QStringLiteral("Music_Title"));
     composerLength_ = length(music_, QStringLiteral("Composer"));
     pathLength_ = length(path_, QStringLiteral("Path_Name"));
@@ -181,8 +180,7 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             for (const KnownFiles::Entry& known : folder->files.entries()) {
                 if (!known.seen) {
                     summary_.missing.append(
-                        {folder.key() + QLatin1Char('/') +
-                             QString::fromUtf8(folder->files.nameOf(known)),
+                        {pathIn(folder.key(), QString::fromUtf8(folder->files.nameOf(known))),
                          known.code});
                 }
             }

@@ -47,7 +47,12 @@ Lookup::Lookup(VORA* server, WriteErrors& errors, const QString& tableName,
       table_(server->Get_oTable(tableName)),
       key_(tableName + QStringLiteral("_Code")),
       name_(tableName + QStringLiteral("_Name")),
-      photo_(photoField) {
+      photo_(photoField),
+      insert_(server, QStringLiteral("INSERT INTO ") + tableName + QLatin1Char('(') + name_ +
+                          QStringLiteral(") VALUES (?)")),
+      photoUpdate_(server, QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET ") +
+                               photoField + QStringLiteral("=? WHERE ") + key_ +
+                               QStringLiteral("=?")) {
     if (const VORA_Field* f = table_ ? table_->Field(name_) : nullptr) {
         length_ = f->_nLen_;
     }
@@ -85,11 +90,8 @@ qint64 Lookup::codeOf(const QString& tag) {
     // refuse it as known already: stored by another user since the rows
     // were read, or the same name to its own comparison (MySQL's collations
     // ignore accents); that row is then the one.
-    const QString insert = QStringLiteral("INSERT INTO ") + table_->_cTableName_ +
-                           QLatin1Char('(') + name_ + QStringLiteral(") VALUES (") +
-                           C2SQL(Value(name)) + QStringLiteral(");");
     qint64 code = 0;
-    if (table_->Write(insert)) {
+    if (insert_.run({Value(name)})) {
         code = server_->_oDbConnection_->lastInsertId();
     } else if ((code = find(name)) > 0) {
         errors_.take();  // the refusal was no fault
@@ -102,11 +104,7 @@ qint64 Lookup::codeOf(const QString& tag) {
 }
 
 bool Lookup::setPhoto(qint64 code, const QByteArray& picture) {
-    const QString update =
-        QStringLiteral("UPDATE ") + table_->_cTableName_ + QStringLiteral(" SET ") + photo_ +
-        QLatin1Char('=') + C2SQL(Value(pictureToText(picture)), QStringLiteral("B")) +
-        QStringLiteral(" WHERE ") + key_ + QLatin1Char('=') + C2SQL(Value(code)) + QLatin1Char(';');
-    if (!table_->Write(update)) {
+    if (!photoUpdate_.run({Value(pictureToText(picture)), Value(code)})) {
         return false;
     }
     withPhoto_.insert(code);

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "app/PopulateBound.h"
+
 class VORA;
 class VORA_Table;
 class WriteErrors;
@@ -56,6 +58,8 @@ private:
     QString photo_;
     bool loaded_ = false;
     std::optional<int> length_;
+    BoundStatement insert_;
+    BoundStatement photoUpdate_;
     QHash<QString, qint64> codes_;
     QSet<qint64> withPhoto_;
 };

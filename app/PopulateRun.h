@@ -10,15 +10,19 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "app/FileStamps.h"
 #include "app/Populate.h"
+#include "app/PopulateBound.h"
 #include "app/PopulateKnown.h"
 #include "app/PopulateLookup.h"
 #include "app/ReadAhead.h"
 #include "app/WriteErrors.h"
 #include "framework/SqlValue.h"
+#include "framework/SqliteConnection.h"
 #include "framework/Transaction.h"
 #include "framework/Vora.h"
 
@@ -35,6 +39,12 @@ inline QString exactLiteral(const QString& text) {
     return C2SQL(Value(text), QStringLiteral("B"));
 }
 
+// A file's whole path from its folder's, which ends in '/' only for the
+// root of the file system.
+inline QString pathIn(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 // A folder: its "Path" row (code 0 until it is needed) and the files
 // already catalogued in it.
 struct Folder {
@@ -45,8 +55,9 @@ struct Folder {
 // A "Music" row read, not written yet.
 struct PendingRow {
     QString file;
-    QString values;  // the parenthesised value list
-    NamedStamp stamp{};
+    ValueList cells;  // in the order of the INSERT's columns
+    qint64 pathCode = 0;
+    FileStamp stamp{};
 };
 
 // What the walk found a file to be, against the catalogue.
@@ -63,7 +74,8 @@ public:
           path_(server->Get_oTable(QStringLiteral("Path"))),
           artists_(server, errors_, QStringLiteral("Artist")),
           albums_(server, errors_, QStringLiteral("Album"), QStringLiteral("Album_Photo")),
-          genres_(server, errors_, QStringLiteral("Genre")) {}
+          genres_(server, errors_, QStringLiteral("Genre")),
+          pathInsert_(server, QStringLiteral("INSERT INTO Path(Path_Name) VALUES (?)")) {}
 
     bool isValid() const {
         return music_ && path_ && server_->_oDbConnection_ && artists_.isValid() &&
@@ -116,11 +128,11 @@ private:
     // Whether the file can be stored (its names fit their columns); when
     // not, why, in `reason`.
     bool storable(const QString& folderName, const QString& fileName, QString* reason) const;
-    // The row's values from the file's tags, as "Music" columns; empty
-    // when a lookup could not be stored.
-    std::optional<QList<std::pair<QString, QString>>> rowOf(const MusicFileTags& tags,
-                                                            const QString& fileName,
-                                                            Folder& folder);
+    // The row's values from the file's tags, by "Music" column; empty when
+    // a lookup could not be stored.
+    std::optional<QList<std::pair<QString, Value>>> rowOf(const MusicFileTags& tags,
+                                                          const QString& fileName,
+                                                          Folder& folder);
     // false when the catalogue refused a write.
     bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                    Folder& folder, const FileStamp& stamp);
@@ -134,6 +146,14 @@ private:
     // the catalogue refuses alone is skipped with its reason.  false when
     // it took none of them.
     bool flush();
+    // The same on SQLite: the rows and their stamps bound to statements the
+    // engine parsed once for the run.
+    bool flushBound(SqliteConnection& sqlite, const QList<PendingRow>& rows);
+    bool storeBound(SqliteConnection& sqlite, SqliteConnection::Prepared& together,
+                    const QList<PendingRow>& rows);
+    // The INSERT of that many "Music" rows, which gives their codes; null
+    // when the engine refuses it.
+    SqliteConnection::Prepared* musicInsert(SqliteConnection& sqlite, qsizetype rows);
     // false when the catalogue takes no transaction; a connection lost since
     // the last commit is opened again once.
     bool beginBatch();
@@ -154,6 +174,7 @@ private:
     Lookup artists_;
     Lookup albums_;
     Lookup genres_;
+    BoundStatement pathInsert_;
     std::optional<Transaction> batch_;
     QHash<QString, Folder> folders_;
     QList<PendingRow> pending_;
@@ -163,15 +184,19 @@ private:
     QStringList stamps_;           // of known rows, not written yet
     QHash<int, bool> years_;
     QHash<int, bool> bitrates_;
-    // Literals and lengths that stay the same for every file of a run.
-    QString today_;
-    QString notEvaluated_;
-    QString emptyQuality_;
+    // Values and lengths that stay the same for every file of a run.
+    Value today_;
+    Value notEvaluated_;
+    Value emptyQuality_;
     std::optional<int> titleLength_;
     std::optional<int> composerLength_;
     std::optional<int> pathLength_;
     std::optional<int> fileLength_;
     PopulateSummary summary_;
+    // SQLite's statements for new rows, by their number, and for a stamp:
+    // each prepared at its first use.
+    std::map<qsizetype, std::unique_ptr<SqliteConnection::Prepared>> musicInserts_;
+    std::unique_ptr<SqliteConnection::Prepared> stampInsert_;
 };
 
 }  // namespace populate_run

@@ -1,28 +1,56 @@
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "app/Catalogue.h"
 #include "app/PopulateRun.h"
 #include "framework/QueryLayer.h"
 
 namespace populate_run {
 
+namespace {
+
+const QString kMusicInsert = QStringLiteral(
+    "INSERT INTO Music(Music_Title,Artist_Code,My_Rating,Genre_Code,Album_Code,"
+    "Album_Track,Year,Bitrate,FileType,Stereo,Quality,Composer,Path_Code,"
+    "Filename,Date_Registration,Comment) VALUES ");
+constexpr qsizetype kMusicColumns = 16;
+constexpr qsizetype kFilenameCell = 13;
+
+QString valuesOf(const PendingRow& row) {
+    QStringList literals;
+    literals.reserve(row.cells.size());
+    for (const Value& cell : row.cells) {
+        literals.append(C2SQL(cell));
+    }
+    return QLatin1Char('(') + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+NamedStamp namedStampOf(const PendingRow& row) {
+    return {row.pathCode, exactLiteral(row.cells.at(kFilenameCell).toText()), row.stamp};
+}
+
+}  // namespace
+
 bool Populator::flush() {
     if (pending_.isEmpty()) {
         return writeStamps();
     }
-    const QString insert = QStringLiteral(
-        "INSERT INTO Music(Music_Title,Artist_Code,My_Rating,Genre_Code,Album_Code,"
-        "Album_Track,Year,Bitrate,FileType,Stereo,Quality,Composer,Path_Code,"
-        "Filename,Date_Registration,Comment) VALUES ");
     const QList<PendingRow> rows = std::exchange(pending_, {});
-    QStringList values;
-    for (const PendingRow& row : rows) {
-        values.append(row.values);
+    if (auto* sqlite = dynamic_cast<SqliteConnection*>(server_->_oDbConnection_.get())) {
+        return flushBound(*sqlite, rows) && writeStamps();
     }
-    if (server_->QueryExecute(insert + values.join(QLatin1Char(',')) + QLatin1Char(';')).toBool()) {
+    // A server is sent many rows in one statement: one round trip a batch.
+    QStringList values;
+    values.reserve(rows.size());
+    for (const PendingRow& row : rows) {
+        values.append(valuesOf(row));
+    }
+    if (server_->QueryExecute(kMusicInsert + values.join(QLatin1Char(',')) + QLatin1Char(';'))
+            .toBool()) {
         written_ += int(rows.size());
         for (const PendingRow& row : rows) {
-            newStamps_.append(row.stamp);
+            newStamps_.append(namedStampOf(row));
         }
         return writeStamps();
     }
@@ -36,9 +64,9 @@ bool Populator::flush() {
     // row the catalogue refuses while it still takes the others is skipped.
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const PendingRow& row = rows.at(i);
-        if (server_->QueryExecute(insert + row.values + QLatin1Char(';')).toBool()) {
+        if (server_->QueryExecute(kMusicInsert + values.at(i) + QLatin1Char(';')).toBool()) {
             ++written_;
-            newStamps_.append(row.stamp);
+            newStamps_.append(namedStampOf(row));
             continue;
         }
         const QString why = errors_.take();
@@ -51,6 +79,108 @@ bool Populator::flush() {
         skip(row.file, QStringLiteral("the catalogue refused it: ") + why);
     }
     return writeStamps();
+}
+
+SqliteConnection::Prepared* Populator::musicInsert(SqliteConnection& sqlite, qsizetype rows) {
+    auto& prepared = musicInserts_[rows];
+    if (!prepared) {
+        const QString row = QLatin1Char('(') +
+                            QStringList(kMusicColumns, QStringLiteral("?")).join(QLatin1Char(',')) +
+                            QLatin1Char(')');
+        prepared = sqlite.prepare(kMusicInsert + QStringList(rows, row).join(QLatin1Char(',')) +
+                                  QStringLiteral(" RETURNING Music_Code, Path_Code, Filename"));
+    }
+    return prepared.get();
+}
+
+bool Populator::flushBound(SqliteConnection& sqlite, const QList<PendingRow>& rows) {
+    // The rows are bound to a statement prepared once for their number, not
+    // written out as text for the engine to parse again in every batch.
+    // Many rows a statement still: the engine keeps a statement's undo of
+    // the pages it changes (the trigger's and sixteen indexes') once for all
+    // of its rows, which one row a statement multiplied tenfold.
+    SqliteConnection::Prepared* together = musicInsert(sqlite, rows.size());
+    if (!stampInsert_) {
+        stampInsert_ = sqlite.prepare(QStringLiteral(
+            "INSERT INTO Music_File(Music_Code,File_Size,File_Time) VALUES (?,?,?)"));
+    }
+    bool ran = false;
+    bool stored = false;
+    const bool cancelled = together && stampInsert_ && vora::runWatched(sqlite, false, [&] {
+        ran = true;
+        stored = storeBound(sqlite, *together, rows);
+    });
+    if (!ran) {  // not prepared, or the action was cancelled before
+        summary_.pending -= int(rows.size());
+        fail(cancelled || !together || !stampInsert_ ? errors_.take()
+                                                     : QStringLiteral("the catalogue is busy"));
+        return false;
+    }
+    return stored;
+}
+
+bool Populator::storeBound(SqliteConnection& sqlite, SqliteConnection::Prepared& together,
+                           const QList<PendingRow>& rows) {
+    // Seen as the one statement of many rows was.
+    vora::observeStatement(together.text());
+    vora::observeStatement(stampInsert_->text());
+    // The engine gives each new row's code with the INSERT, by its folder
+    // and name, so the stamp needs no look-up.
+    QHash<std::pair<qint64, QString>, qint64> codes;
+    const auto code = [&codes](const ValueList& row) {
+        codes.insert({row.value(1).toInt(), row.value(2).toText()}, row.value(0).toInt());
+        return true;
+    };
+    const auto stamp = [&](const PendingRow& row) {
+        const Value& name = row.cells.at(kFilenameCell);  // blanks alone are stored empty
+        const qint64 music = codes.value({row.pathCode, name.isEmpty() ? QString() : name.toText()});
+        if (music <= 0 ||
+            !sqlite.execute(*stampInsert_, {Value(music), Value(row.stamp.size),
+                                            Value(row.stamp.time)})) {
+            fail(errors_.take());
+            return false;
+        }
+        ++written_;
+        return true;
+    };
+    ValueList values;
+    values.reserve(rows.size() * kMusicColumns);
+    for (const PendingRow& row : rows) {
+        values.append(row.cells);
+    }
+    if (sqlite.execute(together, values, code)) {
+        return std::all_of(rows.cbegin(), rows.cend(), stamp);
+    }
+    const QString why = errors_.take();
+    if (!batchAlive()) {
+        summary_.pending -= int(rows.size());
+        fail(why);
+        return false;
+    }
+    // One row may spoil the statement: each alone, to keep the others.
+    SqliteConnection::Prepared* alone = musicInsert(sqlite, 1);
+    for (qsizetype i = 0; alone && i < rows.size(); ++i) {
+        const PendingRow& row = rows.at(i);
+        if (sqlite.execute(*alone, row.cells, code)) {
+            if (!stamp(row)) {
+                return false;
+            }
+            continue;
+        }
+        const QString refused = errors_.take();
+        --summary_.pending;
+        if (!batchAlive()) {
+            summary_.pending -= int(rows.size() - i - 1);
+            fail(refused);
+            return false;
+        }
+        skip(row.file, QStringLiteral("the catalogue refused it: ") + refused);
+    }
+    if (!alone) {
+        fail(errors_.take());
+        return false;
+    }
+    return true;
 }
 
 bool Populator::beginBatch() {
@@ -189,9 +319,7 @@ bool Populator::ensurePath(const QString& name, Folder& folder) {
     }
     // The engine gives the new row's code with the INSERT.  It may refuse
     // it as there already: another user stored it since the run began.
-    const QString insert = QStringLiteral("INSERT INTO Path(Path_Name) VALUES (") +
-                           exactLiteral(name) + QStringLiteral(");");
-    if (path_->Write(insert)) {
+    if (pathInsert_.run({Value(name)})) {
         folder.code = server_->_oDbConnection_->lastInsertId();
     } else {
         const Value rows = path_->Select(QStringLiteral("Path_Code"),
@@ -223,7 +351,7 @@ bool Populator::storable(const QString& folderName, const QString& fileName,
     return true;
 }
 
-std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFileTags& tags,
+std::optional<QList<std::pair<QString, Value>>> Populator::rowOf(const MusicFileTags& tags,
                                                                    const QString& fileName,
                                                                    Folder& folder) {
     const qint64 artist = artists_.codeOf(tags.artist);
@@ -240,9 +368,9 @@ std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFi
     if (title.isEmpty()) {
         title = storedText(QFileInfo(fileName).completeBaseName(), titleLength_);
     }
-    const auto n = [](qint64 number) { return C2SQL(Value(number)); };
-    return QList<std::pair<QString, QString>>{
-        {QStringLiteral("Music_Title"), C2SQL(Value(title))},
+    const auto n = [](qint64 number) { return Value(number); };
+    return QList<std::pair<QString, Value>>{
+        {QStringLiteral("Music_Title"), Value(title)},
         {QStringLiteral("Artist_Code"), n(artist)},
         {QStringLiteral("Genre_Code"), n(genre)},
         {QStringLiteral("Album_Code"), n(album)},
@@ -251,8 +379,8 @@ std::optional<QList<std::pair<QString, QString>>> Populator::rowOf(const MusicFi
         {QStringLiteral("Bitrate"), n(ruled(QStringLiteral("Bitrate"), tags.bitrate, bitrates_))},
         {QStringLiteral("FileType"), n(musicFileType(fileName))},
         // Unknown channels keep the form's default, stereo.
-        {QStringLiteral("Stereo"), C2SQL(Value(tags.channels != 1))},
-        {QStringLiteral("Composer"), C2SQL(Value(storedText(tags.composer, composerLength_)))},
+        {QStringLiteral("Stereo"), Value(tags.channels != 1)},
+        {QStringLiteral("Composer"), Value(storedText(tags.composer, composerLength_))},
         {QStringLiteral("Path_Code"), n(folder.code)}};
 }
 
@@ -268,26 +396,20 @@ bool Populator::catalogue(const FileRead& read, const QString& folderName, const
         fail(errors_.take());
         return false;
     }
-    QStringList values;
+    ValueList values;
     for (const auto& [column, value] : *row) {
         values.append(value);
     }
-    if (today_.isEmpty()) {  // asked of the engine, so only when a row is new
-        today_ = C2SQL(VORA_DATE());
+    if (today_.isNull()) {  // asked of the engine, so only when a row is new
+        today_ = VORA_DATE();
     }
     // In the order of the INSERT's columns.
-    const QStringList ordered = {
-        values[0],     values[1],
-        notEvaluated_, values[2],
-        values[3],     values[4],
-        values[5],     values[6],
-        values[7],     values[8],
-        emptyQuality_, values[9],
-        values[10],    exactLiteral(fileName),
-        today_,        C2SQL(Value(storedText(tags->comment, std::nullopt)))};
-    pending_.append({read.file,
-                     QLatin1Char('(') + ordered.join(QLatin1Char(',')) + QLatin1Char(')'),
-                     NamedStamp{folder.code, exactLiteral(fileName), stamp}});
+    ValueList cells = {values[0],     values[1], notEvaluated_,    values[2],
+                       values[3],     values[4], values[5],        values[6],
+                       values[7],     values[8], emptyQuality_,    values[9],
+                       values[10],    Value(fileName), today_,
+                       Value(storedText(tags->comment, std::nullopt))};
+    pending_.append({read.file, std::move(cells), folder.code, stamp});
     ++summary_.pending;
     return pending_.size() < kRowsPerInsert || flush();
 }
@@ -305,7 +427,7 @@ bool Populator::update(const FileRead& read, const QString& fileName, Folder& fo
     }
     QStringList sets;
     for (const auto& [column, value] : *row) {
-        sets.append(column + QLatin1Char('=') + value);
+        sets.append(column + QLatin1Char('=') + C2SQL(value));
     }
     if (!server_
              ->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +

@@ -252,6 +252,12 @@ void noteCancelled() {
     }
 }
 
+void observeStatement(const QString& statement) {
+    if (statementObserver) {
+        statementObserver(statement);
+    }
+}
+
 StatementObserver setStatementObserver(StatementObserver observer) {
     StatementObserver previous = std::move(statementObserver);
     statementObserver = std::move(observer);

@@ -58,4 +58,7 @@ void noteCancelled();
 // cancelled the action, in which case the work does not run.
 bool runWatched(DbConnection& connection, bool isSelect, const std::function<void()>& work);
 
+// Tells the statement observer (Vora.h) of a statement such work sends.
+void observeStatement(const QString& statement);
+
 }  // namespace vora

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <sqlite3.h>
@@ -359,6 +360,89 @@ QString SqliteConnection::literal(const QString& text) {
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+SqliteConnection::Prepared::~Prepared() {
+    sqlite3_finalize(statement_);
+}
+
+std::unique_ptr<SqliteConnection::Prepared> SqliteConnection::prepare(const QString& statement) {
+    startStatement();
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db_.get(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &raw, nullptr) != SQLITE_OK ||
+        !raw) {
+        sqlite3_finalize(raw);
+        reportStatementError(engineMessage(db_.get()), statement);
+        return nullptr;
+    }
+    return std::unique_ptr<Prepared>(new Prepared(raw, statement));
+}
+
+namespace {
+
+// The bytes of a text handed to the engine, which copies them.
+int bindText(sqlite3_stmt* statement, int place, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return sqlite3_bind_text64(statement, place, bytes.constData(), sqlite3_uint64(bytes.size()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int bindValue(sqlite3_stmt* statement, int place, const Value& value) {
+    if (value.isInteger()) {
+        return sqlite3_bind_int64(statement, place, sqlite3_int64(value.toInt()));
+    }
+    if (value.isNumber()) {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? sqlite3_bind_double(statement, place, number)
+                                     : sqlite3_bind_int(statement, place, 0);
+    }
+    if (value.isLogical()) {
+        return sqlite3_bind_int(statement, place, value.toBool() ? 1 : 0);
+    }
+    if (value.isDate()) {
+        const QDate date = value.toDate();
+        return bindText(statement, place,
+                        date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    }
+    return bindText(statement, place, value.isEmpty() ? QString() : value.toText());
+}
+
+}  // namespace
+
+bool SqliteConnection::execute(Prepared& statement, const ValueList& values,
+                               const RowSink& row) {
+    startStatement();
+    sqlite3_stmt* raw = statement.statement_;
+    int rc = SQLITE_OK;
+    for (int i = 0; rc == SQLITE_OK && i < int(values.size()); ++i) {
+        rc = bindValue(raw, i + 1, values.at(i));
+    }
+    if (rc == SQLITE_OK) {
+        const int columns = sqlite3_column_count(raw);
+        ValueList cells;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            if (!row) {
+                continue;
+            }
+            cells.clear();
+            for (int c = 0; c < columns; ++c) {
+                cells.append(cellOf(
+                    raw, c, letterOf(QString::fromUtf8(sqlite3_column_decltype(raw, c)))));
+            }
+            row(cells);
+        }
+    }
+    const bool done = rc == SQLITE_DONE;
+    if (!done) {
+        reportUnlessStopped(statement.text());
+    }
+    // Reset at once: a statement left stepping would hold its read of the
+    // database; the texts bound are let go.
+    sqlite3_reset(raw);
+    sqlite3_clear_bindings(raw);
+    return done;
 }
 
 qint64 SqliteConnection::lastInsertId() const {

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "framework/Connection.h"
 #include "support/Value.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class SqliteConnection final : public DbConnection {
 public:
@@ -54,6 +56,34 @@ public:
     // The string literal SQLite reads: single quotes doubled, every other
     // character (backslashes, zero characters) as it is.
     static QString literal(const QString& text);
+    // A statement the engine parses once and runs many times, each time with
+    // other values bound to its "?" places: rows of one shape written one
+    // after another, with no text to build or parse per row.
+    class Prepared {
+    public:
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        ~Prepared();
+        const QString& text() const { return text_; }
+
+    private:
+        friend class SqliteConnection;
+        Prepared(sqlite3_stmt* statement, QString text)
+            : statement_(statement), text_(std::move(text)) {}
+        sqlite3_stmt* statement_;
+        QString text_;
+    };
+    // Null when the engine refuses the statement, with the box a refused
+    // statement shows.
+    std::unique_ptr<Prepared> prepare(const QString& statement);
+    // Runs it once, `values` bound in order, each one stored as the literal
+    // C2SQL writes for it would be: a number as a number, a logical as 1 or
+    // 0, a date as its "yyyy-mm-dd" text ('' when empty), every other value
+    // as its text, byte for byte.  The rows it gives (a RETURNING clause's)
+    // go to `row`, typed as select() types them.  A refusal shows its box,
+    // as execute().
+    bool execute(Prepared& statement, const ValueList& values, const RowSink& row = {});
+
     // The raw handle, for tests that read the engine's own bytes.
     sqlite3* handle() const { return db_.get(); }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Populate.h"
+#include "app/PopulateRun.h"
 #include "framework/SqlValue.h"
 #include "support/ScopedInstall.h"
 #include "tests/app/GeneratedAudio.h"
@@ -171,6 +172,64 @@ TEST_P(PopulateRoundTripsTest, ACancelDuringTheWalkSendsNoStatement) {
     EXPECT_EQ(count("Music"), 0);
 }
 
+// Stopped while the known files of a large catalogue are read, at the first
+// sign of life after the walk: nothing is written, nothing counted, no
+// catalogued file reported missing.
+TEST_P(PopulateRoundTripsTest, ACancelWhileTheKnownFilesAreReadChangesNothing) {
+    ASSERT_EQ(observe().summary.added, 8);
+    // Files catalogued by an earlier run in a folder that is gone now.
+    const QString gone = C2SQL(Value(at("Gone")), "B");
+    exec("INSERT INTO Path(Path_Name) VALUES (" + gone + ")");
+    const QString code = rows("SELECT Path_Code FROM Path WHERE Path_Name = " + gone).value(0);
+    QStringList known;
+    for (int i = 0; i < 3000; ++i) {
+        known.append(QString("('Known %1', 0, 1, 0, 0, 1, 1, %2, 'k%1.mp3', '2020-01-01')")
+                         .arg(i)
+                         .arg(code));
+    }
+    exec("INSERT INTO Music(Music_Title, Artist_Code, My_Rating, Genre_Code, Album_Code, "
+         "FileType, Quality, Path_Code, Filename, Date_Registration) VALUES " +
+         known.join(","));
+    const QString catalogue = "SELECT COUNT(*), SUM(Music_Code), MAX(Music_Code) FROM Music";
+    const QStringList before = rows(catalogue);
+    const QStringList stamps = rows("SELECT Music_Code, File_Size, File_Time FROM Music_File ORDER BY Music_Code");
+
+    int sent = 0;
+    int answered = 0;
+    const ScopedInstall observing(vora::setStatementObserver, [&](const QString&) { ++sent; });
+    const PopulateSummary summary =
+        POPULATE_FOLDER(root, {}, [&](int, int, const QString&) {
+            answered += sent > 0 ? 1 : 0;
+            return sent == 0;  // goes on through the walk only
+        });
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_FALSE(summary.failed) << summary.failure.toStdString();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(summary.added + summary.present + summary.updated + summary.skipped, 0);
+    EXPECT_TRUE(summary.missing.isEmpty());
+    EXPECT_LE(sent, 3);  // the stamps' table, the folders, their files
+    EXPECT_EQ(rows(catalogue), before);
+    EXPECT_EQ(rows("SELECT Music_Code, File_Size, File_Time FROM Music_File ORDER BY Music_Code"), stamps);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 POPULATE_ENGINES(PopulateRoundTripsTest);
+
+// A file's path from its folder's, as a missing file is reported: the root
+// of the file system ends in its separator already.
+TEST(PopulatePathTest, AFileIsNamedUnderItsFolderWithOneSeparator) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"/", "a.mp3", "/a.mp3"},
+        {"/music", "a.mp3", "/music/a.mp3"},
+        {"/music/B ", " é .mp3", "/music/B / é .mp3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(populate_run::pathIn(c.folder, c.name), QString(c.path)) << c.folder;
+    }
+}
 
 }  // namespace
