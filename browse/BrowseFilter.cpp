@@ -1,6 +1,7 @@
 #include "browse/BrowseFilter.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -176,6 +177,23 @@ QString composeFilter(VORA_Table* table, int searchFieldPos, int conditionPos,
 
 namespace {
 
+QSet<const VORA_Table*>& orderChanging() {
+    static QSet<const VORA_Table*> tables;
+    return tables;
+}
+
+}  // namespace
+
+OrderChangeScope::OrderChangeScope(const VORA_Table* table) : table_(table) {
+    orderChanging().insert(table_);
+}
+
+OrderChangeScope::~OrderChangeScope() {
+    orderChanging().remove(table_);
+}
+
+namespace {
+
 // Loads page 1 under the filter; one that matches nothing says so and loads
 // page 1 of the whole table.
 SearchOutcome searchWith(VORA_Table* table, const QString& filter, bool refused) {
@@ -186,8 +204,13 @@ SearchOutcome searchWith(VORA_Table* table, const QString& filter, bool refused)
     // shows: counting again would double the cost of every search.
     std::optional<qint64> matched;
     const vora::CancelScope cancel;
+    if (orderChanging().contains(table) && outcome.filter == table->_Grid_cWhere) {
+        matched = keptBrowseCount(table);
+    }
     if (!outcome.filter.isEmpty()) {
-        matched = DOSELECT(table, outcome.filter, true).toInt();
+        if (!matched) {
+            matched = DOSELECT(table, outcome.filter, true).toInt();
+        }
         if (*matched == 0 && !cancel.cancelled()) {
             platform::MsgExclamation(QStringLiteral("Not Found Filtering"),
                                      QStringLiteral("Search"));

@@ -49,6 +49,20 @@ struct SearchOutcome {
 SearchOutcome applySearch(VORA_Table* table, int searchFieldPos, int conditionPos,
                           const Value& searchValue);
 
+// While one lives, a search that finds its filter already in force shows
+// the count the last load kept, when it still holds (keptBrowseCount): a new
+// order re-reads the page, not how many rows the filter gives.
+class OrderChangeScope {
+public:
+    explicit OrderChangeScope(const VORA_Table* table);
+    ~OrderChangeScope();
+    OrderChangeScope(const OrderChangeScope&) = delete;
+    OrderChangeScope& operator=(const OrderChangeScope&) = delete;
+
+private:
+    const VORA_Table* table_;
+};
+
 // The one box that finds across the columns a catalogue names for it (title,
 // composer, artist and album for music): every word typed, in any order,
 // starts a word of one of them, case and accents aside.  Empty text when

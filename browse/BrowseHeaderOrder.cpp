@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "browse/BrowseColumns.h"
+#include "browse/BrowseFilter.h"
 #include "browse/BrowseQuery.h"
 #include "browse/BrowseWindow.h"
 #include "framework/VoraTable.h"
@@ -58,6 +59,7 @@ void showSortIndicator(const VORA_Table* table) {
 void orderAndSearch(VORA_Table* table, int searchPosition, bool descending) {
     orderByColumn(table, searchPosition, descending);
     showSortIndicator(table);
+    const OrderChangeScope orderChange(table);
     OPER_TABLE(table, QStringLiteral("Search"));
 }
 

@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include "browse/BrowseQuery.h"
 #include "browse/BrowseRows.h"
 #include "browse/BrowseWindow.h"
 #include "framework/MysqlConnection.h"
@@ -550,10 +551,17 @@ TEST_F(BrowseWindowTest, AHeaderClickOrdersByItsColumnAndASecondClickTurnsItRoun
         EXPECT_EQ(header()->sortIndicatorSection(), artistSection);
         EXPECT_EQ(header()->sortIndicatorOrder(), Qt::DescendingOrder);
         EXPECT_EQ(firstTitle(), "100 Years");
+        const auto records = music->_Grid_nRecords;
+        Statements seen;
         platform::setProperty(kMusicWin, "Combo_OrderByField", "Value",
                               int(music->_Grid_aSearchField.indexOf("Music_Title")) + 1);
         EXPECT_EQ(header()->sortIndicatorSection(), titleSection);
         EXPECT_EQ(header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        // A new order re-reads the page; the count the search gives is kept.
+        EXPECT_FALSE(seen.seen.join(" ").contains("COUNT(")) << seen.seen.join("\n").toStdString();
+        EXPECT_EQ(music->_Grid_nRecords, records);
+        EXPECT_EQ(music->_Grid_Items,
+                  VORA_SERVER()->QueryExecute(composeBrowseStatements(music, QString()).page));
     });
     QSettings().remove("Browse");
 }
