@@ -166,6 +166,10 @@ private:
     // connection took it along (the connection then refuses every
     // statement until the transaction's end, which a probe shows).
     bool batchAlive();
+    // After the catalogue refused a statement of the batch: true while the
+    // batch lives on; otherwise the run stops with the reason and the rows
+    // still to write (stillPending) are no longer counted as pending.
+    bool refusalSurvived(const QString& why, qsizetype stillPending);
 
     VORA* server_;
     VORA_Table* music_;

@@ -54,10 +54,7 @@ bool Populator::flush() {
         }
         return writeStamps();
     }
-    const QString together = errors_.take();
-    if (!batchAlive()) {
-        summary_.pending -= int(rows.size());
-        fail(together);
+    if (!refusalSurvived(errors_.take(), rows.size())) {
         return false;
     }
     // One row may spoil the statement: each alone, to keep the others.  A
@@ -71,9 +68,7 @@ bool Populator::flush() {
         }
         const QString why = errors_.take();
         --summary_.pending;
-        if (!batchAlive()) {
-            summary_.pending -= int(rows.size() - i - 1);
-            fail(why);
+        if (!refusalSurvived(why, rows.size() - i - 1)) {
             return false;
         }
         skip(row.file, QStringLiteral("the catalogue refused it: ") + why);
@@ -151,10 +146,7 @@ bool Populator::storeBound(SqliteConnection& sqlite, SqliteConnection::Prepared&
     if (sqlite.execute(together, values, code)) {
         return std::all_of(rows.cbegin(), rows.cend(), stamp);
     }
-    const QString why = errors_.take();
-    if (!batchAlive()) {
-        summary_.pending -= int(rows.size());
-        fail(why);
+    if (!refusalSurvived(errors_.take(), rows.size())) {
         return false;
     }
     // One row may spoil the statement: each alone, to keep the others.
@@ -167,14 +159,12 @@ bool Populator::storeBound(SqliteConnection& sqlite, SqliteConnection::Prepared&
             }
             continue;
         }
-        const QString refused = errors_.take();
+        const QString why = errors_.take();
         --summary_.pending;
-        if (!batchAlive()) {
-            summary_.pending -= int(rows.size() - i - 1);
-            fail(refused);
+        if (!refusalSurvived(why, rows.size() - i - 1)) {
             return false;
         }
-        skip(row.file, QStringLiteral("the catalogue refused it: ") + refused);
+        skip(row.file, QStringLiteral("the catalogue refused it: ") + why);
     }
     if (!alone) {
         fail(errors_.take());
@@ -227,6 +217,15 @@ void Populator::rollbackBatch() {
     batch_.reset();
     errors_.take();
     forgetBatch();
+}
+
+bool Populator::refusalSurvived(const QString& why, qsizetype stillPending) {
+    if (batchAlive()) {
+        return true;
+    }
+    summary_.pending -= int(stillPending);
+    fail(why);
+    return false;
 }
 
 bool Populator::batchAlive() {
