@@ -226,7 +226,7 @@ void Walker::walk(const QByteArray& folder, const QString& decoded) {
         if (!QUtf8StringView(bytes).isValidUtf8()) {
             // Not a name the catalogue can hold nor the program open again.
             if (type == DT_DIR || musicFileType(key) > 0) {
-                result.unnamable.append(decoded + QLatin1Char('/') + key);
+                result.unnamable.append(pathIn(decoded, key));
             }
         } else if (type == DT_DIR) {
             entries.push_back({key + QLatin1Char('/'), QByteArray(name)});

@@ -34,6 +34,12 @@ struct MusicFileTags {
 // comes with its tags and no properties (bit rate and channels 0).
 std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* reason = nullptr);
 
+// The path of an entry of a folder: one slash between them, also when the
+// folder is the root ("/").
+inline QString pathIn(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 // Audio files the walk found side by side in one folder: the folder's path
 // is held once, each file by its name alone, so a walk of a large
 // collection stays small.
@@ -43,10 +49,7 @@ struct WalkRun {
     QList<FileStamp> stamps;  // each file's size and time as the walk saw them
 
     // The file's whole path.
-    QString pathOf(qsizetype i) const {
-        return folder.endsWith(QLatin1Char('/')) ? folder + names.at(i)
-                                                 : folder + QLatin1Char('/') + names.at(i);
-    }
+    QString pathOf(qsizetype i) const { return pathIn(folder, names.at(i)); }
 };
 
 // What a walk of a folder found.

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/FileStamps.h"
+#include "app/MusicFiles.h"
 #include "app/Populate.h"
 #include "app/PopulateBound.h"
 #include "app/PopulateKnown.h"
@@ -37,12 +38,6 @@ inline qint64 numberOf(const Value& cell) {
 // found again.
 inline QString exactLiteral(const QString& text) {
     return C2SQL(Value(text), QStringLiteral("B"));
-}
-
-// A file's whole path from its folder's, which ends in '/' only for the
-// root of the file system.
-inline QString pathIn(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 // A folder: its "Path" row (code 0 until it is needed) and the files

@@ -228,7 +228,7 @@ TEST(PopulatePathTest, AFileIsNamedUnderItsFolderWithOneSeparator) {
         {"/music/B ", " é .mp3", "/music/B / é .mp3"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(populate_run::pathIn(c.folder, c.name), QString(c.path)) << c.folder;
+        EXPECT_EQ(pathIn(c.folder, c.name), QString(c.path)) << c.folder;
     }
 }
 
