@@ -1,6 +1,7 @@
 #include "app/Populate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -104,6 +105,8 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
 
     bool open = false;
     int inBatch = 0;
+    int batches = 0;
+    QElapsedTimer batchOpen;
     qsizetype planned = 0;
     // One file; false to stop the run there.
     const auto step = [&](const WalkRun& run, qsizetype j) {
@@ -131,6 +134,7 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
                 return false;
             }
             open = true;
+            batchOpen.start();
         }
         Folder& folder = folders_[run.folder];
         if (state == FileState::Unstamped) {
@@ -150,11 +154,24 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         if (!written) {
             return false;
         }
-        if (++inBatch >= kPopulateBatch) {
-            inBatch = 0;
-            if (!flush() || !commitBatch()) {
+        if (++inBatch % kPopulateBatch != 0) {
+            return true;
+        }
+        // The first batch is committed at once, so the catalogue shows the
+        // run early; later ones stay open for a moment's work: the pages each
+        // commit must first copy aside are copied once for many more files.
+        // The rows go to the engine as they come, so the batch's files are
+        // not all held here.
+        if (!flush()) {
+            return false;
+        }
+        if (batches == 0 || inBatch >= kPopulateBatchMost ||
+            batchOpen.elapsed() >= kPopulateBatchMs) {
+            if (!commitBatch()) {
                 return false;
             }
+            inBatch = 0;
+            ++batches;
             open = false;
         }
         return true;

@@ -57,8 +57,12 @@ using PopulateWalkProgress = MusicWalkProgress;
 
 // Files per transaction: large enough that a big folder is quick (each
 // commit waits for the disk), small enough that the work lost to a crash is
-// a moment's.
+// a moment's.  The first transaction of a run holds kPopulateBatch files;
+// later ones hold whole multiples of it, until about kPopulateBatchMs has
+// passed or kPopulateBatchMost files are in.
 constexpr int kPopulateBatch = 500;
+constexpr qint64 kPopulateBatchMs = 1000;
+constexpr int kPopulateBatchMost = 20000;
 
 // How many skipped files, and how many missing ones, the summary text
 // shows; the report has them all.
