@@ -266,6 +266,18 @@ TEST_F(ExportOnServerTest, AConnectionLostHalfwayLeavesNoFileAndTheNextStatement
         EXPECT_EQ(boxes.count(), 1);
         QFile::remove(file);
     }
+
+    // A server gone before the first row: no file either, and said so.
+    mariadb.kill();
+    boxes.clear();
+    const ExportResult none = exportBrowseCsv(music, file);
+    EXPECT_EQ(none.outcome, ExportOutcome::Failed);
+    EXPECT_EQ(none.rows, 0);
+    EXPECT_EQ(none.error, "the database did not send them, so no file was written");
+    EXPECT_EQ(QDir(dir.path()).entryList({"dropped*"}, QDir::Files | QDir::Hidden), QStringList());
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Error In Database Connection!\n"))
+        << boxes.last().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportTest, ::testing::Values("SQLite", "MariaDB"),
