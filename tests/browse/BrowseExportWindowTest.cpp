@@ -10,8 +10,8 @@
 
 #include "browse/BrowseWindow.h"
 #include "platform/Controls.h"
-#include "platform/Windows.h"
 #include "platform/WindowGuard.h"
+#include "platform/Windows.h"
 #include "support/Progress.h"
 #include "tests/browse/BrowseFixture.h"
 #include "tests/doubles/DialogRecorder.h"
@@ -78,11 +78,12 @@ TEST_F(BrowseExportWindowTest, AConnectionLostHalfwaySaysNoFileWasWrittenAndTheB
     // 4000 rows of 8 kB: far more than the sockets between server and
     // program buffer, so the server is still sending when the connection
     // goes.
-    exec("INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, Genre_Code, "
-         "Album_Code, Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, "
-         "Filename, Date_Registration, Comment) SELECT seq, CONCAT('Song ', seq), 0, 1, 0, 0, 1, "
-         "1999, 192, 1, 1, 1, '', 0, CONCAT('f', seq, '.mp3'), '2015-03-07', REPEAT('c', 8000) "
-         "FROM seq_1_to_4000");
+    exec(
+        "INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, Genre_Code, "
+        "Album_Code, Album_Track, Year, Bitrate, FileType, Stereo, Quality, Composer, Path_Code, "
+        "Filename, Date_Registration, Comment) SELECT seq, CONCAT('Song ', seq), 0, 1, 0, 0, 1, "
+        "1999, 192, 1, 1, 1, '', 0, CONCAT('f', seq, '.mp3'), '2015-03-07', REPEAT('c', 8000) "
+        "FROM seq_1_to_4000");
     ASSERT_EQ(music->Count(), 4000);
     PrivateMariaDb& mariadb = PrivateMariaDb::shared();
     const QString file = dir.path() + QStringLiteral("/music");
