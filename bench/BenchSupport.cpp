@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/Catalogue.h"
 #include "bench/MariaDbCopy.h"
@@ -32,6 +34,44 @@ double median(std::vector<double> samples) {
 
 double megabytes(std::int64_t bytes) {
     return double(bytes) / (1024.0 * 1024.0);
+}
+
+std::int64_t statusBytes(const char* key) {
+    std::FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file) {
+        return -1;
+    }
+    char line[256];
+    std::int64_t kb = -1;
+    const std::size_t keyLength = std::strlen(key);
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, key, keyLength) == 0) {
+            kb = std::strtoll(line + keyLength, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(file);
+    return kb < 0 ? -1 : kb * 1024;
+}
+
+bool resetResidentPeak() {
+    std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+    if (!file) {
+        return false;
+    }
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+Step measure(const std::function<void()>& step) {
+    resetResidentPeak();
+    const std::int64_t before = statusBytes("VmRSS:");
+    const Clock::time_point start = Clock::now();
+    step();
+    Step s;
+    s.ms = msSince(start);
+    s.peakGrowth = statusBytes("VmHWM:") - before;
+    return s;
 }
 
 namespace {

@@ -32,6 +32,21 @@ double median(std::vector<double> samples);
 
 double megabytes(std::int64_t bytes);
 
+// A line of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); -1 when unread.
+std::int64_t statusBytes(const char* key);
+// Sets the resident high-water mark back to the current resident size, so
+// the next reading of "VmHWM:" is the peak of what ran in between (Linux:
+// 5 written to clear_refs).
+bool resetResidentPeak();
+
+// A step timed, with how far it raised the resident size above where it
+// started, at its peak.
+struct Step {
+    double ms = 0;
+    std::int64_t peakGrowth = 0;
+};
+Step measure(const std::function<void()>& step);
+
 // After a first pair of runs whose slower side took firstMs: a quick
 // comparison drops that pair as a warm-up (dropFirst) and gets 15 or 7 pairs,
 // one up to 5 s keeps it and gets 5 in all, a longer one 3.  Each further pair

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -29,46 +28,12 @@
 namespace {
 
 using bench::Clock;
+using bench::Step;
+using bench::measure;
 
 // The columns of a listing a user would print in landscape at 8 points.
 const QStringList kSelection = {"Music Title", "Artist", "Album", "(Year)", "File Type", "Stereo"};
 const QString kOrder = QStringLiteral("Music_Title");
-
-// A line of /proc/self/status in bytes ("VmRSS:", "VmHWM:").
-std::int64_t statusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::stoll(line.substr(key.size())) * 1024;
-        }
-    }
-    return 0;
-}
-
-// The resident high-water mark is reset so that the next reading is the
-// peak of what runs in between (Linux: writing 5 to clear_refs).
-void resetResidentPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Runs the step, timing it and measuring how far it raised the resident size
-// above where it started.
-struct Step {
-    double ms = 0;
-    std::int64_t peakGrowth = 0;
-};
-template <typename F>
-Step measure(F&& step) {
-    resetResidentPeak();
-    const std::int64_t before = statusBytes("VmRSS:");
-    const Clock::time_point start = Clock::now();
-    step();
-    Step s;
-    s.ms = bench::msSince(start);
-    s.peakGrowth = statusBytes("VmHWM:") - before;
-    return s;
-}
 
 }  // namespace
 

@@ -95,7 +95,17 @@ ExportResult exportBrowseCsv(VORA_Table* table, const QString& fileName,
         return result;
     }
     if (read != DbConnection::ReadOutcome::Done) {
+        // The query layer has said why the read failed (on a server, often a
+        // connection lost halfway); what became of the file is the export's
+        // to say.  The rows written so far go with the temporary file.
         file.cancelWriting();
+        result.error = result.rows == 0 ? QStringLiteral(
+                                              "the database did not send them, so no file was "
+                                              "written")
+                                        : QStringLiteral(
+                                              "the database stopped sending them after %1 rows, "
+                                              "so no file was written")
+                                              .arg(result.rows);
         return result;
     }
     if (!file.commit()) {

@@ -33,7 +33,9 @@ enum class ExportOutcome {
 struct ExportResult {
     ExportOutcome outcome = ExportOutcome::Failed;
     qint64 rows = 0;  // data rows written (the caption line not counted)
-    QString error{};  // why the file could not be written (a query failure has shown its box)
+    // Why the file could not be written: the file's own error, or that the
+    // rows stopped coming (the query layer has shown its box with the reason).
+    QString error{};
 };
 
 // Told the number of rows written so far, now and then; false stops the

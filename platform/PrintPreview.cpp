@@ -9,13 +9,45 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
+#include "platform/PreviewSheets.h"
 #include "platform/Remembered.h"
 #include "platform/Windows.h"
 
 namespace platform {
 
-void showPrintPreview(const QString& caption, PageOrientation orientation,
+namespace {
+
+// What the preview shows of the job, as the last drawing left it.
+struct Shown {
+    QList<qint64> sheets;  // the sheet on show at each page, from 1
+    qint64 total = 0;      // the job's sheets
+    bool drawn = false;
+};
+
+// The page's own number and the job's count, as the sheets are numbered;
+// when sheets are left out, which ones the user can turn to.
+QString whereText(const Shown& shown, int page) {
+    const qint64 sheet = shown.sheets.value(page - 1);
+    QString text = QStringLiteral("Page %1 of %2").arg(sheet).arg(shown.total);
+    if (shown.sheets.size() < shown.total) {
+        const qint64 first = shown.sheets.size() - 1;
+        text += first == 1
+                    ? QStringLiteral(" (the preview shows pages 1 and %1 only)").arg(shown.total)
+                    : QStringLiteral(" (the preview shows pages 1 to %1 and %2 only)")
+                          .arg(first)
+                          .arg(shown.total);
+    }
+    return text;
+}
+
+}  // namespace
+
+bool showPrintPreview(const QString& caption, PageOrientation orientation,
                       const std::function<bool(PrintDevice&)>& draw) {
+    const int firstSheets = std::max(1, recallNumber(kPreviewSheetsSetting, kPreviewFirstSheets));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);  // never a queue: this is only a look
     auto* window = new QDialog(findWindow(currentWindow()));
@@ -26,11 +58,18 @@ void showPrintPreview(const QString& caption, PageOrientation orientation,
     pages->setObjectName(QStringLiteral("Preview"));
     pages->setViewMode(QPrintPreviewWidget::SinglePageView);
     pages->setZoomMode(QPrintPreviewWidget::FitInView);
-    bool drawn = false;
+    const auto shown = std::make_shared<Shown>();
     QObject::connect(pages, &QPrintPreviewWidget::paintRequested, pages,
-                     [orientation, draw, &drawn](QPrinter* sheet) {
+                     [orientation, draw, shown, firstSheets](QPrinter* sheet) {
+                         *shown = Shown();
                          const auto device = PrintDevice::onPrinter(sheet, orientation);
-                         drawn = device && draw(*device);
+                         if (!device) {
+                             return;
+                         }
+                         PreviewSheets kept(*device, firstSheets);
+                         shown->drawn = draw(kept);
+                         shown->sheets = kept.shownSheets();
+                         shown->total = kept.sheets();
                      });
 
     auto* previous = new QPushButton(QStringLiteral("< Previous"), window);
@@ -41,9 +80,9 @@ void showPrintPreview(const QString& caption, PageOrientation orientation,
     close->setObjectName(QStringLiteral("Btn_Close"));
     auto* where = new QLabel(window);
     where->setObjectName(QStringLiteral("Lbl_Page"));
-    const auto showWhere = [pages, where, previous, next] {
+    const auto showWhere = [pages, where, previous, next, shown] {
         const int page = pages->currentPage();
-        where->setText(QStringLiteral("Page %1 of %2").arg(page).arg(pages->pageCount()));
+        where->setText(whereText(*shown, page));
         previous->setEnabled(page > 1);
         next->setEnabled(page < pages->pageCount());
     };
@@ -74,12 +113,13 @@ void showPrintPreview(const QString& caption, PageOrientation orientation,
     // Where and how large the user last made it, over the default above.
     keepWindowPlace(kPreviewWindow, QStringLiteral("PrintPreview/Place"));
     pages->updatePreview();
-    if (!drawn) {
+    if (!shown->drawn) {
         releaseWindow(kPreviewWindow);
-        return;
+        return false;
     }
     showWhere();
     activateModal(kPreviewWindow);
+    return true;
 }
 
 }  // namespace platform

@@ -32,7 +32,8 @@ void CALCULATECOLUMNS();
 // the dialog.  On "PDF file" a save dialog names the file first; cancelled,
 // the print dialog stays as it was.
 void STARTSPRINTING(VORA_Table* table, const QString& condition, const QString& order);
-// The listing as it would print, page by page, in a preview over the dialog;
+// The listing as it would print, page by page, in a preview over the dialog
+// (a long one by its first sheets and its last, see platform/PrintPreview.h);
 // the dialog stays open.
 void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString& order);
 

@@ -4,6 +4,7 @@
 // and order on show, on both engines; a cancelled or failed export leaves no
 // file behind.
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +61,22 @@ QList<QStringList> readWithPython(const QString& fileName) {
         records.append(fields);
     }
     return records;
+}
+
+// Songs 1 to count, titled "Song N", in one statement.
+void insertSongs(int count) {
+    QStringList values;
+    for (int code = 1; code <= count; ++code) {
+        values.append(QStringLiteral("(%1, 'Song %1', 0, 1, 0, 0, 1, 1999, 192, 1, 1, 1, '', 0, "
+                                     "'f%1.mp3', '2015-03-07')")
+                          .arg(code));
+    }
+    execOrFail(VORA_SERVER(),
+               QStringLiteral("INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, "
+                              "Genre_Code, Album_Code, Album_Track, Year, Bitrate, FileType, "
+                              "Stereo, Quality, Composer, Path_Code, Filename, "
+                              "Date_Registration) VALUES ") +
+                   values.join(QLatin1Char(',')));
 }
 
 class ExportTest : public BrowseTest, public ::testing::WithParamInterface<const char*> {
@@ -129,16 +146,7 @@ TEST_P(ExportTest, ARealCsvReaderGetsBackTheCaptionsAndEveryCellAsTheGridShowsIt
 }
 
 TEST_P(ExportTest, ACancelLeavesNoFileAndTheConnectionReadsOn) {
-    QStringList values;
-    for (int code = 1; code <= 3000; ++code) {
-        values.append(QStringLiteral("(%1, 'Song %1', 0, 1, 0, 0, 1, 1999, 192, 1, 1, 1, '', 0, "
-                                     "'f%1.mp3', '2015-03-07')")
-                          .arg(code));
-    }
-    exec(QStringLiteral("INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, "
-                        "Genre_Code, Album_Code, Album_Track, Year, Bitrate, FileType, Stereo, "
-                        "Quality, Composer, Path_Code, Filename, Date_Registration) VALUES ") +
-         values.join(QLatin1Char(',')));
+    insertSongs(3000);
     openBrowse(music, QStringLiteral("Music_Title"));
 
     // Stopped in the middle of the read, and again at its very end.
@@ -170,6 +178,106 @@ TEST_P(ExportTest, ACancelLeavesNoFileAndTheConnectionReadsOn) {
     EXPECT_EQ(failed.outcome, ExportOutcome::Failed);
     EXPECT_FALSE(failed.error.isEmpty());
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// On a server the connection can go in the middle of the rows: the session
+// killed from another one, or the server itself gone.  The export ends as
+// failed, says that no file was written, leaves none (nor its temporary
+// file), and the next statement connects again.
+class ExportOnServerTest : public BrowseTest {
+protected:
+    bool onMariaDb() const override { return true; }
+    void TearDown() override {
+        if (!PrivateMariaDb::shared().running()) {
+            PrivateMariaDb::shared().start();
+        }
+        BrowseTest::TearDown();
+    }
+};
+
+TEST_F(ExportOnServerTest, AConnectionLostHalfwayLeavesNoFileAndTheNextStatementReconnects) {
+    // Rows of 8 kB each, 32 MB in all: far more than the sockets between
+    // server and program buffer, so the server is still sending when the
+    // connection goes.
+    constexpr int kRows = 4000;
+    insertSongs(kRows);
+    exec(QStringLiteral("UPDATE Music SET Comment = REPEAT('c', 8000)"));
+    openBrowse(music, QStringLiteral("Music_Code"),
+               {QStringLiteral("Music_Code"), QStringLiteral("Music_Title"),
+                QStringLiteral("Comment")});
+    const QString file = dir.path() + QStringLiteral("/dropped.csv");
+    PrivateMariaDb& mariadb = PrivateMariaDb::shared();
+
+    const struct {
+        const char* what;
+        std::function<void(qint64 session)> drop;
+    } cases[] = {
+        {"session killed from a second connection",
+         [&](qint64 session) {
+             QString error;
+             mariadb.query(QStringLiteral("KILL CONNECTION %1").arg(session), &error);
+             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+         }},
+        {"server killed", [&](qint64) { mariadb.kill(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        // Asked before the read: no other statement may run while the rows
+        // stream.
+        const qint64 session = server->QueryExecute("SELECT CONNECTION_ID()")
+                                   .toList()
+                                   .value(0)
+                                   .toList()
+                                   .value(0)
+                                   .toInt();
+        ASSERT_GT(session, 0);
+        bool dropped = false;
+        const ExportResult result = exportBrowseCsv(music, file, [&](qint64) {
+            if (!dropped) {
+                dropped = true;
+                c.drop(session);
+            }
+            return true;
+        });
+        ASSERT_TRUE(dropped);
+        EXPECT_EQ(result.outcome, ExportOutcome::Failed);
+        EXPECT_GE(result.rows, 256);
+        EXPECT_LT(result.rows, kRows);
+        EXPECT_EQ(result.error, QStringLiteral("the database stopped sending them after %1 rows, "
+                                               "so no file was written")
+                                    .arg(result.rows));
+        EXPECT_EQ(QDir(dir.path()).entryList({"dropped*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        // The query layer said why, once.
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().text.startsWith("Error In Database Connection!\n"))
+            << boxes.last().text.toStdString();
+
+        if (!mariadb.running()) {
+            const QString error = mariadb.start();
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        // The next statement connects again, and the export runs whole.
+        EXPECT_EQ(music->Count(), kRows);
+        const ExportResult again = exportBrowseCsv(music, file);
+        EXPECT_EQ(again.outcome, ExportOutcome::Written) << again.error.toStdString();
+        EXPECT_EQ(again.rows, kRows);
+        EXPECT_EQ(boxes.count(), 1);
+        QFile::remove(file);
+    }
+
+    // A server gone before the first row: no file either, and said so.
+    mariadb.kill();
+    boxes.clear();
+    const ExportResult none = exportBrowseCsv(music, file);
+    EXPECT_EQ(none.outcome, ExportOutcome::Failed);
+    EXPECT_EQ(none.rows, 0);
+    EXPECT_EQ(none.error, "the database did not send them, so no file was written");
+    EXPECT_EQ(QDir(dir.path()).entryList({"dropped*"}, QDir::Files | QDir::Hidden), QStringList());
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Error In Database Connection!\n"))
+        << boxes.last().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportTest, ::testing::Values("SQLite", "MariaDB"),

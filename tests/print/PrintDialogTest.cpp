@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PrintDevice.h"
 #include "platform/PrintPreview.h"
+#include "platform/Remembered.h"
 #include "platform/Windows.h"
 #include "framework/Vora.h"
 #include "print/PrintDialog.h"
@@ -439,6 +440,58 @@ TEST_F(PrintDestinationTest, APreviewPageByPage) {
         EXPECT_EQ(shown, sheets);
         EXPECT_EQ(where, QStringLiteral("Page 2 of %1").arg(sheets));
         EXPECT_FALSE(platform::isWindowDefined(platform::kPreviewWindow));
+        EXPECT_TRUE(platform::isWindowDefined(kWin));
+        EXPECT_EQ(dialogs.count(), 0);
+    });
+}
+
+// A listing longer than the preview keeps shows its first sheets and its
+// last (the one with the total), and the label says which pages those are
+// by the numbers printed on them.
+TEST_F(PrintDestinationTest, ALongListingPreviewsItsFirstSheetsAndItsLast) {
+    struct KeepTwo {
+        KeepTwo() { platform::rememberNumber(platform::kPreviewSheetsSetting, 2); }
+        ~KeepTwo() {
+            platform::rememberNumber(platform::kPreviewSheetsSetting,
+                                     platform::kPreviewFirstSheets);
+        }
+    } keepTwo;
+    QStringList values;
+    for (int i = 151; i <= 400; ++i) {
+        values.append(QStringLiteral("(%1, 'Artist %1')").arg(i));
+    }
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES " + values.join(", "));
+    inDialog(artist, [&] {
+        chooseLandscapeOn("PDF file");
+        const int sheets = expectedSheets();
+        ASSERT_GT(sheets, 4);
+        const QString kept = QStringLiteral(" (the preview shows pages 1 to 2 and %1 only)");
+        int shown = 0;
+        QStringList where;
+        QList<bool> nextEnabled;
+        WindowSteps steps;
+        steps.whenShown(platform::kPreviewWindow, [&] {
+            QWidget* window = platform::findWindow(platform::kPreviewWindow);
+            auto* pages = window->findChild<QPrintPreviewWidget*>("Preview");
+            ASSERT_NE(pages, nullptr);
+            shown = pages->pageCount();
+            auto* next = qobject_cast<QAbstractButton*>(window->findChild<QWidget*>("Btn_Next"));
+            for (int page = 1; page <= 3; ++page) {
+                where.append(window->findChild<QLabel*>("Lbl_Page")->text());
+                nextEnabled.append(next->isEnabled());
+                next->click();
+            }
+            EXPECT_EQ(pages->currentPage(), 3);
+            WindowSteps::key(platform::kPreviewWindow, Qt::Key_Escape);
+        });
+        click("Btn_Preview");
+        steps.finish();
+        EXPECT_EQ(shown, 3);
+        EXPECT_EQ(where, (QStringList{QStringLiteral("Page 1 of %1").arg(sheets) + kept.arg(sheets),
+                                      QStringLiteral("Page 2 of %1").arg(sheets) + kept.arg(sheets),
+                                      QStringLiteral("Page %1 of %1").arg(sheets) +
+                                          kept.arg(sheets)}));
+        EXPECT_EQ(nextEnabled, (QList<bool>{true, true, false}));
         EXPECT_TRUE(platform::isWindowDefined(kWin));
         EXPECT_EQ(dialogs.count(), 0);
     });
