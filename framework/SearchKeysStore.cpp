@@ -155,26 +155,30 @@ bool makeTriggers(DbConnection& c, const KeyTable& k) {
     if (!stored.isList()) {
         return false;
     }
-    QHash<QString, QString> wanted;
-    for (const Trigger& trigger : triggers(k)) {
-        wanted.insert(trigger.name, trigger.text);
-    }
-    bool same = true;
+    QHash<QString, QString> present;
     for (const Value& row : stored.toList()) {
-        const QString name = row.toList().value(0).toText();
-        if (wanted.value(name) == row.toList().value(1).toText()) {
-            wanted.remove(name);
-            continue;
-        }
-        same = false;
-        if (!c.execute(QStringLiteral("DROP TRIGGER %1").arg(name))) {
-            return false;
+        present.insert(row.toList().value(0).toText(), row.toList().value(1).toText());
+    }
+    const QList<Trigger> wanted = triggers(k);
+    bool same = true;
+    for (auto at = present.cbegin(); at != present.cend(); ++at) {
+        const bool kept = std::any_of(wanted.begin(), wanted.end(), [&at](const Trigger& t) {
+            return t.name == at.key() && t.text == at.value();
+        });
+        if (!kept) {
+            same = false;
+            if (!c.execute(QStringLiteral("DROP TRIGGER %1").arg(at.key()))) {
+                return false;
+            }
         }
     }
-    for (const QString& text : std::as_const(wanted)) {
-        same = false;
-        if (!c.execute(text)) {
-            return false;
+    // Made in their declared order, so every file lists them alike.
+    for (const Trigger& trigger : wanted) {
+        if (present.value(trigger.name) != trigger.text) {
+            same = false;
+            if (!c.execute(trigger.text)) {
+                return false;
+            }
         }
     }
     return same || markAllStale(c, k);
