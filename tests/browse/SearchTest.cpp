@@ -218,7 +218,8 @@ TEST_P(SearchTest, OneBoxFollowsRenamesMovesAndRemovals) {
         const QString filter = composeFind(music, typed);
         const qint64 counted = DOSELECT(music, filter, true).toInt();
         QStringList found;
-        for (const Value& row : readBrowsePage(music, filter).toList()) {
+        const Value page = readBrowsePage(music, filter);
+        for (const Value& row : page.toList()) {
             found << row.toList().value(1).toText().trimmed();
         }
         EXPECT_EQ(counted, found.size()) << typed.toStdString();
