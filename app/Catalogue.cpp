@@ -452,12 +452,16 @@ VORA* MYDATABASE() {
     VORA_EXACT_COLUMNS(server, QStringLiteral("Music"), {QStringLiteral("Filename")});
     // Names are found and ordered as they read: case and accents aside.
     // The one box finds a song by its title, composer, artist and album.
-    VORA_SEARCH_KEYS(server, QStringLiteral("Music"),
-                     {QStringLiteral("Music_Title"), QStringLiteral("Composer")}, true);
     for (const char* table : {"Artist", "Album", "Genre", "Path"}) {
         const QString name = QLatin1String(table);
         VORA_SEARCH_KEYS(server, name, {name + QStringLiteral("_Name")},
                          name == QLatin1String("Artist") || name == QLatin1String("Album"));
     }
+    // A song's words hold its artist's and album's names too: every word
+    // typed is looked up in one index.
+    VORA_SEARCH_KEYS(server, QStringLiteral("Music"),
+                     {QStringLiteral("Music_Title"), QStringLiteral("Composer")}, true,
+                     {{QStringLiteral("Artist_Code"), QStringLiteral("Artist")},
+                      {QStringLiteral("Album_Code"), QStringLiteral("Album")}});
     return server;
 }

@@ -239,10 +239,16 @@ QList<FilterTerm::FindPart> findParts(const VORA_Table* table, bool sqlite) {
     if (table->_aPrimaryKey_.size() == 1) {
         add(table, table->_cAlias_ + QLatin1Char('.') + table->_aPrimaryKey_.first());
     }
+    // On SQLite the table's own words may hold its partners' names too:
+    // those lookups are found in its words.
+    const QStringList inOwnWords = sqlite && !parts.isEmpty() && !parts.first().words.isEmpty()
+                                       ? searchWordsLookups(table)
+                                       : QStringList();
     VORA* server = VORA_SERVER();
     for (const LookupJoin& join : lookupJoins(table)) {
         const VORA_Table* model = server ? server->Get_oTable(join.table) : nullptr;
-        if (model && !join.counted) {
+        if (model && !join.counted &&
+            !inOwnWords.contains(model->_cTableName_, Qt::CaseInsensitive)) {
             add(model, partnerReferring(table, join));
         }
     }

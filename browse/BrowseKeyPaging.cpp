@@ -385,6 +385,14 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
             walk.where = plan->ownKeyed->keyCondition(broad && !searchedColumn);
             walk.select = plan->orderKey;
             walk.order = {plan->ownOrder, plan->orderKey};
+        } else if (plan->ownWords && !plan->orderKeyTable.isEmpty()) {
+            // Found and ordered in the folded keys' table alone: few matches
+            // are looked up there and sorted; with many, the order's index is
+            // walked and each row asked.
+            walk.from = plan->orderKeyTable;
+            walk.where = plan->ownWords->ownWordsCondition(plan->orderKey, broad);
+            walk.select = plan->orderKey;
+            walk.order = {plan->ownOrder, plan->orderKey};
         } else if (plan->ownKeyed && broad && plan->orderKeyTable.isEmpty()) {
             const Walked asked = askingEachRow(table, *plan, plan->from, QString());
             walk.from = asked.from;

@@ -61,6 +61,9 @@ Walked filtered(const VORA_Table* table, const Plan& plan, bool eachRow, const Q
     if (eachRow && plan.ownKeyed) {
         return askingEachRow(table, plan, from, where);
     }
+    if (eachRow && plan.ownWords) {
+        return {from, both(where, plan.ownWords->ownWordsCondition(plan.key, true))};
+    }
     return {from, both(plan.where, where)};
 }
 
@@ -169,6 +172,9 @@ std::optional<Plan> makePlan(const VORA_Table* table, const BrowseStatements& s)
     plan.counted = counted;
     if (s.filterTerm && s.filterTerm->ownKeyed() && !plan.narrowed) {
         plan.ownKeyed = s.filterTerm;
+    }
+    if (s.filterTerm && s.filterTerm->foundInOwnWords() && !plan.narrowed) {
+        plan.ownWords = s.filterTerm;
     }
     plan.from = joinsNeeded(table, plan);
 

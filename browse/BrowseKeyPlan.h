@@ -46,6 +46,8 @@ struct Plan {
     bool descending = false;         // the whole order turned round
     // The filter is an own column's folded-key condition and nothing else.
     std::optional<FilterTerm> ownKeyed;
+    // The filter is the one box's query of the table's own words, nothing else.
+    std::optional<FilterTerm> ownWords;
 };
 
 // A walk's FROM list and conditions.
@@ -66,8 +68,8 @@ QString both(const QString& a, const QString& b);
 Walked askingEachRow(const VORA_Table* table, const Plan& plan, const QString& from,
                      const QString& where);
 // The rows of a walk that pass the filter: asked of each row when there are
-// many matches, else as the filter reads, which lets the engine start from
-// the matches.
+// many matches (a folded key or the words found), else as the filter reads,
+// which lets the engine start from the matches.
 Walked filtered(const VORA_Table* table, const Plan& plan, bool eachRow, const QString& from,
                 const QString& where);
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPair>
 
+#include "browse/BrowseFindText.h"
 #include "browse/BrowseKeyPaging.h"
 #include "framework/SearchKeys.h"
 #include "framework/SqlValue.h"
@@ -184,35 +185,6 @@ QString keyCondition(const FilterTerm& term, bool unindexed) {
                : matches;
 }
 
-// A word of the one-box search, in one part: the start of one of its words.
-QString findCondition(const FilterTerm::FindPart& part, const QString& word) {
-    if (!part.words.isEmpty()) {
-        // A phrase prefix in the full-text query language, quotes doubled.
-        const QString query = QLatin1Char('"') +
-                              QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                              QStringLiteral("\"*");
-        return QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH %3)")
-            .arg(part.referring, part.words, C2SQL(Value(query)));
-    }
-    // The start of the text, or of a word after a blank.
-    QStringList alternatives;
-    const QString escape = QStringLiteral(" ESCAPE ") + sqlStringLiteral(QStringLiteral("\\"));
-    const QString word0 = likeEscaped(word) + QLatin1Char('%');
-    const QString wordN = QStringLiteral("% ") + word0;
-    for (const QString& column : part.columns) {
-        const QString qualifiedColumn = part.table + QLatin1Char('.') + column;
-        alternatives << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(word0)) + escape
-                     << qualifiedColumn + QStringLiteral(" like ") + C2SQL(Value(wordN)) + escape;
-    }
-    const QString any =
-        QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    if (part.referring == part.table + QLatin1Char('.') + part.key) {
-        return any;
-    }
-    return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
-        .arg(part.referring, part.key, part.table, any);
-}
-
 }  // namespace
 
 QString likeEscaped(const QString& text) {
@@ -234,15 +206,7 @@ QString FilterTerm::keyCondition(bool unindexed) const {
 QString FilterTerm::text() const {
     QString filter;
     if (!find.isEmpty()) {
-        QStringList each;
-        for (const QString& word : findWords) {
-            QStringList parts;
-            for (const FindPart& part : find) {
-                parts << findCondition(part, word);
-            }
-            each << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-        }
-        return each.join(QStringLiteral(" and "));
+        return findText(*this);
     }
     if (!keyTable.isEmpty()) {
         filter = table + QLatin1Char('.') + key + QStringLiteral(" IN (SELECT ") + key +
@@ -409,6 +373,12 @@ BrowseStatements composeBrowseStatements(const VORA_Table* table, const QString&
         s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), s.filterTerm->keyCondition(),
                                          QString(), std::nullopt, std::nullopt,
                                          s.filterTerm->keyTable);
+    } else if (s.filterTerm && s.filterTerm->foundInOwnWords() && where.size() == 1) {
+        // The words hold one row per row of the table (SearchKeys): their
+        // index counts what is found without a look at the table.
+        s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), ownWordsMatch(*s.filterTerm),
+                                         QString(), std::nullopt, std::nullopt,
+                                         s.filterTerm->find.first().words);
     } else {
         s.count = table->SelectStatement(QStringLiteral("COUNT(*)"), filter, QString(),
                                          std::nullopt, std::nullopt, s.countFrom);

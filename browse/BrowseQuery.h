@@ -46,6 +46,13 @@ struct FilterTerm {
     // On the table's own column through its folded keys: the key table alone
     // tells which rows match.
     bool ownKeyed() const { return !keyTable.isEmpty() && !joined() && find.isEmpty(); }
+    // The one box finding in the table's own words alone (SQLite), which
+    // hold the names of its partners too: one full-text query on its key.
+    bool foundInOwnWords() const;
+    // That query on another column holding the key (the folded keys'
+    // table's).  unindexed: asked of each row read, never a list of matches
+    // driving the read.
+    QString ownWordsCondition(const QString& referring, bool unindexed = false) const;
     QString text() const;  // the rendered condition
     // The condition on the folded keys' table alone (keyTable set).
     // unindexed: tested on each row read, never a range of the key's index.

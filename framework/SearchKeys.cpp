@@ -6,6 +6,7 @@
 
 #include "framework/MysqlConnection.h"
 #include "framework/QueryLayer.h"
+#include "framework/SearchKeysStore.h"
 #include "framework/SqlValue.h"
 #include "framework/Transaction.h"
 #include "framework/Vora.h"
@@ -13,16 +14,24 @@
 #include "framework/VoraTable.h"
 #include "support/Progress.h"
 
+using searchkeys::executeAll;
+using searchkeys::foldStale;
+using searchkeys::hasFullText;
+using searchkeys::hasStale;
+using searchkeys::KeyTable;
+using searchkeys::makeTriggers;
+using searchkeys::makeWordsTable;
+using searchkeys::matchRows;
+using searchkeys::number;
+using searchkeys::schemaStatements;
+using searchkeys::staleColumn;
+using searchkeys::WordsLookup;
+
 namespace {
 
-// Key rows read, and written back, per round: bounded memory at any size.
-constexpr int kRowsPerRead = 20000;
-constexpr int kRowsPerStatement = 500;
 // Past this many stale rows (an older catalogue, another program's bulk
 // write), the folding shows a progress box.
 constexpr qint64 kRowsWorthABox = 20000;
-
-const QString kStale = QStringLiteral("Stale");
 
 bool isSqlite(const VORA* server) {
     return server && server->_cMotor_ == QLatin1String("SQLITE");
@@ -75,15 +84,6 @@ bool isMark(QChar c) {
            category == QChar::Mark_Enclosing;
 }
 
-// A table with folded keys, as its key table is laid out.
-struct KeyTable {
-    QString table;     // the catalogue's table
-    QString keyTable;  // its keys' table
-    QString key;       // the primary key, in both
-    QStringList columns;
-    QString words;  // the words' full-text table ("": none)
-};
-
 // What VORA_SEARCH_KEYS put in force, per table of the server in use.
 struct Declared {
     const VORA* server;
@@ -92,6 +92,7 @@ struct Declared {
     QStringList columns;  // compared through keys or the folding collation
     QStringList found;    // what the one-box search looks in ("": nothing)
     bool words = false;   // SQLite: the found columns' words are indexed
+    QList<WordsLookup> lookups;  // partners whose names the words hold too
 };
 
 QHash<const VORA_Table*, Declared>& declared() {
@@ -100,15 +101,17 @@ QHash<const VORA_Table*, Declared>& declared() {
 }
 
 void declare(const VORA& server, const VORA_Table& table, const QStringList& columns,
-             const QStringList& found = {}, bool words = false) {
+             const QStringList& found = {}, bool words = false,
+             const QList<WordsLookup>& lookups = {}) {
     // What an earlier server declared is gone with it.
     declared().removeIf([&server](const auto& entry) { return entry.value().server != &server; });
     if (columns.isEmpty() && found.isEmpty()) {
         declared().remove(&table);
         return;
     }
-    declared().insert(&table, Declared{&server, server._oDbConnection_.get(), table._cTableName_,
-                                       columns, found, words});
+    declared().insert(
+        &table, Declared{&server, server._oDbConnection_.get(), table._cTableName_, columns, found,
+                         words, words ? lookups : QList<WordsLookup>()});
 }
 
 const Declared* declaredFor(const VORA_Table* table) {
@@ -126,13 +129,10 @@ std::optional<KeyTable> keyTableOf(const VORA_Table& table) {
     if (columns.isEmpty() || table._aPrimaryKey_.size() != 1) {
         return std::nullopt;
     }
-    return KeyTable{table._cTableName_, searchKeyTable(table._cTableName_),
-                    table._aPrimaryKey_.first(), columns, searchWordsTable(&table)};
-}
-
-qint64 number(const Value& rows) {
-    const Value cell = rows.toList().value(0).toList().value(0);
-    return SQL2VALUE(cell, QStringLiteral("N")).toInt();
+    const Declared* d = declaredFor(&table);
+    return KeyTable{table._cTableName_,          searchKeyTable(table._cTableName_),
+                    table._aPrimaryKey_.first(), columns,
+                    searchWordsTable(&table),    d ? d->lookups : QList<WordsLookup>()};
 }
 
 // The key table's columns as the file holds them; empty when it has none.
@@ -157,172 +157,24 @@ bool sameNames(const QStringList& a, const QStringList& b) {
     return true;
 }
 
-// What the file needs besides the catalogue's tables; every statement is a
-// no-op for what exists.  The triggers only mark rows: nothing in them needs
-// this program.
-QStringList schemaStatements(const KeyTable& k) {
-    QStringList columns = {k.key + QStringLiteral(" integer primary key")};
-    for (const QString& column : k.columns) {
-        columns.append(column + QStringLiteral(" text"));
-    }
-    columns.append(kStale + QStringLiteral(" integer"));
-    QStringList statements = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-            .arg(k.keyTable, columns.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3) WHERE %2 IS NOT NULL")
-            .arg(k.keyTable, kStale, k.key)};
-    for (const QString& column : k.columns) {
-        statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2)")
-                              .arg(k.keyTable, column));
-    }
-    const QString mark = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (new.%2, 1);")
-                             .arg(k.keyTable, k.key, kStale);
-    const QString drop = QStringLiteral("DELETE FROM %1 WHERE %2 = old.%2;").arg(k.keyTable, k.key);
-    statements.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Insert AFTER INSERT ON %2 "
-                                     "BEGIN %3 END")
-                          .arg(k.keyTable, k.table, mark));
-    statements.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Update AFTER UPDATE OF %2 "
-                                     "ON %3 BEGIN %4 %5 END")
-                          .arg(k.keyTable,
-                               (QStringList{k.key} + k.columns).join(QStringLiteral(", ")), k.table,
-                               drop, mark));
-    statements.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Delete AFTER DELETE ON %2 "
-                                     "BEGIN %3 END")
-                          .arg(k.keyTable, k.table, drop));
-    return statements;
-}
-
-bool executeAll(DbConnection& c, const QStringList& statements) {
-    for (const QString& statement : statements) {
-        if (!c.execute(statement)) {
-            return false;
+// The lookups a table's words hold, as declared: each with its key and its
+// found columns; one not declared found (or not keyed by one column) is left
+// out.
+QList<WordsLookup> wordsLookups(VORA& server, const QList<FoundLookup>& lookups) {
+    QList<WordsLookup> list;
+    for (const FoundLookup& lookup : lookups) {
+        const VORA_Table* model = server.Get_oTable(lookup.table);
+        const Declared* d = model ? declaredFor(model) : nullptr;
+        if (d && d->words && model->_aPrimaryKey_.size() == 1) {
+            list.append(
+                {lookup.referring, model->_cTableName_, model->_aPrimaryKey_.first(), d->found});
         }
     }
-    return true;
+    return list;
 }
 
-// A program that wrote the file without the triggers (or an older catalogue)
-// leaves key rows missing or left over: the two counts tell, and the rows are
-// put right, marked stale.
-bool matchRows(DbConnection& c, const KeyTable& k) {
-    const Value counts = c.select(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1) - "
-                                                 "(SELECT COUNT(*) FROM %2)")
-                                      .arg(k.table, k.keyTable));
-    if (!counts.isList()) {
-        return false;
-    }
-    if (number(counts) == 0) {
-        return true;
-    }
-    return executeAll(
-        c, {QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (SELECT %2 FROM %3)")
-                .arg(k.keyTable, k.key, k.table),
-            QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, 1 FROM %4 WHERE %2 NOT IN "
-                           "(SELECT %2 FROM %1)")
-                .arg(k.keyTable, k.key, kStale, k.table)});
-}
-
-// Folds the stale rows, a round at a time, each round stored on its own.
-bool foldStale(DbConnection& c, const KeyTable& k, platform::ProgressTask* progress) {
-    QStringList read = {QStringLiteral("k.") + k.key};
-    for (const QString& column : k.columns) {
-        read.append(QStringLiteral("t.") + column);
-    }
-    const QString select =
-        QStringLiteral(
-            "SELECT %1 FROM %2 k JOIN %3 t ON t.%4 = k.%4 WHERE k.%5 IS NOT NULL "
-            "LIMIT %6")
-            .arg(read.join(QStringLiteral(", ")), k.keyTable, k.table, k.key, kStale)
-            .arg(kRowsPerRead);
-    const QString insert =
-        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES ")
-            .arg(k.keyTable, (QStringList{k.key} + k.columns).join(QStringLiteral(", ")), kStale);
-    // A stale row whose table row is gone would stay stale for ever.
-    if (!c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NOT NULL AND %3 NOT IN "
-                                  "(SELECT %3 FROM %4)")
-                       .arg(k.keyTable, kStale, k.key, k.table))) {
-        return false;
-    }
-    for (;;) {
-        const Value rows = c.select(select);
-        if (!rows.isList()) {
-            return false;
-        }
-        const ValueList list = rows.toList();
-        if (list.isEmpty()) {
-            return true;
-        }
-        Transaction transaction(c);
-        for (qsizetype from = 0; from < list.size(); from += kRowsPerStatement) {
-            QStringList values;
-            QStringList words;
-            for (qsizetype i = from; i < std::min(list.size(), from + kRowsPerStatement); ++i) {
-                const ValueList row = list.at(i).toList();
-                QStringList cells = {C2SQL(row.value(0))};
-                QStringList texts;
-                for (qsizetype column = 1; column < row.size(); ++column) {
-                    const Value& cell = row.at(column);
-                    const QString folded = searchKey(cell.toText());
-                    cells.append(cell.isNull() ? QStringLiteral("NULL") : c.quote(folded));
-                    texts.append(folded);
-                }
-                values.append(QLatin1Char('(') + cells.join(QStringLiteral(", ")) +
-                              QStringLiteral(", NULL)"));
-                words.append(QLatin1Char('(') + cells.first() + QStringLiteral(", ") +
-                             c.quote(texts.join(QLatin1Char(' '))) + QLatin1Char(')'));
-            }
-            if (!c.execute(insert + values.join(QStringLiteral(", ")))) {
-                return false;
-            }
-            if (!k.words.isEmpty() &&
-                !c.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, Words) VALUES ")
-                               .arg(k.words) +
-                           words.join(QStringLiteral(", ")))) {
-                return false;
-            }
-            if (progress) {
-                progress->pulse();
-            }
-        }
-        if (transaction.active() && !transaction.commit()) {
-            return false;
-        }
-        if (list.size() < kRowsPerRead) {
-            return true;
-        }
-    }
-}
-
-bool hasStale(DbConnection& c, const KeyTable& k) {
-    const Value rows = c.select(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NOT NULL LIMIT 1").arg(k.keyTable, kStale));
-    return !rows.isList() || !rows.toList().isEmpty();
-}
-
-// The words of a row as the one-box search finds them: SQLite's own
-// full-text index, which needs nothing of ours to be read.
-bool makeWordsTable(DbConnection& c, const KeyTable& k) {
-    const Value present = c.select(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = %1").arg(c.quote(k.words)));
-    if (!present.isList()) {
-        return false;
-    }
-    if (!present.toList().isEmpty()) {
-        return true;
-    }
-    // Made now: every row's words are written at the next folding.
-    return executeAll(c, {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Words, tokenize = "
-                                         "'unicode61 remove_diacritics 2')")
-                              .arg(k.words),
-                          QStringLiteral("UPDATE %1 SET %2 = 1").arg(k.keyTable, kStale)});
-}
-
-bool hasFullText(DbConnection& c) {
-    const Value used = c.select(QStringLiteral("SELECT sqlite_compileoption_used('ENABLE_FTS5')"));
-    return number(used) == 1;
-}
-
-void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fields, bool words) {
+void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fields, bool words,
+                   const QList<FoundLookup>& lookups) {
     forgetLook();
     DbConnection* c = server._oDbConnection_.get();
     const VORA_Field* key =
@@ -330,13 +182,16 @@ void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fie
     if (!c || !key || key->_cType_ != QLatin1String("INTEGER") || !c->takesWrites()) {
         return;
     }
-    declare(server, table, fields, words ? fields : QStringList(), words && hasFullText(*c));
+    declare(server, table, fields, words ? fields : QStringList(), words && hasFullText(*c),
+            wordsLookups(server, lookups));
     const KeyTable k = *keyTableOf(table);
     // Columns declared since the keys were made: the keys are made again.
     const QStringList stored = storedColumns(*c, k.keyTable);
     bool ready = true;
+    bool keysMade = stored.isEmpty();
     if (!stored.isEmpty() &&
-        !sameNames(stored, QStringList{k.key} + k.columns + QStringList{kStale})) {
+        !sameNames(stored, QStringList{k.key} + k.columns + QStringList{staleColumn()})) {
+        keysMade = true;
         ready = executeAll(*c, {QStringLiteral("DROP TRIGGER IF EXISTS %1_Insert").arg(k.keyTable),
                                 QStringLiteral("DROP TRIGGER IF EXISTS %1_Update").arg(k.keyTable),
                                 QStringLiteral("DROP TRIGGER IF EXISTS %1_Delete").arg(k.keyTable),
@@ -345,13 +200,13 @@ void setUpOnSqlite(VORA& server, const VORA_Table& table, const QStringList& fie
     if (ready) {
         // One transaction: one write to the disk rather than one a statement.
         Transaction transaction(*c);
-        ready = executeAll(*c, schemaStatements(k)) && matchRows(*c, k) &&
-                (k.words.isEmpty() || makeWordsTable(*c, k)) &&
+        ready = executeAll(*c, schemaStatements(k)) && makeTriggers(*c, k) &&
+                (k.words.isEmpty() || makeWordsTable(*c, k, keysMade)) && matchRows(*c, k) &&
                 (!transaction.active() || transaction.commit());
     }
     if (ready) {
-        const Value stale = c->select(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(k.keyTable, kStale));
+        const Value stale = c->select(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL")
+                                          .arg(k.keyTable, staleColumn()));
         std::optional<platform::ProgressTask> progress;
         if (number(stale) > kRowsWorthABox) {
             progress.emplace(QStringLiteral("Please wait"),
@@ -418,6 +273,17 @@ QString searchWordsTable(const VORA_Table* table) {
     return d && d->words ? table->_cTableName_ + QStringLiteral("_Words") : QString();
 }
 
+QStringList searchWordsLookups(const VORA_Table* table) {
+    const Declared* d = declaredFor(table);
+    QStringList names;
+    if (d && d->words) {
+        for (const WordsLookup& lookup : d->lookups) {
+            names.append(lookup.table);
+        }
+    }
+    return names;
+}
+
 QString searchKeyTable(const QString& tableName) {
     return tableName + QStringLiteral("_Key");
 }
@@ -426,8 +292,8 @@ QString foldingCollation() {
     return QStringLiteral("utf8mb4_unicode_520_ci");
 }
 
-void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields,
-                      bool found) {
+void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields, bool found,
+                      const QList<FoundLookup>& lookups) {
     VORA_Table* table = server ? server->Get_oTable(tableName) : nullptr;
     if (!table) {
         return;
@@ -437,7 +303,7 @@ void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList&
         return;
     }
     if (isSqlite(server)) {
-        setUpOnSqlite(*server, *table, fields, found);
+        setUpOnSqlite(*server, *table, fields, found, lookups);
     } else if (server->_cMotor_ == QLatin1String("MYSQL")) {
         setUpOnMysql(*server, *table, fields, found);
     }

@@ -14,6 +14,7 @@
 // MySQL's "_ci" collations fold already; a column made exact for storage
 // (a binary collation) is searched under a folding collation instead.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,14 @@ QString searchKeyTable(const QString& tableName);
 // The collation a binary column is searched under on MySQL.
 QString foldingCollation();
 
+// A lookup whose found columns the one-box search also reads in the table's
+// own row of words: the table's column holding the lookup's key, and the
+// lookup (declared with found columns before the table).
+struct FoundLookup {
+    QString referring;
+    QString table;
+};
+
 // Declares the table's text columns searched and ordered through folded
 // keys, after its Create_Table.  On SQLite it creates what is missing (the
 // key table, its indexes and triggers), puts the key rows right when another
@@ -39,8 +48,11 @@ QString foldingCollation();
 // plain comparisons, and so does a table declared with no columns.  With
 // found, the one-box search looks in these columns too: on SQLite through a
 // full-text index of their folded words (<Table>_Words, SQLite's FTS5).
+// With lookups, each row of words also holds the names of the row's partners
+// in those lookups, so every word typed is looked up in one index: the
+// triggers mark a row stale when its partner changes, is renamed or goes.
 void VORA_SEARCH_KEYS(VORA* server, const QString& tableName, const QStringList& fields,
-                      bool found = false);
+                      bool found = false, const QList<FoundLookup>& lookups = {});
 
 // The table's columns compared through folded keys (SQLite) or under the
 // folding collation (MySQL) on the server in use; empty: plain comparisons.
@@ -50,6 +62,8 @@ QStringList searchKeyColumns(const VORA_Table* table);
 QStringList foundColumns(const VORA_Table* table);
 // SQLite: the full-text table of their words, rowid the table's key ("": none).
 QString searchWordsTable(const VORA_Table* table);
+// The lookups whose found columns that table's rows of words hold too.
+QStringList searchWordsLookups(const VORA_Table* table);
 
 // What tells whether the catalogue changed since the last look, read as two
 // more columns of any SELECT: on SQLite the file's data version (another

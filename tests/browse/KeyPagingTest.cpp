@@ -236,13 +236,25 @@ TEST_P(KeyPagingTest, ASearchWithManyMatchesWalksTheOrderAndKeepsTheComposedRows
                   {"Year", true},         {"Composer", false},    {"Composer", true},
                   {"Artist_Name", false}, {"Artist_Name", true},  {"Genre_Name", false},
                   {"Album_Name", true}};
+    struct Searched {
+        QString filter;
+        bool many;
+        bool byKeys;  // a folded key's condition
+    };
+    QList<Searched> filters;
     for (const auto& search : searches) {
-        const QString filter = composeFilter(music, title, search.condition, Value(search.value));
+        filters.append({composeFilter(music, title, search.condition, Value(search.value)),
+                        search.many, true});
+    }
+    // The one box: each word starts a word of the title, the artist or the album.
+    filters.append({composeFind(music, "LOVE"), true, false});
+    filters.append({composeFind(music, "love ÉCLA"), false, false});
+    for (const auto& [filter, many, byKeys] : filters) {
         for (const auto& order : orders) {
             orderByColumn(music, searchPosition(music, order.column), order.descending);
             SCOPED_TRACE((music->_Grid_cOrderBy + " | " + filter).toStdString());
             const qint64 records = DOSELECT(music, filter, true).toInt();
-            EXPECT_EQ(records >= 10000, search.many) << records;
+            EXPECT_EQ(records >= 10000, many) << records;
             for (const qint64 begin :
                  {qint64(0), qint64(37 * 40), records / 2 - 5, records - 20}) {
                 if (begin < 0 || (begin > 0 && begin >= records)) {
@@ -256,7 +268,7 @@ TEST_P(KeyPagingTest, ASearchWithManyMatchesWalksTheOrderAndKeepsTheComposedRows
                 Statements seen;
                 EXPECT_EQ(readBrowsePage(music, filter, records), expected) << "offset " << begin;
                 // Asked of each row walked: no statement lists every match.
-                if (search.many && !onMariaDb()) {
+                if (many && byKeys && !onMariaDb()) {
                     EXPECT_FALSE(seen.seen.join("\n").contains("IN (SELECT Music_Code FROM"))
                         << seen.seen.join("\n").toStdString();
                 }

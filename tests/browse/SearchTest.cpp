@@ -210,6 +210,40 @@ TEST_P(SearchTest, OneBoxFindsWordsOfTitleArtistAlbumAndComposerInAnyOrder) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// What the box finds follows every write at once: a lookup renamed, a song
+// moved to another artist, a partner or a song removed.  The count is the
+// number of rows listed.
+TEST_P(SearchTest, OneBoxFollowsRenamesMovesAndRemovals) {
+    const auto titles = [this](const QString& typed) {
+        const QString filter = composeFind(music, typed);
+        const qint64 counted = DOSELECT(music, filter, true).toInt();
+        QStringList found;
+        const Value page = readBrowsePage(music, filter);
+        for (const Value& row : page.toList()) {
+            found << row.toList().value(1).toText().trimmed();
+        }
+        EXPECT_EQ(counted, found.size()) << typed.toStdString();
+        return found;
+    };
+    EXPECT_EQ(titles("bjork joga"), QStringList{"Jóga"});
+    exec("UPDATE Artist SET Artist_Name = 'Guðrún Gunnarsdóttir' WHERE Artist_Code = 1");
+    exec("UPDATE Album SET Album_Name = 'Vespertine' WHERE Album_Code = 1");
+    EXPECT_EQ(titles("bjork joga"), QStringList());
+    EXPECT_EQ(titles("GUNNARS jóga"), QStringList{"Jóga"});
+    EXPECT_EQ(titles("jog VESPER"), QStringList{"Jóga"});
+    EXPECT_EQ(titles("homogenic"), QStringList());
+    exec("UPDATE Music SET Artist_Code = 2 WHERE Music_Code = 1");
+    EXPECT_EQ(titles("gunnars"), QStringList());
+    EXPECT_EQ(titles("ros jog"), QStringList{"Jóga"});
+    exec("DELETE FROM Artist WHERE Artist_Code = 2");
+    EXPECT_EQ(titles("sigur"), QStringList());
+    EXPECT_EQ(titles("joga"), QStringList{"Jóga"});
+    exec("DELETE FROM Music WHERE Music_Code = 1");
+    EXPECT_EQ(titles("joga"), QStringList());
+    EXPECT_EQ(titles("el"), QStringList({"Electric Feel", "électronique", "Track axb"}));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SearchTest, ::testing::Values("SQLite", "MariaDB"),
                          [](const auto& param) { return std::string(param.param); });
 
@@ -259,6 +293,57 @@ TEST_F(OtherProgramSearchTest, ItsWritesAreFoundAndAMissingKeyTableIsMadeAgain) 
     EXPECT_EQ(found("BJORK"), 1);
     write("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (5, 'Árstíðir')");
     EXPECT_EQ(found("ARSTI"), 1);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// Another program renames a lookup, moves and removes songs with the stock
+// library: the one box finds by the new names at the next search.  One that
+// wrote without the triggers (or dropped the words) is put right at the next
+// start: nothing gone is found, nothing written is missed.
+TEST_F(OtherProgramSearchTest, TheOneBoxFollowsItsWritesAndIsPutRightAtStart) {
+    exec("INSERT INTO Artist (Artist_Code, Artist_Name) VALUES (1, 'Björk'), (2, 'Sigur Rós')");
+    exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Homogenic')");
+    for (int code = 1; code <= 4; ++code) {
+        insertSong(
+            {.code = code, .title = QStringLiteral("Song %1").arg(code), .artist = 1, .album = 1});
+    }
+    const auto found = [this](const QString& typed) {
+        openBrowse(music, "Music_Title");
+        const QString filter = composeFind(music, typed);
+        const qint64 counted = DOSELECT(music, filter, true).toInt();
+        EXPECT_EQ(readBrowsePage(music, filter).toList().size(), counted) << typed.toStdString();
+        return counted;
+    };
+    EXPECT_EQ(found("song bjork homog"), 4);
+    write(
+        "UPDATE Artist SET Artist_Name = 'Múm' WHERE Artist_Code = 1;"
+        "UPDATE Album SET Album_Name = 'Finally We Are No One' WHERE Album_Code = 1;"
+        "UPDATE Music SET Artist_Code = 2 WHERE Music_Code = 4;"
+        "DELETE FROM Music WHERE Music_Code = 3");
+    EXPECT_EQ(found("song bjork"), 0);
+    EXPECT_EQ(found("SONG mum finally"), 2);
+    EXPECT_EQ(found("sigur no one"), 1);
+
+    // Without the triggers, then without the words.
+    write(
+        "DROP TRIGGER Music_Key_Delete; DROP TRIGGER Music_Key_Artist_Update;"
+        "DELETE FROM Music WHERE Music_Code = 1;"
+        "UPDATE Artist SET Artist_Name = 'Ólafur Arnalds' WHERE Artist_Code = 2");
+    const auto restart = [this] {
+        vora::resetServer();
+        server = MYDATABASE();
+        ASSERT_NE(server, nullptr);
+        music = server->Get_oTable("Music");
+    };
+    restart();
+    EXPECT_EQ(found("song"), 2);
+    EXPECT_EQ(found("olafur"), 1);
+    EXPECT_EQ(found("sigur"), 0);
+    write("UPDATE Artist SET Artist_Name = 'Amiina' WHERE Artist_Code = 2");
+    EXPECT_EQ(found("amiina song"), 1);
+    write("DROP TABLE Music_Words");
+    restart();
+    EXPECT_EQ(found("mum song"), 1);
     EXPECT_EQ(boxes.count(), 0);
 }
 
