@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kMusicWin = QStringLiteral("Win_Grid_Music");
-
 // A progress box that does what the work asks and, at the first step of
 // work with a known length, runs `atFirstStep` (the connection dropped).
 class DroppingProgress final : public platform::ProgressSink {

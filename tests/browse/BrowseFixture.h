@@ -19,6 +19,9 @@
 #include "tests/TestSupport.h"
 #include "tests/doubles/MessageRecorder.h"
 
+// The Music browse's window.
+inline const QString kMusicWin = QStringLiteral("Win_Grid_Music");
+
 class BrowseTest : public ::testing::Test {
 protected:
     // Fixtures that run on both engines answer from their parameter.

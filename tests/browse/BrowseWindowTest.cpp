@@ -33,7 +33,6 @@
 
 namespace {
 
-const QString kMusicWin = QStringLiteral("Win_Grid_Music");
 // The listing keeps the browse's order: the folded titles, then the key.
 const QString kTitleOrder =
     "(SELECT Music_Key.Music_Title FROM Music_Key WHERE Music_Key.Music_Code = "
