@@ -459,8 +459,7 @@ std::optional<qint64> keptBrowseCount(VORA_Table* table) {
     const auto at = keptCounts().constFind(table);
     VORA* server = VORA_SERVER();
     if (!server || at == keptCounts().constEnd() || at->ended ||
-        at->filter != table->_Grid_cWhere ||
-        at->connection != connectionInUse() ||
+        at->filter != table->_Grid_cWhere || at->connection != connectionInUse() ||
         at->statement != composeBrowseStatements(table, table->_Grid_cWhere).count) {
         return std::nullopt;
     }
