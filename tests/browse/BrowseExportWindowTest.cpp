@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kMusicWin = QStringLiteral("Win_Grid_Music");
+const QString kMusicWindow = QStringLiteral("Win_Grid_Music");
 
 // A progress box that does what the work asks and, at the first step of
 // work with a known length, runs `atFirstStep` (the connection dropped).
@@ -64,12 +64,12 @@ protected:
         BrowseTest::TearDown();
     }
     static void click(const QString& control) {
-        auto* button = qobject_cast<QAbstractButton*>(platform::findControl(kMusicWin, control));
+        auto* button = qobject_cast<QAbstractButton*>(platform::findControl(kMusicWindow, control));
         ASSERT_NE(button, nullptr) << control.toStdString();
         button->click();
     }
     static QString page() {
-        return platform::getProperty(kMusicWin, "Grid_tbox_Page", "Value").toText();
+        return platform::getProperty(kMusicWindow, "Grid_tbox_Page", "Value").toText();
     }
     platform::DialogRecorder dialogs;
 };
