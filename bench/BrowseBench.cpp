@@ -142,7 +142,7 @@ std::vector<BrowseAction> pagingActions(const Scene& s) {
 
 // As the order combo does: the new order, then the search again with the
 // search controls as the window opened them (the title, "Starts By", empty),
-// which loads page 1.
+// which loads page 1 and, its filter unchanged, keeps the count it finds.
 std::vector<BrowseAction> orderActions(const Scene& s) {
     VORA_Table* music = s.music;
     const auto opened = [&s] { s.musicOpened.restore(s.music); };
@@ -158,6 +158,7 @@ std::vector<BrowseAction> orderActions(const Scene& s) {
                             music, isJoined ? kJoinedOrderTargetMs : kOwnOrderTargetMs, opened,
                             [music, pos, titlePos] {
                                 orderByColumn(music, pos);
+                                const OrderChangeScope orderChange(music);
                                 applySearch(music, titlePos, kStartsByCondition, Value(QString()));
                             }};
         (isJoined ? joined : own).push_back(action);
@@ -181,6 +182,7 @@ std::vector<BrowseAction> orderedSearchActions(const Scene& s) {
                            isJoined ? kJoinedOrderTargetMs : kOwnOrderTargetMs, opened,
                            [music, pos, titlePos] {
                                orderByColumn(music, pos, true);
+                               const OrderChangeScope orderChange(music);
                                applySearch(music, titlePos, kStartsByCondition, Value(QString()));
                            }});
         const struct {
@@ -290,14 +292,28 @@ void printRow(const BrowseAction& action, const bench::ActionOutcome& o, Tally* 
     if (!o.problem.isEmpty()) {
         std::printf("    ROWS DIFFER: %s\n", qPrintable(o.problem));
     }
+    for (const bench::StatementTime& t : o.statements) {
+        std::printf("    %9s ms ours, %9s ms raw: %s\n", qPrintable(milliseconds(t.oursMs)),
+                    t.referenceMs < 0 ? "-" : qPrintable(milliseconds(t.referenceMs)),
+                    qPrintable(t.text));
+    }
     std::fflush(stdout);
     ++tally->actions;
     tally->held += held ? 1 : 0;
     tally->disagreements += o.problem.isEmpty() ? 0 : 1;
 }
 
+// How one size is run.
+struct RunOptions {
+    bool replay = false;         // the reference is ours' own statements
+    bool eachStatement = false;  // each statement ours sent, timed under its action
+    QString only;                // only the actions whose label contains it
+};
+
 // Every action on the catalogue the set-up opened; false when it cannot run.
-bool runCatalogue(bench::Setup& setup, bool replay, const QString& only, Tally* tally) {
+bool runCatalogue(bench::Setup& setup, const RunOptions& run, Tally* tally) {
+    const bool replay = run.replay;
+    const QString& only = run.only;
     const auto started = Clock::now();
     Scene scene;
     if (!loadScene(setup.server, &scene)) {
@@ -322,6 +338,7 @@ bool runCatalogue(bench::Setup& setup, bool replay, const QString& only, Tally* 
                 replay ? "our statements on the raw engine" : "the composed statements");
     printHeader();
     bench::BrowseTimer timer(*setup.reference, replay);
+    timer.timeEachStatement(run.eachStatement);
     for (const BrowseAction& action : actions) {
         printRow(action, timer.measure(action), tally);
     }
@@ -349,6 +366,7 @@ struct Arguments {
     std::string mariaDbFolder;      // --mariadb-dir, for both sizes
     std::int64_t smallRows = kSmallRows;
     bool replay = false;  // the main size's reference: our own statements
+    bool eachStatement = false;  // each statement's time under its action
     bool ok = true;
 };
 
@@ -365,6 +383,8 @@ Arguments readArguments(int argc, char** argv) {
             a.ok = false;
         } else if (arg == "--replay") {
             a.replay = true;
+        } else if (arg == "--statements") {
+            a.eachStatement = true;
         } else if (arg == "--only" && i + 1 < argc) {
             a.only = QString::fromLocal8Bit(argv[++i]);
         } else {
@@ -397,7 +417,7 @@ Arguments readArguments(int argc, char** argv) {
 
 // Sets up the catalogue the arguments name, runs every action on it and
 // closes it again, so the next size can be generated and opened.
-int runSize(std::vector<std::string> args, bool replay, const QString& only, Tally* tally) {
+int runSize(std::vector<std::string> args, const RunOptions& run, Tally* tally) {
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -406,7 +426,7 @@ int runSize(std::vector<std::string> args, bool replay, const QString& only, Tal
     {
         bench::Setup setup;
         failed = bench::setUp(int(argv.size()), argv.data(), &setup);
-        if (!failed && !runCatalogue(setup, replay, only, tally)) {
+        if (!failed && !runCatalogue(setup, run, tally)) {
             failed = 1;
         }
     }
@@ -423,13 +443,13 @@ int main(int argc, char** argv) {
     if (!args.ok) {
         std::fprintf(stderr,
                      "usage: %s [data-folder] [--rows N] [--small N] [--engine sqlite|mariadb] "
-                     "[--mariadb-dir D] [--replay] [--only TEXT]\n",
+                     "[--mariadb-dir D] [--replay] [--only TEXT] [--statements]\n",
                      argv[0]);
         return 2;
     }
     const auto started = Clock::now();
     Tally big;
-    if (const int failed = runSize(args.main, args.replay, args.only, &big)) {
+    if (const int failed = runSize(args.main, {args.replay, args.eachStatement, args.only}, &big)) {
         return failed;
     }
     Tally small;
@@ -453,7 +473,7 @@ int main(int argc, char** argv) {
             smallArgs.push_back(args.mariaDbFolder);
         }
         std::printf("\n");
-        if (const int failed = runSize(smallArgs, false, args.only, &small)) {
+        if (const int failed = runSize(smallArgs, {false, args.eachStatement, args.only}, &small)) {
             return failed;
         }
     }

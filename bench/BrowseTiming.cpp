@@ -1,6 +1,7 @@
 #include "bench/BrowseTiming.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,8 @@ struct Watch final : platform::MessageSink {
     int statements = 0;
     QStringList sent;  // the statements' texts, while kept
     bool keepSent = false;
+    std::vector<Clock::time_point> starts;  // of each statement, while marked
+    bool markStarts = false;
     QString box;
 
     void showBox(platform::BoxIcon, const QString& title, const QString& text) override {
@@ -125,6 +128,9 @@ struct BrowseTimer::Run {
     Value items;                                 // ours, when kept
     QStringList sent;                            // ours, when kept
     std::vector<std::vector<RawCell>> rawCells;  // the reference's, when kept
+    // Each statement's ms, when timed apart, by its text and the how-many-th
+    // time the action sends that text.
+    std::vector<std::pair<QString, double>> each;
 };
 
 struct BrowseTimer::Reference {
@@ -139,6 +145,9 @@ BrowseTimer::BrowseTimer(ReferenceEngine& raw)
       messages_(platform::setMessageSink, &watch),
       statements_(vora::setStatementObserver, [](const QString& statement) {
           ++watch.statements;
+          if (watch.markStarts) {
+              watch.starts.push_back(Clock::now());
+          }
           if (watch.keepSent) {
               watch.sent.append(statement);
           }
@@ -156,8 +165,10 @@ BrowseTimer::Run BrowseTimer::runOurs(const BrowseAction& action, bool keepCells
     }
     watch.statements = 0;
     watch.sent.clear();
-    watch.keepSent = keepCells;
+    watch.keepSent = keepCells || eachStatement_;
     watch.box.clear();
+    watch.starts.clear();
+    watch.markStarts = eachStatement_;
     Run run;
     const auto start = Clock::now();
     if (countAlone) {
@@ -173,6 +184,14 @@ BrowseTimer::Run BrowseTimer::runOurs(const BrowseAction& action, bool keepCells
         }
     }
     run.ms = msSince(start);
+    if (watch.markStarts) {
+        const auto end = Clock::now();
+        for (std::size_t i = 0; i < watch.starts.size(); ++i) {
+            const auto next = i + 1 < watch.starts.size() ? watch.starts[i + 1] : end;
+            run.each.emplace_back(watch.sent.value(qsizetype(i)), msBetween(watch.starts[i], next));
+        }
+        watch.markStarts = false;
+    }
     watch.keepSent = false;
     run.statements = watch.statements;
     run.sent = watch.sent;
@@ -199,7 +218,9 @@ BrowseTimer::Run BrowseTimer::runReference(const Reference& reference, bool keep
         run.ok = true;
         for (const QByteArray& statement : reference.replay) {
             RawRun each;
+            const auto eachStart = Clock::now();
             raw_.run(statement, each, [](const RawRow&, std::int64_t) {});
+            run.each.emplace_back(QString::fromUtf8(statement), msSince(eachStart));
             run.ok = run.ok && each.ok;
         }
         run.ms = msSince(start);
@@ -277,6 +298,14 @@ ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
     ActionOutcome o;
     std::vector<double> ours;
     std::vector<double> reference;
+    QHash<QString, std::vector<double>> oursEach;
+    QHash<QString, std::vector<double>> referenceEach;
+    const auto keepEach = [](const Run& run, QHash<QString, std::vector<double>>* into) {
+        QHash<QString, int> seen;
+        for (const auto& [text, ms] : run.each) {
+            (*into)[text + QLatin1Char('#') + QString::number(seen[text]++)].push_back(ms);
+        }
+    };
 
     const Run firstOurs = runOurs(action, true);
     Reference statements;
@@ -330,11 +359,13 @@ ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
     const auto timeOurs = [&] {
         const Run run = runOurs(action, false);
         ours.push_back(run.ms);
+        keepEach(run, &oursEach);
         checkRun(run, firstOurs, QStringLiteral("ours"), &o.problem);
     };
     const auto timeReference = [&] {
         const Run run = runReference(statements, false);
         reference.push_back(run.ms);
+        keepEach(run, &referenceEach);
         checkRun(run, firstReference, QStringLiteral("the reference"), &o.problem);
     };
     // Past a second the reference is sorting or skipping most of the table,
@@ -346,6 +377,8 @@ ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
         [&] {
             ours.clear();
             reference.clear();
+            oursEach.clear();
+            referenceEach.clear();
         },
         [&](bool rawFirst) {
             if (rawFirst) {
@@ -359,6 +392,18 @@ ActionOutcome BrowseTimer::measure(const BrowseAction& action) {
     o.reps = reps;
     o.oursMs = median(ours);
     o.referenceMs = median(reference);
+    if (eachStatement_) {
+        QHash<QString, int> seen;
+        for (const QString& text : firstOurs.sent) {
+            const QString key = text + QLatin1Char('#') + QString::number(seen[text]++);
+            StatementTime& t = o.statements.emplace_back();
+            t.text = text;
+            t.oursMs = median(oursEach.value(key));
+            if (replay_) {
+                t.referenceMs = median(referenceEach.value(key));
+            }
+        }
+    }
     return o;
 }
 

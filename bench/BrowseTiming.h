@@ -48,6 +48,13 @@ struct BrowseAction {
     QString countWhere{};
 };
 
+// One statement ours sent, with the medians of its time on both sides.
+struct StatementTime {
+    QString text;
+    double oursMs = 0;        // from its start to the next one's (or the action's end)
+    double referenceMs = -1;  // the raw engine running it alone, when replayed
+};
+
 struct ActionOutcome {
     int reps = 0;       // of each side
     double oursMs = 0;  // medians
@@ -56,6 +63,7 @@ struct ActionOutcome {
     qint64 rows = 0;         // on the page
     int oursStatements = 0;  // sent by ours at the first run
     QString problem;         // empty when both sides agree throughout
+    std::vector<StatementTime> statements;  // when the timer times each statement
 };
 
 // Times actions on one catalogue: ours through the server already open on
@@ -75,6 +83,10 @@ public:
     // composed for; the sides then alternate under repeatPairs' rule.
     ActionOutcome measure(const BrowseAction& action);
 
+    // Each statement ours sends timed apart too (and, replayed, each on the
+    // raw engine): where an action's time goes.
+    void timeEachStatement(bool on) { eachStatement_ = on; }
+
     // Every cell text read on our side, added up; printed so no read is
     // optimised away.
     std::uint64_t cellChars() const { return cellChars_; }
@@ -89,6 +101,7 @@ private:
 
     ReferenceEngine& raw_;
     bool replay_ = false;
+    bool eachStatement_ = false;
     std::uint64_t cellChars_ = 0;
     // Boxes and statements are counted while the timer lives.
     ScopedInstall<platform::MessageSink*> messages_;

@@ -399,6 +399,7 @@ struct KeptCount {
     quint64 changes = 0;  // changesSeen at the count
     qint64 records = 0;
     quint64 serial = 0;  // counts made on the table so far
+    bool ended = false;  // its browse closed where no look can vouch for it
 };
 
 QHash<const VORA_Table*, KeptCount>& keptCounts() {
@@ -457,8 +458,8 @@ qint64 countBrowse(VORA_Table* table, const QString& filter) {
 std::optional<qint64> keptBrowseCount(VORA_Table* table) {
     const auto at = keptCounts().constFind(table);
     VORA* server = VORA_SERVER();
-    if (!server || at == keptCounts().constEnd() || at->filter != table->_Grid_cWhere ||
-        at->connection != connectionInUse() ||
+    if (!server || at == keptCounts().constEnd() || at->ended ||
+        at->filter != table->_Grid_cWhere || at->connection != connectionInUse() ||
         at->statement != composeBrowseStatements(table, table->_Grid_cWhere).count) {
         return std::nullopt;
     }
@@ -466,6 +467,15 @@ std::optional<qint64> keptBrowseCount(VORA_Table* table) {
         return std::nullopt;
     }
     return at->records;
+}
+
+void endKeptBrowseCount(const VORA_Table* table) {
+    const VORA* server = VORA_SERVER();
+    const auto at = keptCounts().find(table);
+    // The serial stays: what was learnt under it is never taken for a later count's.
+    if (at != keptCounts().end() && (!server || changeColumns(server).isEmpty())) {
+        at->ended = true;
+    }
 }
 
 quint64 browseCountSerial(const VORA_Table* table) {

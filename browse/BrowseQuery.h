@@ -149,8 +149,16 @@ Value readBrowsePage(VORA_Table* table, const QString& filter,
 // holds, for a page move to show without counting again: on SQLite when one
 // look finds the catalogue unchanged since (which also freshens the keys),
 // on MySQL as long as no load counted again (a refresh, a search, the reload
-// after a write of ours).  nullopt: count again.
+// after a write of ours) and the browse that counted is still open.
+// nullopt: count again.
 std::optional<qint64> keptBrowseCount(VORA_Table* table);
+
+// The browse of the table closes: where no look at the catalogue can tell
+// whether its kept count still holds (MySQL, where other users and this
+// program's other windows write unseen), the count ends with it, and the
+// next browse counts its rows afresh.  On SQLite the look decides, as for a
+// page move.
+void endKeptBrowseCount(const VORA_Table* table);
 
 // How many counts the browse made on the table: what was learnt under the
 // same number (the page walk's figures) still holds with the kept count.

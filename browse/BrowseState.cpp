@@ -1,8 +1,10 @@
 #include "browse/BrowseState.h"
 
+#include "browse/BrowseQuery.h"
 #include "framework/VoraTable.h"
 
 void clearBrowseState(VORA_Table* table, bool chosen) {
+    endKeptBrowseCount(table);
     table->_Grid_lSucess = chosen;
     table->_Grid_Window = QStringLiteral("");
     table->_Grid_SplitChild = QStringLiteral("");

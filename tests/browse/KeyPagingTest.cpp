@@ -15,6 +15,7 @@
 #include "browse/BrowseKeyPaging.h"
 #include "browse/BrowsePaging.h"
 #include "browse/BrowseQuery.h"
+#include "browse/BrowseState.h"
 #include "tests/browse/BrowseFixture.h"
 
 namespace {
@@ -328,6 +329,33 @@ TEST_P(KeyPagingTest, APageMoveKeepsTheCountInTwoStatementsUntilAnotherProgramWr
                        true)
                   .toInt(),
               1);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A browse closed and opened again shows the rows there are now, whatever
+// was written while it was closed: on MySQL nothing tells a kept count from a
+// stale one, so a count lasts only as long as the browse that made it.
+TEST_P(KeyPagingTest, ABrowseOpenedAgainCountsTheRowsWrittenWhileItWasClosed) {
+    generate(7, 120);
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 50;
+    loadPage(music, QString());
+    ASSERT_EQ(music->_Grid_nRecords, 120);
+    clearBrowseState(music, false);
+    insertSong({.code = 1000, .title = "Aaa written meanwhile", .artist = 1, .path = 1});
+
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 50;
+    goToFirstPage(music);  // as the window loads its first page
+    EXPECT_EQ(music->_Grid_nRecords, 121);
+    EXPECT_EQ(music->_Grid_nTotal_Pages, 3);
+    EXPECT_EQ(music->_Grid_Items,
+              server->QueryExecute(composeBrowseStatements(music, QString()).page));
+    // Within the browse the count is kept again: the next page counts nothing.
+    Statements seen;
+    goToNextPage(music);
+    EXPECT_FALSE(seen.seen.join(" ").contains("COUNT(")) << seen.seen.join("\n").toStdString();
+    EXPECT_EQ(music->_Grid_nRecords, 121);
     EXPECT_EQ(boxes.count(), 0);
 }
 
