@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kValue = QStringLiteral("Value");
+using platform::kValueProperty;
 const QString kPicture = QStringLiteral("Picture");
 // The picture dialog opens where the last picture came from.
 const QString kPictureFolder = QStringLiteral("Folders/Pictures");
@@ -158,7 +158,7 @@ bool ACCESS_TABLE(const QString& lookupTable, const QString& keyField, const QSt
         if (lookup->_Grid_lSucess && chosen) {
             codeField->_xValue_ = chosen->_xValue_;
             code = chosen->_xValue_;
-            platform::setProperty(window, keyField, kValue, code);
+            platform::setProperty(window, keyField, kValueProperty, code);
         }
     }
 
@@ -174,7 +174,7 @@ bool ACCESS_TABLE(const QString& lookupTable, const QString& keyField, const QSt
             name = row.isEmpty() ? QString() : row.first().toText();
         }
     }
-    platform::setProperty(window, nameField, kValue, name);
+    platform::setProperty(window, nameField, kValueProperty, name);
     return found;
 }
 
@@ -278,13 +278,13 @@ bool GET_PATHFOLDER() {
     }
     const QString window = path->_Form_Window;
     const QString control = QStringLiteral("Path_Name");
-    const QString current = platform::getProperty(window, control, kValue).toText();
+    const QString current = platform::getProperty(window, control, kValueProperty).toText();
     QString folder = current;
     EVAL_MYWINPROCESS([&] { GET_DIRPATH(folder); });
     if (folder.isEmpty() || folder == current) {
         return false;
     }
-    platform::setProperty(window, control, kValue, folder);
+    platform::setProperty(window, control, kValueProperty, folder);
     return true;
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kValue = QStringLiteral("Value");
+using platform::kValueProperty;
 const QString kPosition = QStringLiteral("Slider_Position");
 const QString kVolume = QStringLiteral("Slider_Volume");
 
@@ -133,13 +133,15 @@ void definePlayerWindow(VORA_Table* music, QMediaPlayer* player, QAudioOutput* o
 
     QObject::connect(player, &QMediaPlayer::durationChanged, window, [](qint64 ms) {
         platform::setProperty(kPlayerWindow, kPosition, QStringLiteral("Maximum"), int(ms));
-        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Total"), kValue, clock(ms));
+        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Total"), kValueProperty,
+                              clock(ms));
     });
     QObject::connect(player, &QMediaPlayer::positionChanged, window, [](qint64 ms) {
         if (!platform::getProperty(kPlayerWindow, kPosition, QStringLiteral("Pressed")).toBool()) {
-            platform::setProperty(kPlayerWindow, kPosition, kValue, int(ms));
+            platform::setProperty(kPlayerWindow, kPosition, kValueProperty, int(ms));
         }
-        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Elapsed"), kValue, clock(ms));
+        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Elapsed"), kValueProperty,
+                              clock(ms));
     });
     QObject::connect(player, &QMediaPlayer::playbackStateChanged, window,
                      [](QMediaPlayer::PlaybackState playing) {

@@ -34,18 +34,19 @@ void GridState::restore(VORA_Table* t) const {
     t->_Grid_GroupBy = groupBy;
 }
 
+// A cell as the raw side read it (kept by BrowseTimer::Run, so not local to
+// this file).
+struct RawCell {
+    bool null = true;
+    QByteArray text;
+};
+
 namespace {
 
 // repeatPairs gives three pairs from kLongestMs on; this bench wants that
 // from kSlowMs on.
 constexpr double kSlowMs = 1000;
 constexpr double kLongestMs = 5000;
-
-// A cell as the raw side read it.
-struct RawCell {
-    bool null = true;
-    QByteArray text;
-};
 
 // Counts the statements ours sends and keeps the boxes it shows: a box in
 // the middle of an action (a failed statement, "Not Found Filtering") means

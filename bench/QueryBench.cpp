@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,6 +23,8 @@ using bench::Clock;
 using bench::megabytes;
 using bench::msSince;
 using bench::RawEngine;
+using bench::resetResidentPeak;
+using bench::statusBytes;
 
 // ---- memory probes ----
 
@@ -31,34 +32,6 @@ using bench::RawEngine;
 std::int64_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return std::int64_t(info.uordblks + info.hblkhd);
-}
-
-std::int64_t statusBytes(const char* key) {
-    std::FILE* file = std::fopen("/proc/self/status", "r");
-    if (!file) {
-        return -1;
-    }
-    char line[256];
-    std::int64_t kb = -1;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::fgets(line, sizeof line, file)) {
-        if (std::strncmp(line, key, keyLength) == 0) {
-            kb = std::strtoll(line + keyLength, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(file);
-    return kb < 0 ? -1 : kb * 1024;
-}
-
-// Sets VmHWM back to the current resident size, so it then shows one call's peak.
-bool resetPeakResident() {
-    std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
-    if (!file) {
-        return false;
-    }
-    const bool written = std::fputs("5", file) >= 0;
-    return std::fclose(file) == 0 && written;
 }
 
 struct MemoryUse {
@@ -77,7 +50,7 @@ struct ProbeStart {
 ProbeStart startProbe() {
     malloc_trim(0);
     ProbeStart start{};
-    start.peakReset = resetPeakResident();
+    start.peakReset = resetResidentPeak();
     start.resident = statusBytes("VmRSS:");
     start.heap = heapInUse();
     return start;

@@ -6,14 +6,15 @@
 #include "browse/BrowseFilter.h"
 #include "browse/BrowseQuery.h"
 #include "browse/BrowseWindow.h"
+#include "browse/BrowseWindowParts.h"
 #include "framework/VoraTable.h"
 #include "platform/GridOrder.h"
 #include "platform/Windows.h"
 
 namespace {
 
-const QString kGrid = QStringLiteral("Table_Grid");
-const QString kOrderCombo = QStringLiteral("Combo_OrderByField");
+using browsewindow::kGrid;
+using browsewindow::kOrderCombo;
 
 QSet<const VORA_Table*>& followingHeader() {
     static QSet<const VORA_Table*> tables;

@@ -257,7 +257,7 @@ void defineBottomControls(VORA_Table* table, int w, int h, int orderPos) {
     platform::defineLabel(window, QStringLiteral("Grid_Label_Slider"),
                           headerLabel({370, r4, 200, 20}, QStringLiteral("Results per Page")));
     platform::defineSpinner(
-        window, QStringLiteral("Grid_Spinner"),
+        window, kSpinner,
         {.at = {370, r4 + 15, 60, 20},
          .minimum = 10,
          .maximum = 500,

@@ -1,15 +1,16 @@
 #include "browse/BrowseRemembered.h"
 
 #include "browse/BrowseQuery.h"
+#include "browse/BrowseWindowParts.h"
 #include "framework/VoraTable.h"
 #include "platform/Remembered.h"
 #include "platform/Windows.h"
 
 namespace {
 
-const QString kGrid = QStringLiteral("Table_Grid");
-const QString kOrder = QStringLiteral("Combo_OrderByField");
-const QString kSpinner = QStringLiteral("Grid_Spinner");
+using browsewindow::kGrid;
+using browsewindow::kOrderCombo;
+using browsewindow::kSpinner;
 constexpr int kRowsPerPage = 100;
 
 QString keyOf(const VORA_Table* table, const char* what) {
@@ -26,7 +27,8 @@ void rememberBrowseLayout(const VORA_Table* table) {
     platform::rememberNumber(
         keyOf(table, "RowsPerPage"),
         int(platform::getProperty(window, kSpinner, QStringLiteral("Value")).toInt()));
-    const int order = int(platform::getProperty(window, kOrder, QStringLiteral("Value")).toInt());
+    const int order =
+        int(platform::getProperty(window, kOrderCombo, QStringLiteral("Value")).toInt());
     if (order >= 1 && order <= table->_Grid_aSearchField.size()) {
         platform::rememberText(keyOf(table, "Order"), table->_Grid_aSearchField.at(order - 1));
         const std::optional<BrowseOrder> typed = browseOrderOf(table);

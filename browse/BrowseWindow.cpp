@@ -122,9 +122,7 @@ void clearPage(const VORA_Table* table) {
 }
 
 void readSpinner(VORA_Table* table) {
-    setRowsPerPage(
-        table,
-        int(property(table, QStringLiteral("Grid_Spinner"), QStringLiteral("Value")).toInt()));
+    setRowsPerPage(table, int(property(table, kSpinner, QStringLiteral("Value")).toInt()));
 }
 
 // The search value the controls hold: the text box's text, or the chosen

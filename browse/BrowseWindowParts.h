@@ -17,6 +17,7 @@ inline const QString kSearchCondition = QStringLiteral("Combo_Search_Condition")
 inline const QString kSearchBox = QStringLiteral("TextBox_Grid_Search_For");   // a typed value
 inline const QString kSearchChoice = QStringLiteral("Combo_Grid_Search_For");  // or one of the items
 inline const QString kOrderCombo = QStringLiteral("Combo_OrderByField");
+inline const QString kSpinner = QStringLiteral("Grid_Spinner");       // rows a page
 inline const QString kFindBox = QStringLiteral("TextBox_Grid_Find");  // the one box
 
 // What the caller gave to VORA_GRID, kept for the extra buttons' hooks.

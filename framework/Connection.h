@@ -10,6 +10,12 @@
 
 #include "support/Value.h"
 
+// Whether an engine's name (as a server declares it) is SQLite's; every
+// other engine speaks MySQL.
+inline bool isSqliteEngine(const QString& engine) {
+    return engine == QLatin1String("SQLITE");
+}
+
 class DbConnection {
 public:
     virtual ~DbConnection() = default;

@@ -72,15 +72,11 @@ private:
     bool stopAsked_ = false;
 };
 
-bool isSqlite(const QString& engine) {
-    return engine == QLatin1String("SQLITE");
-}
-
 // What a statement gives when the engine has no connection: each engine's
 // own box, and the empty row set or false.
 Value withoutConnection(const QString& engine, bool isSelect) {
     const QString text = QStringLiteral("Error In Database Connection!");
-    if (isSqlite(engine)) {
+    if (isSqliteEngine(engine)) {
         platform::MsgStop(text);
     } else if (isSelect) {
         platform::MsgInfo(text);
@@ -173,7 +169,7 @@ Value VORA::QueryExecute(const QString& text) {
 }
 
 Value VORA_SELECT(DbConnection* connection, const QString& statement, const QString& engine) {
-    if (!isSqlite(engine) && engine != QLatin1String("MYSQL")) {
+    if (!isSqliteEngine(engine) && engine != QLatin1String("MYSQL")) {
         return Value(ValueList());
     }
     return connection ? connection->select(statement) : withoutConnection(engine, true);

@@ -9,14 +9,10 @@
 
 namespace {
 
-bool isSqlite(const QString& engine) {
-    return engine == QLatin1String("SQLITE");
-}
-
 QString typeKeyword(const QString& type, const QString& engine) {
     // A MySQL "blob" or "text" holds 64 KB: a picture (written as two hex
     // digits a byte) or a comment longer than that would not fit.
-    if (!isSqlite(engine)) {
+    if (!isSqliteEngine(engine)) {
         if (const QString keyword = mysqlLongKeyword(type); !keyword.isEmpty()) {
             return keyword;
         }
@@ -87,7 +83,7 @@ QString createIndexStatement(const QString& indexName, const QString& tableName,
         statement += QStringLiteral("UNIQUE ");
     }
     statement += QStringLiteral("INDEX ");
-    if (isSqlite(engine)) {
+    if (isSqliteEngine(engine)) {
         statement += QStringLiteral("IF NOT EXISTS ");
     }
     statement += indexName + QStringLiteral(" ON ") + tableName + QStringLiteral(" (");
@@ -111,7 +107,7 @@ QString createTableStatement(const VORA_Table& table, const QString& engine,
         }
         if (first) {
             statement += QStringLiteral("create table ");
-            if (isSqlite(engine)) {
+            if (isSqliteEngine(engine)) {
                 statement += QStringLiteral("if not exists ");
             }
             statement += table._cTableName_ + QStringLiteral(" (");
@@ -132,8 +128,8 @@ QString createTableStatement(const VORA_Table& table, const QString& engine,
             keys.append(field->_cName_);
         }
         if (field->_lAutoIncrement_) {
-            statement += isSqlite(engine) ? QStringLiteral(" autoincrement")
-                                          : QStringLiteral(" auto_increment");
+            statement += isSqliteEngine(engine) ? QStringLiteral(" autoincrement")
+                                                : QStringLiteral(" auto_increment");
         }
         if (field->_lNotnull_) {
             statement += QStringLiteral(" not null");

@@ -32,13 +32,11 @@ using helpers::tipText;
 
 namespace {
 
+using adapters::is;
+
 using adapters::kCheckButton;
 using adapters::kNumberMask;
 using adapters::kTextMask;
-
-bool is(const QString& property, const char* name) {
-    return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 QString textOf(const Value& value) {
     if (value.isInteger()) {

@@ -21,14 +21,12 @@ using helpers::tipText;
 
 namespace {
 
+using adapters::is;
+
 // Which picker a widget is, and the time picker's display format.
 constexpr const char* kDate = adapters::kDatePicker;
 constexpr const char* kTime = adapters::kTimePicker;
 constexpr const char* kTimeFormat = "timeFormat";
-
-bool is(const QString& property, const char* name) {
-    return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 bool isPicker(const QWidget* w, const char* kind) {
     return adapters::isVariant(w, kind);

@@ -18,9 +18,7 @@ using helpers::tipText;
 
 namespace {
 
-bool is(const QString& property, const char* name) {
-    return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
+using adapters::is;
 
 int intOf(const Value& value) {
     return value.isNumber() ? int(value.toInt()) : value.toText().trimmed().toInt();

@@ -20,18 +20,18 @@ public:
     }
 };
 
-StderrSink fallbackSink;
-MessageSink* currentSink = nullptr;
+StderrSink fallbackMessages;
+MessageSink* currentMessages = nullptr;
 
 }  // namespace
 
 MessageSink& messages() {
-    return currentSink ? *currentSink : fallbackSink;
+    return currentMessages ? *currentMessages : fallbackMessages;
 }
 
 MessageSink* setMessageSink(MessageSink* sink) {
-    MessageSink* previous = currentSink;
-    currentSink = sink;
+    MessageSink* previous = currentMessages;
+    currentMessages = sink;
     return previous;
 }
 

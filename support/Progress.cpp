@@ -13,21 +13,21 @@ public:
     void end() override {}
 };
 
-SilentSink fallbackSink;
+SilentSink fallbackProgress;
 // The bar counts in int: longer work is shown in proportion.
 constexpr int kBarSteps = 1000;
-ProgressSink* currentSink = nullptr;
+ProgressSink* currentProgress = nullptr;
 int tasksUnderWay = 0;
 
 }  // namespace
 
 ProgressSink& progress() {
-    return currentSink ? *currentSink : fallbackSink;
+    return currentProgress ? *currentProgress : fallbackProgress;
 }
 
 ProgressSink* setProgressSink(ProgressSink* sink) {
-    ProgressSink* previous = currentSink;
-    currentSink = sink;
+    ProgressSink* previous = currentProgress;
+    currentProgress = sink;
     return previous;
 }
 
