@@ -22,7 +22,6 @@
 
 namespace {
 
-using platform::kValueProperty;
 const QString kPicture = QStringLiteral("Picture");
 // The picture dialog opens where the last picture came from.
 const QString kPictureFolder = QStringLiteral("Folders/Pictures");
@@ -158,7 +157,7 @@ bool ACCESS_TABLE(const QString& lookupTable, const QString& keyField, const QSt
         if (lookup->_Grid_lSucess && chosen) {
             codeField->_xValue_ = chosen->_xValue_;
             code = chosen->_xValue_;
-            platform::setProperty(window, keyField, kValueProperty, code);
+            platform::setProperty(window, keyField, QStringLiteral("Value"), code);
         }
     }
 
@@ -174,7 +173,7 @@ bool ACCESS_TABLE(const QString& lookupTable, const QString& keyField, const QSt
             name = row.isEmpty() ? QString() : row.first().toText();
         }
     }
-    platform::setProperty(window, nameField, kValueProperty, name);
+    platform::setProperty(window, nameField, QStringLiteral("Value"), name);
     return found;
 }
 
@@ -278,13 +277,14 @@ bool GET_PATHFOLDER() {
     }
     const QString window = path->_Form_Window;
     const QString control = QStringLiteral("Path_Name");
-    const QString current = platform::getProperty(window, control, kValueProperty).toText();
+    const QString current =
+        platform::getProperty(window, control, QStringLiteral("Value")).toText();
     QString folder = current;
     EVAL_MYWINPROCESS([&] { GET_DIRPATH(folder); });
     if (folder.isEmpty() || folder == current) {
         return false;
     }
-    platform::setProperty(window, control, kValueProperty, folder);
+    platform::setProperty(window, control, QStringLiteral("Value"), folder);
     return true;
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-using platform::kValueProperty;
 const QString kPosition = QStringLiteral("Slider_Position");
 const QString kVolume = QStringLiteral("Slider_Volume");
 
@@ -133,14 +132,14 @@ void definePlayerWindow(VORA_Table* music, QMediaPlayer* player, QAudioOutput* o
 
     QObject::connect(player, &QMediaPlayer::durationChanged, window, [](qint64 ms) {
         platform::setProperty(kPlayerWindow, kPosition, QStringLiteral("Maximum"), int(ms));
-        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Total"), kValueProperty,
+        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Total"), QStringLiteral("Value"),
                               clock(ms));
     });
     QObject::connect(player, &QMediaPlayer::positionChanged, window, [](qint64 ms) {
         if (!platform::getProperty(kPlayerWindow, kPosition, QStringLiteral("Pressed")).toBool()) {
-            platform::setProperty(kPlayerWindow, kPosition, kValueProperty, int(ms));
+            platform::setProperty(kPlayerWindow, kPosition, QStringLiteral("Value"), int(ms));
         }
-        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Elapsed"), kValueProperty,
+        platform::setProperty(kPlayerWindow, QStringLiteral("Lbl_Elapsed"), QStringLiteral("Value"),
                               clock(ms));
     });
     QObject::connect(player, &QMediaPlayer::playbackStateChanged, window,

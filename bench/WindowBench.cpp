@@ -103,7 +103,7 @@ void find(const VORA_Table* table, const QString& words) {
 // What the window shows after an action, to tell that it happened.
 QString shownState(const VORA_Table* table) {
     const auto shownIn = [table](const QString& name) {
-        return platform::getProperty(table->_Grid_Window, name, platform::kValueProperty)
+        return platform::getProperty(table->_Grid_Window, name, QStringLiteral("Value"))
             .toText()
             .trimmed();
     };

@@ -120,7 +120,6 @@ QWidget* findControl(const QString& window, const QString& control);
 //  "Picture"   image or picture button: the picture's name (a resource name
 //              or a file path)
 // Unknown controls or properties read as null and ignore writes (false).
-inline const QString kValueProperty = QStringLiteral("Value");
 Value getProperty(const QString& window, const QString& control, const QString& property,
                   const Value& index = Value());
 bool setProperty(const QString& window, const QString& control, const QString& property,
