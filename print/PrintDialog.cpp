@@ -446,19 +446,32 @@ void PREVIEWPRINTING(VORA_Table* table, const QString& condition, const QString&
         return;
     }
     const print::ReportChoice choice = currentChoice();
+    qint64 droppedAfter = 0;  // rows read before a read that failed
     platform::showPrintPreview(
         table->_cDescription_ + QStringLiteral(" - Preview"), orientationOf(choice),
         [&](platform::PrintDevice& device) {
             ListingProgress progress(table->_cDescription_);
             print::SheetPlayer player(device);
+            qint64 listed = 0;
+            const print::ReportProgress keepGoing = progress.keepGoing();
             const print::StreamOutcome outcome = print::streamReport(
                 table, ctx->descriptors, choice, condition, order,
                 [&player](const print::ReportSheet& sheet) { return player.play(sheet); },
-                progress.keepGoing());
+                [&](qint64 rows) {
+                    listed = rows;
+                    return keepGoing(rows);
+                });
             if (outcome == print::StreamOutcome::Done && player.end()) {
                 return true;
             }
             player.abort();
+            droppedAfter = outcome == print::StreamOutcome::QueryFailed ? listed : 0;
             return false;
         });
+    // Said once the preview has given up, not from inside its drawing.
+    if (droppedAfter > 0) {
+        platform::MsgStop(QStringLiteral("The preview was not shown: ") +
+                              print::stoppedSendingText(droppedAfter) + QLatin1Char('.'),
+                          QStringLiteral("Print"));
+    }
 }

@@ -11,6 +11,7 @@ namespace print {
 namespace {
 
 const QString kFailedPrinter = QStringLiteral("Failed Printer");
+const QString kPrintTitle = QStringLiteral("Print");
 
 void draw(platform::PrintDevice& device, const DrawCall& call) {
     switch (call.kind) {
@@ -36,6 +37,10 @@ ReportTexts choiceTexts(const ReportChoice& choice) {
 }
 
 }  // namespace
+
+QString stoppedSendingText(qint64 rows) {
+    return QStringLiteral("the database stopped sending its rows after %1 rows").arg(rows);
+}
 
 bool SheetPlayer::play(const ReportSheet& sheet) {
     if (!started_) {
@@ -174,8 +179,12 @@ RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descripto
         }
         return player->play(sheet);
     };
+    qint64 listed = 0;
     const StreamOutcome outcome =
-        streamReport(table, descriptors, choice, condition, order, toDevice, keepGoing);
+        streamReport(table, descriptors, choice, condition, order, toDevice, [&](qint64 rows) {
+            listed = rows;
+            return !keepGoing || keepGoing(rows);
+        });
     if (outcome == StreamOutcome::Done && player->end()) {
         return RunOutcome::Printed;
     }
@@ -183,6 +192,14 @@ RunOutcome runReport(VORA_Table* table, const QList<ColumnDescriptor>& descripto
         player->abort();  // what was drawn is no listing: nothing goes out
     }
     if (outcome == StreamOutcome::QueryFailed) {
+        // The query layer has said why (on a server, often a connection lost
+        // halfway); whether anything was printed is the listing's to say.
+        if (listed > 0) {
+            platform::MsgStop(QStringLiteral("The listing was not printed: ") +
+                                  stoppedSendingText(listed) +
+                                  QStringLiteral(", so the job begun was dropped."),
+                              kPrintTitle);
+        }
         return RunOutcome::QueryFailed;
     }
     if (outcome == StreamOutcome::Stopped) {

@@ -57,6 +57,11 @@ QList<ReportSheet> reportSheets(const QList<ColumnDescriptor>& descriptors,
 
 enum class StreamOutcome { Done, Stopped, QueryFailed, SheetRefused };
 
+// Why a listing that had begun was dropped when its read failed after `rows`
+// rows (the query layer has said what failed): "the database stopped sending
+// its rows after N rows".
+QString stoppedSendingText(qint64 rows);
+
 // The listing read row by row from the engine and laid out as it comes: each
 // sheet goes to the sink as soon as it is finished, so no more than one
 // sheet and one row are held at a time, whatever the number of rows.

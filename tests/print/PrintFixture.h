@@ -20,8 +20,12 @@
 
 class PrintTest : public ::testing::Test {
 protected:
+    // Fixtures that run on the server answer true.
+    virtual bool onMariaDb() const { return false; }
+
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(engine.choose(onMariaDb(), "print"));
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
         music = server->Get_oTable("Music");
@@ -120,6 +124,7 @@ protected:
         return rows.toList();
     }
 
+    CatalogueEngine engine;
     TempWorkingFolder dir;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;

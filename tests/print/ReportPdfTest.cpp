@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <functional>
+
 #include "tests/ExpectWarnings.h"
 #include "platform/PrintDevice.h"
 #include "print/ReportRun.h"
@@ -329,6 +331,87 @@ TEST_F(ReportPdfTest, ACancelledListingLeavesNoFile) {
     EXPECT_EQ(told, 300);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// On a server the connection can go in the middle of the rows: the listing
+// begun is dropped (no file), the user reads after how many rows and that
+// nothing was printed, besides the query layer's own box, and the next
+// listing connects again and prints whole.
+class ReportOnServerTest : public ReportPdfTest {
+protected:
+    bool onMariaDb() const override { return true; }
+    void TearDown() override {
+        if (!PrivateMariaDb::shared().running()) {
+            PrivateMariaDb::shared().start();
+        }
+        ReportPdfTest::TearDown();
+    }
+};
+
+TEST_F(ReportOnServerTest, AConnectionLostHalfwayDropsTheListingAndSaysSo) {
+    // Rows long enough to fill the socket's buffers: the server is still
+    // sending when the connection goes.
+    constexpr int kRows = 4000;
+    insertSampleRows(kRows);
+    exec(QStringLiteral("UPDATE Sample SET Notes = REPEAT('n', 8000)"));
+    PrivateMariaDb& mariadb = PrivateMariaDb::shared();
+    const struct {
+        const char* what;
+        std::function<void(qint64 session)> drop;
+    } cases[] = {
+        {"session killed from a second connection",
+         [&](qint64 session) {
+             QString error;
+             mariadb.query(QStringLiteral("KILL CONNECTION %1").arg(session), &error);
+             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+         }},
+        {"server killed", [&](qint64) { mariadb.kill(); }},
+    };
+    const QString file = dir.path() + QStringLiteral("/dropped.pdf");
+    const auto toPdf = [&file](const QString&, platform::PageOrientation orientation) {
+        return platform::PrintDevice::forPdfFile(file, orientation);
+    };
+    const ReportChoice choice{.selection = {"Title", "Notes"}, .printerName = "PDF"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const qint64 session = rowsOf("SELECT CONNECTION_ID()").value(0).toList().value(0).toInt();
+        ASSERT_GT(session, 0);
+        qint64 listed = 0;
+        const RunOutcome outcome =
+            print::runReport(sample, print::printColumnDescriptors(sample), choice, {},
+                             "Sample.Sample_Code", toPdf, [&](qint64 rows) {
+                                 if (listed == 0) {
+                                     c.drop(session);
+                                 }
+                                 listed = rows;
+                                 return true;
+                             });
+        EXPECT_EQ(outcome, RunOutcome::QueryFailed);
+        ASSERT_GE(listed, 1);
+        EXPECT_LT(listed, kRows);
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.entries().first().text.startsWith("Error In Database Connection!\n"))
+            << boxes.entries().first().text.toStdString();
+        EXPECT_EQ(boxes.last().icon, platform::BoxIcon::Stop);
+        EXPECT_EQ(boxes.last().text,
+                  QStringLiteral("The listing was not printed: the database stopped sending its "
+                                 "rows after %1 rows, so the job begun was dropped.")
+                      .arg(listed));
+
+        if (!mariadb.running()) {
+            const QString error = mariadb.start();
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        boxes.clear();
+        EXPECT_EQ(print::runReport(sample, print::printColumnDescriptors(sample), choice, {},
+                                   "Sample.Sample_Code", toPdf),
+                  RunOutcome::Printed);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(boxes.count(), 0);
+        QFile::remove(file);
+    }
 }
 
 }  // namespace
