@@ -111,11 +111,20 @@ QString shownState(const VORA_Table* table) {
         .arg(shownIn(QStringLiteral("Grid_LABEL_TotalRecords")), shownIn(browsewindow::kPageBox));
 }
 
-void runActions(VORA_Table* music, int reps, qint64 openedMs, PaintSeen& paint) {
+void runActions(VORA_Table* music, int reps, const std::vector<double>& opens, PaintSeen& paint) {
     control(music, browsewindow::kGrid);  // the browse is the one on show
     std::printf("%-36s %9s %9s %9s  %s\n", "action (through the window)", "median", "min", "max",
                 "then shown");
-    std::printf("%-36s %9lld\n", "open the Music browse", openedMs);
+    // The first window of the process also pays for what Qt sets up once
+    // (fonts, the style, the display's resources): in the program the main
+    // window has paid it before any browse opens.
+    std::printf("%-36s %9.0f\n", "open the Music browse, first window", opens.front());
+    if (opens.size() > 1) {
+        std::vector<double> again(opens.begin() + 1, opens.end());
+        std::sort(again.begin(), again.end());
+        std::printf("%-36s %9.0f %9.0f %9.0f\n", "open the Music browse again",
+                    bench::median(again), again.front(), again.back());
+    }
     const std::vector<Action> actions = {
         {"next page", [music] { click(music, "Grid_Next"); }},
         {"previous page", [music] { click(music, "Grid_Prev"); }},
@@ -177,20 +186,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the catalogue has no Music table\n");
         return 3;
     }
-    // The browse is modal: its actions run from inside it, then close it.
+    // The browse is modal: it is timed from the call to its last repaint,
+    // closed and opened again; the last time its actions run from inside it.
     PaintSeen paint;
     app.installEventFilter(&paint);
-    QElapsedTimer opening;
-    opening.start();
-    QTimer::singleShot(0, [&] {
-        const qint64 openedMs = settledAt(opening, paint);
-        runActions(music, reps, openedMs, paint);
-        GRID_DESTROY(music);
-    });
-    VORA_GRID(music, {.orderField = QStringLiteral("Music_Title"),
-                      .width = 1000,
-                      .height = 700,
-                      .colourScheme = 1,
-                      .selectMode = false});
+    std::vector<double> opens;
+    for (int open = 0; open <= reps; ++open) {
+        QElapsedTimer opening;
+        opening.start();
+        QTimer::singleShot(0, [&] {
+            const qint64 openedMs = settledAt(opening, paint);
+            opens.push_back(openedMs < 0 ? -1.0 : double(openedMs));
+            if (open == reps) {
+                runActions(music, reps, opens, paint);
+            }
+            GRID_DESTROY(music);
+        });
+        VORA_GRID(music, {.orderField = QStringLiteral("Music_Title"),
+                          .width = 1000,
+                          .height = 700,
+                          .colourScheme = 1,
+                          .selectMode = false});
+    }
     return 0;
 }
