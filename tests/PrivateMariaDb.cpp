@@ -273,6 +273,22 @@ void PrivateMariaDb::kill() {
     }
 }
 
+QList<PrivateMariaDb::ConnectionDrop> PrivateMariaDb::connectionDrops() {
+    return {
+        {"session killed from a second connection",
+         [this](qint64 session) {
+             QString error;
+             query(QStringLiteral("KILL CONNECTION %1").arg(session), &error);
+             return error;
+         }},
+        {"server killed",
+         [this](qint64) {
+             kill();
+             return QString();
+         }},
+    };
+}
+
 // Ends the server as a clean shutdown does; false when it had to be killed.
 bool PrivateMariaDb::shutDown() {
     if (pid_ <= 0) {

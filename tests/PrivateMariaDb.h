@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <sys/types.h>
@@ -67,6 +68,16 @@ public:
     QString scalar(const QString& statement) const;
     // A database name no other test of this process has used.
     static QString uniqueDatabaseName(const QString& stem);
+
+    // The ways a connection goes in the middle of a read, for a test to run
+    // under each: its session (a connection id) killed from a second
+    // connection, and the server itself killed (start() brings it back).
+    // Each drop answers why it could not, or empty.
+    struct ConnectionDrop {
+        const char* what;
+        std::function<QString(qint64 session)> drop;
+    };
+    QList<ConnectionDrop> connectionDrops();
 
 private:
     QString prepare();

@@ -207,20 +207,7 @@ TEST_F(ExportOnServerTest, AConnectionLostHalfwayLeavesNoFileAndTheNextStatement
                 QStringLiteral("Comment")});
     const QString file = dir.path() + QStringLiteral("/dropped.csv");
     PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-
-    const struct {
-        const char* what;
-        std::function<void(qint64 session)> drop;
-    } cases[] = {
-        {"session killed from a second connection",
-         [&](qint64 session) {
-             QString error;
-             mariadb.query(QStringLiteral("KILL CONNECTION %1").arg(session), &error);
-             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-         }},
-        {"server killed", [&](qint64) { mariadb.kill(); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : mariadb.connectionDrops()) {
         SCOPED_TRACE(c.what);
         boxes.clear();
         // Asked before the read: no other statement may run while the rows
@@ -236,7 +223,7 @@ TEST_F(ExportOnServerTest, AConnectionLostHalfwayLeavesNoFileAndTheNextStatement
         const ExportResult result = exportBrowseCsv(music, file, [&](qint64) {
             if (!dropped) {
                 dropped = true;
-                c.drop(session);
+                EXPECT_EQ(c.drop(session), QString());
             }
             return true;
         });

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QImage>
 
-#include <functional>
-
 #include "tests/ExpectWarnings.h"
 #include "platform/PrintDevice.h"
 #include "print/ReportRun.h"
@@ -355,24 +353,12 @@ TEST_F(ReportOnServerTest, AConnectionLostHalfwayDropsTheListingAndSaysSo) {
     insertSampleRows(kRows);
     exec(QStringLiteral("UPDATE Sample SET Notes = REPEAT('n', 8000)"));
     PrivateMariaDb& mariadb = PrivateMariaDb::shared();
-    const struct {
-        const char* what;
-        std::function<void(qint64 session)> drop;
-    } cases[] = {
-        {"session killed from a second connection",
-         [&](qint64 session) {
-             QString error;
-             mariadb.query(QStringLiteral("KILL CONNECTION %1").arg(session), &error);
-             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-         }},
-        {"server killed", [&](qint64) { mariadb.kill(); }},
-    };
     const QString file = dir.path() + QStringLiteral("/dropped.pdf");
     const auto toPdf = [&file](const QString&, platform::PageOrientation orientation) {
         return platform::PrintDevice::forPdfFile(file, orientation);
     };
     const ReportChoice choice{.selection = {"Title", "Notes"}, .printerName = "PDF"};
-    for (const auto& c : cases) {
+    for (const auto& c : mariadb.connectionDrops()) {
         SCOPED_TRACE(c.what);
         boxes.clear();
         const qint64 session = rowsOf("SELECT CONNECTION_ID()").value(0).toList().value(0).toInt();
@@ -382,7 +368,7 @@ TEST_F(ReportOnServerTest, AConnectionLostHalfwayDropsTheListingAndSaysSo) {
             print::runReport(sample, print::printColumnDescriptors(sample), choice, {},
                              "Sample.Sample_Code", toPdf, [&](qint64 rows) {
                                  if (listed == 0) {
-                                     c.drop(session);
+                                     EXPECT_EQ(c.drop(session), QString());
                                  }
                                  listed = rows;
                                  return true;
