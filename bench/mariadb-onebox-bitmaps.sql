@@ -9,8 +9,8 @@
 -- on the database of `lumbrel_browse_bench --engine mariadb --mariadb-dir D`
 -- (the server started by hand on D's copy, with the bench's
 -- --innodb-buffer-pool-size=1G).  The fill needs the Sequence engine
--- (MariaDB).  What it shows is in the helper's report of the branch; the
--- words are what the LIKE form compares: a column's start and what follows
+-- (MariaDB).  What it showed is in bench/README.md ("The one box on
+-- MariaDB, measured by hand"); the words are what the LIKE form compares: a column's start and what follows
 -- each character that LIKE takes for a blank under the catalogue's
 -- collation (utf8mb4_unicode_520_ci: U+0020, U+00A0, U+2000-U+200A,
 -- U+202F, U+205F, U+3000), each word under that collation.
