@@ -51,7 +51,11 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         if (walking) {
             pulse.emplace(server_->_oDbConnection_.get(), kStepsPerPulse, [&] { alive(); });
         }
-        loaded = loadFolders(cleanRoot, alive);
+        qsizetype nameBytes = 0;
+        for (const WalkRun& run : walk.runs) {
+            nameBytes += run.names.size();
+        }
+        loaded = loadFolders(cleanRoot, walk.files, nameBytes, alive);
     }
     if (stop) {
         summary_.cancelled = true;

@@ -26,6 +26,11 @@ public:
         bool seen = false;   // the walk found it
     };
 
+    // Room for that many files and name bytes, taken at once.
+    void reserve(qsizetype files, qsizetype bytes) {
+        entries_.reserve(size_t(files));
+        names_.reserve(size_t(bytes));
+    }
     // Folders are numbered from 0 by the caller.
     void add(quint32 folder, QByteArrayView name, qint64 code, const FileStamp& stamp);
     // After the last add: orders the entries for find(), and keeps one of

@@ -117,8 +117,10 @@ private:
     // names, with the files catalogued in each and their stamps: two
     // statements, however many folders the catalogue knows, their rows
     // taken as they come.  `alive` is asked every few hundred rows; false
-    // stops the reading.
-    DbConnection::ReadOutcome loadFolders(const QString& root,
+    // stops the reading.  `expected` is about how many files and name bytes
+    // there may be (the walk's), to take their room at once.
+    DbConnection::ReadOutcome loadFolders(const QString& root, qsizetype expectedFiles,
+                                          qsizetype expectedBytes,
                                           const std::function<bool()>& alive);
     bool ensurePath(const QString& name, Folder& folder);
     // Whether the file can be stored (its names fit their columns); when

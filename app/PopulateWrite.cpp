@@ -248,7 +248,8 @@ void Populator::forgetBatch() {
     stamps_.clear();
 }
 
-DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
+DbConnection::ReadOutcome Populator::loadFolders(const QString& root, qsizetype expectedFiles,
+                                                qsizetype expectedBytes,
                                                 const std::function<bool()>& alive) {
     // The root and the folders under it: their names begin with the root
     // and a separator, which sort between these two bounds (the byte after
@@ -284,6 +285,9 @@ DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
     if (paths != DbConnection::ReadOutcome::Done || byCode.isEmpty()) {
         return paths;
     }
+    // A rescan finds about the files it catalogued: their room is taken
+    // once, not doubled again and again as the rows come.
+    known_.reserve(expectedFiles, expectedBytes);
     // A file catalogued before stamps were kept has no stamp row: its code
     // there reads 0 (SQLite gives 0 for a missing number, a server null).
     const auto files = VORA_SELECTEACH(
