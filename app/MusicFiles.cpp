@@ -6,8 +6,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -232,10 +232,10 @@ private:
     static constexpr size_t kBufferBytes = 64 * 1024;
 
     struct Entry {
-        quint32 at = 0;      // its name's bytes in the folder's keys, a folder's
-        quint32 size = 0;    // with '/' after it
+        quint32 at = 0;    // its name's bytes in the folder's keys, a folder's
+        quint32 size = 0;  // with '/' after it
         bool folder = false;
-        FileStamp stamp{};   // a file's
+        FileStamp stamp{};  // a file's
     };
 
     // A folder's entries while its subfolders are walked: one for each
@@ -266,9 +266,8 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
     if (fd < 0) {
         return;
     }
-    const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) {
-        close(*f);
-    });
+    const std::unique_ptr<const int, void (*)(const int*)> closing(&fd,
+                                                                   [](const int* f) { close(*f); });
     ++result.folders;
     if (!report(decoded)) {
         return;
@@ -317,9 +316,7 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
                 }
                 stated = true;
                 const bool link = type == DT_LNK;
-                type = S_ISREG(info.st_mode)                ? DT_REG
-                       : S_ISDIR(info.st_mode) && !link     ? DT_DIR
-                                                            : 0;
+                type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) && !link ? DT_DIR : 0;
             }
             if (type != DT_REG && type != DT_DIR) {
                 continue;
@@ -346,9 +343,8 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
     const auto keyOf = [&keys](const Entry& e) {
         return QByteArrayView(keys.data() + e.at, e.size);
     };
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        return utf16Less(keyOf(a), keyOf(b));
-    });
+    std::sort(entries.begin(), entries.end(),
+              [&](const Entry& a, const Entry& b) { return utf16Less(keyOf(a), keyOf(b)); });
     const QString decodedPrefix =
         decoded.endsWith(QLatin1Char('/')) ? decoded : decoded + QLatin1Char('/');
     for (size_t i = 0; i < entries.size();) {

@@ -48,13 +48,13 @@ inline QString pathIn(const QString& folder, const QString& name) {
 // with the catalogue's without making a string of each.
 struct WalkRun {
     struct File {
-        quint32 at = 0;      // where its name begins in `names`
-        quint32 size = 0;    // and how long it is
-        FileStamp stamp{};   // its size and time as the walk saw them
+        quint32 at = 0;     // where its name begins in `names`
+        quint32 size = 0;   // and how long it is
+        FileStamp stamp{};  // its size and time as the walk saw them
     };
-    QString folder;            // its clean absolute path
-    QByteArray names;          // the files' names (valid UTF-8), back to back
-    std::vector<File> files;   // sorted by name
+    QString folder;           // its clean absolute path
+    QByteArray names;         // the files' names (valid UTF-8), back to back
+    std::vector<File> files;  // sorted by name
 
     qsizetype size() const { return qsizetype(files.size()); }
     QByteArrayView nameBytes(qsizetype i) const {

@@ -97,7 +97,7 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             } else if (known) {
                 known->seen = true;
                 code = known->code;
-                state = !known->stamp.isKnown()         ? FileState::Unstamped
+                state = !known->stamp.isKnown()          ? FileState::Unstamped
                         : known->stamp == run.stampOf(j) ? FileState::Unchanged
                                                          : FileState::Changed;
             }

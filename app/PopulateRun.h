@@ -179,8 +179,8 @@ private:
     BoundStatement pathInsert_;
     std::optional<Transaction> batch_;
     QHash<QString, Folder> folders_;
-    KnownFiles known_;           // every known folder's catalogued files
-    QStringList knownFolders_;   // those folders' names, by their number
+    KnownFiles known_;                           // every known folder's catalogued files
+    QStringList knownFolders_;                   // those folders' names, by their number
     std::optional<BoundStatement> musicUpdate_;  // a changed file's row
     QList<PendingRow> pending_;
     int written_ = 0;              // rows written in the open transaction

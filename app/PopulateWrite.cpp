@@ -249,8 +249,8 @@ void Populator::forgetBatch() {
 }
 
 DbConnection::ReadOutcome Populator::loadFolders(const QString& root, qsizetype expectedFiles,
-                                                qsizetype expectedBytes,
-                                                const std::function<bool()>& alive) {
+                                                 qsizetype expectedBytes,
+                                                 const std::function<bool()>& alive) {
     // The root and the folders under it: their names begin with the root
     // and a separator, which sort between these two bounds (the byte after
     // '/' is '0'), compared exactly on both engines.  The folders' names
