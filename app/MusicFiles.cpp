@@ -5,11 +5,15 @@
 #include <QFileInfo>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <asffile.h>
@@ -147,10 +151,65 @@ bool looksLikeMedia(const QString& fileName) {
            at(0, "RF64") || at(0, "BW64") || at(4, "ftyp") || head.startsWith(asf);
 }
 
+// The name's "FileType" item from its bytes: an extension in ASCII (nearly
+// every one) is compared without making a string of the name; any other
+// goes through musicFileType, whose comparison folds case the Unicode way.
+int musicFileTypeOf(QByteArrayView name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0) {
+        return 0;  // no extension, or a hidden file's name alone
+    }
+    const QByteArrayView extension = name.sliced(dot + 1);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (const char c : extension) {
+        if (uchar(c) >= 0x80) {
+            return musicFileType(QString::fromUtf8(name));
+        }
+    }
+    const QStringList& types = fileTypes();
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        const QString& type = types.at(i);
+        if (type.size() != extension.size()) {
+            continue;
+        }
+        qsizetype k = 0;
+        while (k < extension.size() && upper(extension[k]) == type.at(k).toLatin1()) {
+            ++k;
+        }
+        if (k == extension.size()) {
+            return int(i) + 1;
+        }
+    }
+    return 0;
+}
+
+// Whether one valid UTF-8 text sorts before another as their QStrings do
+// (by UTF-16 units), from the bytes: byte order is the order of the code
+// points, and UTF-16 differs from it only in putting U+E000..U+FFFF after
+// the code points from U+10000 (after their surrogates).  Those two ranges
+// begin with the lead bytes 0xEE-0xEF and 0xF0-0xF4, so at the first byte
+// that differs the former two are ranked above the others.
+bool utf16Less(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto rank = [](char c) {
+        const uchar u = uchar(c);
+        return u == 0xee || u == 0xef ? unsigned(u) + 0x100 : unsigned(u);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return rank(a[i]) < rank(b[i]);
+        }
+    }
+    return a.size() < b.size();
+}
+
 // The walk reads the names as the file system holds them: Qt's own walk
-// leaves out, without a word, a name that is not valid UTF-8.  Each audio
-// file is stat'ed relative to its open folder, without a QFileInfo per
-// file: a big folder is listed at the speed of the walk itself.
+// leaves out, without a word, a name that is not valid UTF-8.  Each folder
+// is opened relative to its parent's descriptor and listed with large
+// reads (getdents64), each audio file stat'ed relative to it: no path is
+// looked up again from the root, and no string is made of a name until a
+// file is known to be audio, so a big folder is listed at the speed of the
+// system calls themselves.
 //
 // The files come out sorted by path without sorting the whole list: each
 // folder's entries are sorted by name, a subfolder's name followed by '/',
@@ -158,104 +217,161 @@ bool looksLikeMedia(const QString& fileName) {
 // begins with its name and '/', so this is the order of the whole paths.
 class Walker {
 public:
-    explicit Walker(const MusicWalkProgress& progress) : progress_(progress) {}
+    explicit Walker(const MusicWalkProgress& progress)
+        : progress_(progress), buffer_(kBufferBytes) {}
 
     MusicWalk result;
 
-    void walk(const QByteArray& folder, const QString& decoded);
+    // The folder `name` under the open folder `at` (or AT_FDCWD and a path).
+    void walk(int at, const char* name, const QString& decoded);
 
 private:
     // Entries between two reports inside one folder.
     static constexpr int kReportEvery = 256;
+    // A folder of a few hundred files in one read.
+    static constexpr size_t kBufferBytes = 64 * 1024;
 
     struct Entry {
-        QString key;         // the name, a folder's with '/' after it
-        QByteArray name{};   // a folder's name as the file system holds it
-        FileStamp stamp{};   // a file's
+        quint32 at = 0;    // its name's bytes in the folder's keys, a folder's
+        quint32 size = 0;  // with '/' after it
+        bool folder = false;
+        FileStamp stamp{};  // a file's
+    };
+
+    // A folder's entries while its subfolders are walked: one for each
+    // depth, kept from folder to folder, so the walk allocates next to
+    // nothing once it has been as deep as the tree goes.
+    struct Level {
+        std::string keys;
+        std::vector<Entry> entries;
     };
 
     bool report(const QString& folder) {
-        if (progress_ &&
-            !progress_(result.folders, result.files, folder)) {
+        if (progress_ && !progress_(result.folders, result.files, folder)) {
             result.cancelled = true;
         }
         return !result.cancelled;
     }
 
     const MusicWalkProgress& progress_;
+    // Each folder's listing is read whole before its subfolders are walked,
+    // so one buffer serves them all.
+    std::vector<char> buffer_;
+    std::vector<std::unique_ptr<Level>> levels_;
+    size_t depth_ = 0;
 };
 
-void Walker::walk(const QByteArray& folder, const QString& decoded) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.constData()), &closedir);
-    if (!dir) {
+void Walker::walk(int at, const char* name, const QString& decoded) {
+    const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         return;
     }
+    const std::unique_ptr<const int, void (*)(const int*)> closing(&fd,
+                                                                   [](const int* f) { close(*f); });
     ++result.folders;
     if (!report(decoded)) {
         return;
     }
-    const int fd = dirfd(dir.get());
-    std::vector<Entry> entries;
+    if (levels_.size() <= depth_) {
+        levels_.push_back(std::make_unique<Level>());
+    }
+    Level& level = *levels_[depth_];
+    ++depth_;
+    const std::unique_ptr<size_t, void (*)(size_t*)> rising(&depth_, [](size_t* d) { --*d; });
+    std::string& keys = level.keys;
+    std::vector<Entry>& entries = level.entries;
+    keys.clear();
+    entries.clear();
+    const auto keep = [&](std::string_view bytes, bool folder, const FileStamp& stamp) {
+        entries.push_back({.at = quint32(keys.size()),
+                           .size = quint32(bytes.size() + (folder ? 1 : 0)),
+                           .folder = folder,
+                           .stamp = stamp});
+        keys.append(bytes);
+        if (folder) {
+            keys.push_back('/');
+        }
+    };
     int read = 0;
-    while (const dirent* entry = readdir(dir.get())) {
-        if (++read % kReportEvery == 0 && !report(decoded)) {
-            return;
-        }
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-            continue;
-        }
-        struct stat info {};
-        bool stated = false;
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            // A link counts as the file it leads to; links to folders are
-            // not followed.
-            if (fstatat(fd, name, &info, 0) != 0) {
+    ssize_t got = 0;
+    while ((got = getdents64(fd, buffer_.data(), buffer_.size())) > 0) {
+        for (ssize_t offset = 0; offset < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer_.data() + offset);
+            offset += entry->d_reclen;
+            if (++read % kReportEvery == 0 && !report(decoded)) {
+                return;
+            }
+            const char* entryName = entry->d_name;
+            if (std::strcmp(entryName, ".") == 0 || std::strcmp(entryName, "..") == 0) {
                 continue;
             }
-            stated = true;
-            const bool link = type == DT_LNK;
-            type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) && !link ? DT_DIR : 0;
-        }
-        if (type != DT_REG && type != DT_DIR) {
-            continue;
-        }
-        const QByteArrayView bytes(name);
-        const QString key = QString::fromUtf8(bytes);
-        if (!QUtf8StringView(bytes).isValidUtf8()) {
-            // Not a name the catalogue can hold nor the program open again.
-            if (type == DT_DIR || musicFileType(key) > 0) {
-                result.unnamable.append(pathIn(decoded, key));
+            struct stat info {};
+            bool stated = false;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN || type == DT_LNK) {
+                // A link counts as the file it leads to; links to folders are
+                // not followed.
+                if (fstatat(fd, entryName, &info, 0) != 0) {
+                    continue;
+                }
+                stated = true;
+                const bool link = type == DT_LNK;
+                type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) && !link ? DT_DIR : 0;
             }
-        } else if (type == DT_DIR) {
-            entries.push_back({key + QLatin1Char('/'), QByteArray(name)});
-        } else if (musicFileType(key) > 0) {
-            if (!stated && fstatat(fd, name, &info, 0) != 0) {
-                continue;  // gone since it was listed
+            if (type != DT_REG && type != DT_DIR) {
+                continue;
             }
-            entries.push_back({key, {}, fileStampOf(info)});
+            const QByteArrayView bytes(entryName);
+            if (type == DT_REG && musicFileTypeOf(bytes) == 0) {
+                continue;
+            }
+            if (!QUtf8StringView(bytes).isValidUtf8()) {
+                // Not a name the catalogue can hold nor the program open again.
+                result.unnamable.append(pathIn(decoded, QString::fromUtf8(bytes)));
+            } else if (type == DT_DIR) {
+                keep(std::string_view(bytes.data(), size_t(bytes.size())), true, {});
+            } else {
+                // The entry is the file itself: no link to follow.
+                if (!stated && fstatat(fd, entryName, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                    continue;  // gone since it was listed
+                }
+                keep(std::string_view(bytes.data(), size_t(bytes.size())), false,
+                     fileStampOf(info));
+            }
         }
     }
+    const auto keyOf = [&keys](const Entry& e) {
+        return QByteArrayView(keys.data() + e.at, e.size);
+    };
     std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+              [&](const Entry& a, const Entry& b) { return utf16Less(keyOf(a), keyOf(b)); });
     const QString decodedPrefix =
         decoded.endsWith(QLatin1Char('/')) ? decoded : decoded + QLatin1Char('/');
-    bool inRun = false;  // the last run is this folder's
-    for (const Entry& e : entries) {
-        if (e.name.isNull()) {
-            if (!inRun) {
-                result.runs.append(WalkRun{.folder = decoded, .names = {}, .stamps = {}});
-                inRun = true;
+    for (size_t i = 0; i < entries.size();) {
+        if (!entries[i].folder) {
+            // A run of files up to the next subfolder, its room taken once.
+            size_t end = i;
+            qsizetype bytes = 0;
+            for (; end < entries.size() && !entries[end].folder; ++end) {
+                bytes += entries[end].size;
             }
-            result.runs.last().names.append(e.key);
-            result.runs.last().stamps.append(e.stamp);
-            ++result.files;
+            WalkRun run{.folder = decoded, .names = {}, .files = {}};
+            run.names.reserve(bytes);
+            run.files.reserve(end - i);
+            for (; i < end; ++i) {
+                const Entry& e = entries[i];
+                run.files.push_back(
+                    {.at = quint32(run.names.size()), .size = e.size, .stamp = e.stamp});
+                run.names.append(keyOf(e));
+            }
+            result.files += int(run.files.size());
+            result.runs.append(std::move(run));
             continue;
         }
-        inRun = false;
-        walk(prefix + e.name, decodedPrefix + e.key.chopped(1));
+        // The subfolder's walk uses the next level: this one's entries stay.
+        const QByteArray folderName = keyOf(entries[i]).chopped(1).toByteArray();
+        ++i;
+        walk(fd, folderName.constData(), decodedPrefix + QString::fromUtf8(folderName));
         if (result.cancelled) {
             return;
         }
@@ -311,7 +427,7 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
 MusicWalk walkMusicFiles(const QString& folder, const MusicWalkProgress& progress) {
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     Walker walker(progress);
-    walker.walk(QFile::encodeName(root), root);
+    walker.walk(AT_FDCWD, QFile::encodeName(root).constData(), root);
     walker.result.unnamable.sort();
     return std::move(walker.result);
 }

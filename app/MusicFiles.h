@@ -5,11 +5,13 @@
 // embedded cover).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/FileStamps.h"
 
@@ -41,15 +43,27 @@ inline QString pathIn(const QString& folder, const QString& name) {
 }
 
 // Audio files the walk found side by side in one folder: the folder's path
-// is held once, each file by its name alone, so a walk of a large
-// collection stays small.
+// is held once, each file by its name's UTF-8 bytes alone, back to back, so
+// a walk of a large collection stays small and a rescan compares the names
+// with the catalogue's without making a string of each.
 struct WalkRun {
+    struct File {
+        quint32 at = 0;     // where its name begins in `names`
+        quint32 size = 0;   // and how long it is
+        FileStamp stamp{};  // its size and time as the walk saw them
+    };
     QString folder;           // its clean absolute path
-    QStringList names;        // sorted
-    QList<FileStamp> stamps;  // each file's size and time as the walk saw them
+    QByteArray names;         // the files' names (valid UTF-8), back to back
+    std::vector<File> files;  // sorted by name
 
+    qsizetype size() const { return qsizetype(files.size()); }
+    QByteArrayView nameBytes(qsizetype i) const {
+        return QByteArrayView(names).sliced(files[size_t(i)].at, files[size_t(i)].size);
+    }
+    QString nameOf(qsizetype i) const { return QString::fromUtf8(nameBytes(i)); }
+    const FileStamp& stampOf(qsizetype i) const { return files[size_t(i)].stamp; }
     // The file's whole path.
-    QString pathOf(qsizetype i) const { return pathIn(folder, names.at(i)); }
+    QString pathOf(qsizetype i) const { return pathIn(folder, nameOf(i)); }
 };
 
 // What a walk of a folder found.

@@ -51,7 +51,11 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
         if (walking) {
             pulse.emplace(server_->_oDbConnection_.get(), kStepsPerPulse, [&] { alive(); });
         }
-        loaded = loadFolders(cleanRoot, alive);
+        qsizetype nameBytes = 0;
+        for (const WalkRun& run : walk.runs) {
+            nameBytes += run.names.size();
+        }
+        loaded = loadFolders(cleanRoot, walk.files, nameBytes, alive);
     }
     if (stop) {
         summary_.cancelled = true;
@@ -77,20 +81,25 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     for (quint32 r = 0; r < quint32(walk.runs.size()); ++r) {
         const WalkRun& run = walk.runs.at(r);
         const auto folder = folders_.find(run.folder);
-        for (quint32 j = 0; j < quint32(run.names.size()); ++j) {
+        const bool folderFits = !pathLength_ || run.folder.size() <= *pathLength_;
+        for (quint32 j = 0; j < quint32(run.size()); ++j) {
             FileState state = FileState::New;
             qint64 code = 0;
-            KnownFiles::Entry* known = folder != folders_.end()
-                                           ? folder->files.find(run.names.at(j).toUtf8())
-                                           : nullptr;
-            if (!storable(run.folder, run.names.at(j), nullptr)) {
+            const QByteArrayView name = run.nameBytes(j);
+            // A name never has more UTF-16 units than UTF-8 bytes: only a
+            // long one is decoded to be measured.
+            const bool fits = folderFits && (!fileLength_ || name.size() <= *fileLength_ ||
+                                             storable(run.folder, run.nameOf(j), nullptr));
+            KnownFiles::Entry* known =
+                fits && folder != folders_.end() ? known_.find(folder->known, name) : nullptr;
+            if (!fits) {
                 state = FileState::Unstorable;
             } else if (known) {
                 known->seen = true;
                 code = known->code;
-                state = !known->stamp.isKnown()           ? FileState::Unstamped
-                        : known->stamp == run.stamps.at(j) ? FileState::Unchanged
-                                                           : FileState::Changed;
+                state = !known->stamp.isKnown()          ? FileState::Unstamped
+                        : known->stamp == run.stampOf(j) ? FileState::Unchanged
+                                                         : FileState::Changed;
             }
             if (state == FileState::New || state == FileState::Changed) {
                 toRead.emplace_back(r, j);
@@ -110,18 +119,23 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     qsizetype planned = 0;
     // One file; false to stop the run there.
     const auto step = [&](const WalkRun& run, qsizetype j) {
+        const auto [state, code] = plans.at(planned++);
+        // An unchanged file needs no string at all when no one is told.
+        if (state == FileState::Unchanged && !progress) {
+            ++summary_.present;
+            return true;
+        }
         const QString file = run.pathOf(j);
         if (progress && !progress(summary_.done(), summary_.found, file)) {
             summary_.cancelled = true;
             return false;
         }
-        const auto [state, code] = plans.at(planned++);
         if (state == FileState::Unchanged) {
             ++summary_.present;
             return true;
         }
-        const QString& fileName = run.names.at(j);
-        const FileStamp& stamp = run.stamps.at(j);
+        const QString fileName = run.nameOf(j);
+        const FileStamp& stamp = run.stampOf(j);
         if (state == FileState::Unstorable) {
             QString reason;
             storable(run.folder, fileName, &reason);
@@ -178,7 +192,7 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     };
     bool going = true;
     for (qsizetype r = 0; going && r < walk.runs.size(); ++r) {
-        for (qsizetype j = 0; going && j < walk.runs.at(r).names.size(); ++j) {
+        for (qsizetype j = 0; going && j < walk.runs.at(r).size(); ++j) {
             going = step(walk.runs.at(r), j);
         }
     }
@@ -193,13 +207,11 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
     }
     // What the catalogue holds under the folder and the walk did not find.
     if (!summary_.cancelled && !summary_.failed) {
-        for (auto folder = folders_.constBegin(); folder != folders_.constEnd(); ++folder) {
-            for (const KnownFiles::Entry& known : folder->files.entries()) {
-                if (!known.seen) {
-                    summary_.missing.append(
-                        {pathIn(folder.key(), QString::fromUtf8(folder->files.nameOf(known))),
-                         known.code});
-                }
+        for (const KnownFiles::Entry& known : known_.entries()) {
+            if (!known.seen) {
+                summary_.missing.append({pathIn(knownFolders_.at(known.folder),
+                                                QString::fromUtf8(known_.nameOf(known))),
+                                         known.code});
             }
         }
         std::sort(

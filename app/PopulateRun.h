@@ -40,11 +40,12 @@ inline QString exactLiteral(const QString& text) {
     return C2SQL(Value(text), QStringLiteral("B"));
 }
 
-// A folder: its "Path" row (code 0 until it is needed) and the files
-// already catalogued in it.
+// A folder: its "Path" row (code 0 until it is needed) and, when it had
+// one when the run began, its number among the known files' folders.
 struct Folder {
+    static constexpr quint32 kNotKnown = 0xffffffff;
     qint64 code = 0;
-    KnownFiles files{};
+    quint32 known = kNotKnown;
 };
 
 // A "Music" row read, not written yet.
@@ -116,8 +117,10 @@ private:
     // names, with the files catalogued in each and their stamps: two
     // statements, however many folders the catalogue knows, their rows
     // taken as they come.  `alive` is asked every few hundred rows; false
-    // stops the reading.
-    DbConnection::ReadOutcome loadFolders(const QString& root,
+    // stops the reading.  `expected` is about how many files and name bytes
+    // there may be (the walk's), to take their room at once.
+    DbConnection::ReadOutcome loadFolders(const QString& root, qsizetype expectedFiles,
+                                          qsizetype expectedBytes,
                                           const std::function<bool()>& alive);
     bool ensurePath(const QString& name, Folder& folder);
     // Whether the file can be stored (its names fit their columns); when
@@ -176,6 +179,9 @@ private:
     BoundStatement pathInsert_;
     std::optional<Transaction> batch_;
     QHash<QString, Folder> folders_;
+    KnownFiles known_;                           // every known folder's catalogued files
+    QStringList knownFolders_;                   // those folders' names, by their number
+    std::optional<BoundStatement> musicUpdate_;  // a changed file's row
     QList<PendingRow> pending_;
     int written_ = 0;              // rows written in the open transaction
     int rewritten_ = 0;            // rows updated in the open transaction

@@ -248,8 +248,9 @@ void Populator::forgetBatch() {
     stamps_.clear();
 }
 
-DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
-                                                const std::function<bool()>& alive) {
+DbConnection::ReadOutcome Populator::loadFolders(const QString& root, qsizetype expectedFiles,
+                                                 qsizetype expectedBytes,
+                                                 const std::function<bool()>& alive) {
     // The root and the folders under it: their names begin with the root
     // and a separator, which sort between these two bounds (the byte after
     // '/' is '0'), compared exactly on both engines.  The folders' names
@@ -267,7 +268,7 @@ DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
     constexpr int kRowsPerCall = 500;
     int rows = 0;
     const auto going = [&] { return ++rows % kRowsPerCall != 0 || alive(); };
-    QHash<qint64, QString> names;
+    QHash<qint64, quint32> byCode;  // a known folder's number by its code
     const auto paths = VORA_SELECTEACH(
         server_, QStringLiteral("SELECT Path.Path_Code, Path.Path_Name FROM Path") + within,
         [&](const ValueList& cells) {
@@ -275,18 +276,18 @@ DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
             Folder& folder = folders_[name];
             if (folder.code == 0) {  // the first of two rows of one name stored before
                 folder.code = numberOf(cells.value(0));
-                names.insert(folder.code, name);
+                folder.known = quint32(knownFolders_.size());
+                knownFolders_.append(name);
+                byCode.insert(folder.code, folder.known);
             }
             return going();
         });
-    if (paths != DbConnection::ReadOutcome::Done || names.isEmpty()) {
+    if (paths != DbConnection::ReadOutcome::Done || byCode.isEmpty()) {
         return paths;
     }
-    // The folders are all in now: their places hold while the files go in.
-    QHash<qint64, Folder*> byCode;
-    for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        byCode.insert(it.key(), &folders_[it.value()]);
-    }
+    // A rescan finds about the files it catalogued: their room is taken
+    // once, not doubled again and again as the rows come.
+    known_.reserve(expectedFiles, expectedBytes);
     // A file catalogued before stamps were kept has no stamp row: its code
     // there reads 0 (SQLite gives 0 for a missing number, a server null).
     const auto files = VORA_SELECTEACH(
@@ -297,18 +298,16 @@ DbConnection::ReadOutcome Populator::loadFolders(const QString& root,
                        "ON Music_File.Music_Code = Music.Music_Code") +
             within,
         [&](const ValueList& cells) {
-            if (Folder* folder = byCode.value(numberOf(cells.value(0)))) {
+            const auto folder = byCode.constFind(numberOf(cells.value(0)));
+            if (folder != byCode.constEnd()) {
                 const bool stamped = numberOf(cells.value(3)) != 0;
-                folder->files.add(cells.value(1).toText().toUtf8(), numberOf(cells.value(2)),
-                                  stamped ? FileStamp{numberOf(cells.value(4)),
-                                                      numberOf(cells.value(5))}
-                                          : FileStamp{});
+                known_.add(*folder, cells.value(1).toText().toUtf8(), numberOf(cells.value(2)),
+                           stamped ? FileStamp{numberOf(cells.value(4)), numberOf(cells.value(5))}
+                                   : FileStamp{});
             }
             return going();
         });
-    for (Folder* folder : std::as_const(byCode)) {
-        folder->files.seal();
-    }
+    known_.seal();
     return files;
 }
 
@@ -424,14 +423,24 @@ bool Populator::update(const FileRead& read, const QString& fileName, Folder& fo
         fail(errors_.take());
         return false;
     }
-    QStringList sets;
-    for (const auto& [column, value] : *row) {
-        sets.append(column + QLatin1Char('=') + C2SQL(value));
+    // One statement for every changed file of the run: on SQLite parsed
+    // once, not a text of its own for the engine to parse each time.
+    if (!musicUpdate_) {
+        QStringList sets;
+        for (const auto& [column, value] : *row) {
+            sets.append(column + QStringLiteral("=?"));
+        }
+        musicUpdate_.emplace(server_, QStringLiteral("UPDATE Music SET ") +
+                                          sets.join(QLatin1Char(',')) +
+                                          QStringLiteral(" WHERE Music_Code=?"));
     }
-    if (!server_
-             ->QueryExecute(QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
-                            QStringLiteral(" WHERE Music_Code=") + C2SQL(Value(code)))
-             .toBool()) {
+    ValueList values;
+    values.reserve(row->size() + 1);
+    for (const auto& [column, value] : *row) {
+        values.append(value);
+    }
+    values.append(Value(code));
+    if (!musicUpdate_->run(values)) {
         fail(errors_.take());
         return false;
     }

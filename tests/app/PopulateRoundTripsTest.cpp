@@ -5,9 +5,11 @@
 // of an unchanged folder reads and writes nothing beyond those.
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "app/MusicFiles.h"
 #include "app/Populate.h"
 #include "app/PopulateRun.h"
 #include "framework/SqlValue.h"
@@ -230,6 +232,46 @@ TEST(PopulatePathTest, AFileIsNamedUnderItsFolderWithOneSeparator) {
     for (const auto& c : cases) {
         EXPECT_EQ(pathIn(c.folder, c.name), QString(c.path)) << c.folder;
     }
+}
+
+// The walk compares the names' bytes: it takes the files the types name
+// (their case folded as QString folds it) and gives them in the order of
+// their paths as QString orders them, which is not the bytes' order beyond
+// U+E000.
+TEST(PopulateWalkTest, TheFilesAreTheAudioOnesInTheOrderOfTheirPaths) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QStringList folders = {"", "x/", QString::fromUtf8("x\uE000/"),
+                                 QString::fromUtf8("x\U0001F3B5/")};
+    const QStringList names = {
+        "x.mp3", "X.MP3", QString::fromUtf8("x\uE000.mp3"), QString::fromUtf8("x\U0001F3B5.mp3"),
+        QString::fromUtf8("x\uFF21.mp3"), "y.Opus", QString::fromUtf8("y.opu\u017F"),
+        QString::fromUtf8("y.\u00C9"), "y.txt", "y.mp3.bak", ".mp3", "noext",
+        QString::fromUtf8("z\u00E9.flac"), QString::fromUtf8("ze\u0301.flac")};
+    QStringList expected;
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(root.filePath(folder)));
+        for (const QString& name : names) {
+            const QString path = root.filePath(folder + name);
+            ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly)) << path.toStdString();
+            if (musicFileType(name) > 0) {
+                expected.append(QDir::cleanPath(path));
+            }
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    const MusicWalk walk = walkMusicFiles(root.path());
+    QStringList found;
+    for (const WalkRun& run : walk.runs) {
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            found.append(run.pathOf(i));
+            EXPECT_EQ(run.stampOf(i).size, 0);
+        }
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(walk.files, expected.size());
+    EXPECT_EQ(walk.folders, folders.size());
+    EXPECT_TRUE(walk.unnamable.isEmpty());
 }
 
 }  // namespace
