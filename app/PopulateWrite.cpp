@@ -5,6 +5,7 @@
 #include "app/Catalogue.h"
 #include "app/PopulateRun.h"
 #include "framework/QueryLayer.h"
+#include "framework/SearchKeys.h"
 
 namespace populate_run {
 
@@ -197,12 +198,20 @@ bool Populator::beginBatch() {
 }
 
 bool Populator::commitBatch() {
+    const bool wrote = written_ + rewritten_ > 0;
     const bool stored = batch_ && batch_->commit();
     batch_.reset();
     if (!stored) {
         forgetBatch();
         fail(errors_.take());
         return false;
+    }
+    if (wrote) {
+        // The songs just stored are folded for the searches now, while the
+        // run shows its progress, rather than at the next search, which
+        // would wait for the whole run's songs without a word.  A fold that
+        // fails leaves them to that next search.
+        freshenSearchKeys(server_);
     }
     // Only now are they stored.
     summary_.added += written_;

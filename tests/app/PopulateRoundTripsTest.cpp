@@ -118,6 +118,10 @@ TEST_P(PopulateRoundTripsTest, TheWalkComesFirstAndEachNewNameCostsOneStatement)
                            "By C é|" + folderOf("C é/x") + "|1.mp3",
                            "By D|" + folderOf("D/x") + "|1.mp3"}));
     expectConsistent();
+    if (!mariaDb()) {
+        // The songs stored are folded for the searches within the run.
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Music_Key WHERE Stale IS NOT NULL"), QStringList{"0"});
+    }
 
     // Nothing changed: the known files are all it reads, and nothing is written.
     const Observed again = observe();
