@@ -12,8 +12,10 @@
 namespace {
 
 // Past this many holes in a lookup table's codes, the rows without a partner
-// are found by asking for the partner instead of by ranges of codes.
-constexpr int kMaxCodeGaps = 64;
+// are found by asking for the partner instead of by ranges of codes.  The
+// holes come back as one text, which MySQL cuts at 1,024 bytes by default:
+// 33 pairs of ten-digit codes stay under it.
+constexpr int kMaxCodeGaps = 32;
 
 // Up to this many rows from the start of an unfiltered result in the order of
 // an indexed column of the table, the composed statement walks that index as
@@ -111,12 +113,44 @@ struct Unpartnered {
     QStringList parts;      // disjoint conditions; together, those rows
 };
 
+bool onMysql() {
+    const VORA* server = VORA_SERVER();
+    return server && server->_cMotor_ == QLatin1String("MYSQL");
+}
+
+// The partner's figures in one statement: how many partners have a value,
+// their lowest and highest code and, only when those leave room for holes,
+// the holes (up to one more than are worth listing) as "previous next" pairs
+// in one text.  A statement of the partner's table alone, whatever the
+// filter; so a count can carry it.
+QString figuresStatement(const Plan& plan) {
+    const Partner& p = *plan.partner;
+    const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
+    const QString present =
+        QStringLiteral("SELECT COUNT(*) AS present, MIN(%1) AS low, MAX(%1) AS high FROM %2 WHERE %3")
+            .arg(p.key, p.table, valued);
+    if (!p.wholeCodes) {
+        return present;
+    }
+    const QString pair = onMysql() ? QStringLiteral("CONCAT(previous, ' ', code)")
+                                   : QStringLiteral("previous || ' ' || code");
+    const QString holes =
+        QStringLiteral("SELECT %1 AS hole FROM (SELECT %2 AS code, LAG(%2) OVER (ORDER BY %2) AS "
+                       "previous FROM %3 WHERE %4) AS codes WHERE code > previous + 1 LIMIT %5")
+            .arg(pair, p.key, p.table, valued)
+            .arg(kMaxCodeGaps + 1);
+    // The holes are looked for only when the codes leave room for them: the
+    // walk over the partner's codes costs more than the rest together.
+    return QStringLiteral("SELECT figures.present, figures.low, figures.high, CASE WHEN "
+                          "figures.high - figures.low + 1 <> figures.present THEN (SELECT "
+                          "GROUP_CONCAT(holes.hole) FROM (%1) AS holes) END FROM (%2) AS figures")
+        .arg(holes, present);
+}
+
 std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
-    const std::optional<ValueList> stats =
-        runPartnerFigure(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
-                .arg(p.key, p.table, valued));
+    const std::optional<ValueList> stats = runPartnerFigure(f, figuresStatement(plan));
     if (!stats) {
         return std::nullopt;
     }
@@ -140,29 +174,42 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     result.parts = {p.referring + QStringLiteral(" IS NULL"),
                     p.referring + QStringLiteral(" < ") + C2SQL(low),
                     p.referring + QStringLiteral(" > ") + C2SQL(high)};
-    if (high.toInt() - low.toInt() + 1 != present) {
+    const QString holes = row.value(3).isNull() ? QString() : row.value(3).toText();
+    if (high.toInt() - low.toInt() + 1 != present && !holes.isEmpty()) {
         // Holes left by deleted rows.
-        const std::optional<ValueList> gaps = runPartnerFigure(f,
-            QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
-                           "%1) AS previous FROM %2 WHERE %3) AS codes WHERE code > previous + 1 "
-                           "LIMIT %4")
-                .arg(p.key, p.table, valued)
-                .arg(kMaxCodeGaps + 1));
-        if (!gaps) {
-            return std::nullopt;
-        }
-        if (gaps->size() > kMaxCodeGaps) {
+        const QStringList gaps = holes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (gaps.size() > kMaxCodeGaps) {
             result.parts = {asking};
             return result;
         }
-        for (const Value& gap : *gaps) {
-            const ValueList bounds = gap.toList();
+        for (const QString& gap : gaps) {
+            const QStringList bounds = gap.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             result.parts.append(QStringLiteral("%1 > %2 and %1 < %3")
-                                    .arg(p.referring, C2SQL(number(bounds.value(0))),
-                                         C2SQL(number(bounds.value(1)))));
+                                    .arg(p.referring, QString::number(bounds.value(0).toLongLong()),
+                                         QString::number(bounds.value(1).toLongLong())));
         }
     }
     return result;
+}
+
+// The first count keys of a walk led by the partner, in one statement, for
+// MySQL, which sorts the whole join whenever the order names columns of two
+// tables.  The order values of those rows are walked on the order column
+// alone, which needs no sort; the rows of those values, a few more than
+// count, are sorted on their own.
+QString firstKeysByOrderValues(const VORA_Table* table, const Plan& plan, const KeyWalk& walk,
+                               qint64 count) {
+    const QString turn = walk.descending ? QStringLiteral(" DESC") : QString();
+    const QString values =
+        table->SelectStatement(plan.partnerOrder + QStringLiteral(" AS v"), walk.where,
+                               plan.partnerOrder + turn, 0, count, walk.from);
+    return table->SelectStatement(
+        plan.key,
+        both(plan.partnerOrder + QStringLiteral(" = page_values.v"), walk.where),
+        plan.partnerOrder + turn + QStringLiteral(", ") + plan.key + turn, 0, count,
+        QStringLiteral("(SELECT DISTINCT walked.v FROM (%1) AS walked) AS page_values "
+                       "STRAIGHT_JOIN %2")
+            .arg(values, walk.from));
 }
 
 // The statements of a page's keys.  fromStart: each reads the first rows of
@@ -192,28 +239,50 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
                         false};
     }
 
-    QString lonely = unpartnered->parts.first();
-    if (unpartnered->parts.size() > 1) {
+    const bool mysql = onMysql();
+    KeyWalk lonelyWalk{QString(), QString(), {plan.key}, std::nullopt, plan.descending, QString()};
+    if (unpartnered->parts.size() == 1) {
+        // Asked of each row: the key's order is walked until the page is full.
+        const Walked lonelyRows = filtered(table, plan, broad, plan.from, unpartnered->parts.first());
+        lonelyWalk.from = lonelyRows.from;
+        lonelyWalk.where = lonelyRows.where;
+    } else if (mysql) {
+        // Each part on its own index, the filter with it, and the few rows
+        // found sorted on their key.  MySQL asks a list of parts given to IN
+        // of each row of the key's order instead, a hundred thousand rows
+        // under a search before a page is full.
+        QStringList selects;
+        for (const QString& part : unpartnered->parts) {
+            const Walked inPart = filtered(table, plan, broad, plan.from, part);
+            selects.append(table->SelectStatement(plan.key + QStringLiteral(" AS lonely_key"),
+                                                  inPart.where, QString(), std::nullopt,
+                                                  std::nullopt, inPart.from));
+        }
+        lonelyWalk.from = QLatin1Char('(') + selects.join(QStringLiteral(" UNION ALL ")) +
+                          QStringLiteral(") AS lonely");
+        lonelyWalk.select = QStringLiteral("lonely.lonely_key");
+        lonelyWalk.order = {lonelyWalk.select};
+    } else {
         // Each part on its own index; joined by "or", the engine would walk
-        // the whole table in key order to find the few rows.
+        // the whole table in key order to find the few rows.  SQLite lists
+        // them once, in key order, and walks that list.
         QStringList selects;
         for (const QString& part : unpartnered->parts) {
             selects.append(table->SelectStatement(plan.key, part));
         }
-        lonely = plan.key + QStringLiteral(" IN (") + selects.join(QStringLiteral(" UNION ALL ")) +
-                 QLatin1Char(')');
+        const Walked lonelyRows =
+            filtered(table, plan, broad, plan.from,
+                     plan.key + QStringLiteral(" IN (") +
+                         selects.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')'));
+        lonelyWalk.from = lonelyRows.from;
+        lonelyWalk.where = lonelyRows.where;
     }
-    const Walked lonelyRows = filtered(table, plan, broad, plan.from, lonely);
-    KeyWalk lonelyWalk{lonelyRows.from, lonelyRows.where, {plan.key},
-                       std::nullopt,    plan.descending,  QString()};
 
     // The partner's order column walked in step with the referring index; a
     // filter may be better served from its own side, so the engine chooses
     // then.
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
-    VORA* server = VORA_SERVER();
-    const bool onMysql = server && server->_cMotor_ == QLatin1String("MYSQL");
     const bool partnerLeads =
         plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed);
     if (partnerLeads) {
@@ -221,7 +290,7 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
         // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
         // STRAIGHT_JOIN.
         const QString leading =
-            onMysql ? QStringLiteral("STRAIGHT_JOIN") : QStringLiteral("CROSS JOIN");
+            mysql ? QStringLiteral("STRAIGHT_JOIN") : QStringLiteral("CROSS JOIN");
         const Walked led = filtered(
             table, plan, true,
             QStringLiteral("%1 %2 %3 ON %4")
@@ -250,14 +319,17 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
     // MySQL sorts the whole join for the partnered rows' order: where the
     // partner leads, they are found by a range of its order values instead.
-    const bool byRange = onMysql && partnerLeads;
-    if (!byRange && !plan.where.isEmpty() && offset + rows <= kComposedRowsAtMost) {
-        // Near the start of a search's result, the first rows of both parts
-        // hold the page, and the page's own order and limit pick it: where
-        // one part ends need not be counted.
-        return PageKeys{{keysStatement(table, plan, first, 0, offset + rows),
-                         keysStatement(table, plan, second, 0, offset + rows)},
-                        true};
+    const bool byRange = mysql && partnerLeads;
+    if (offset + rows <= kComposedRowsAtMost) {
+        // Near the start of the result, the first rows of both parts hold
+        // the page, and the page's own order and limit pick it: where one
+        // part ends need not be counted.
+        const auto firstRows = [&](const KeyWalk& walk) {
+            return byRange && &walk == &partnered
+                       ? firstKeysByOrderValues(table, plan, walk, offset + rows)
+                       : keysStatement(table, plan, walk, 0, offset + rows);
+        };
+        return PageKeys{{firstRows(first), firstRows(second)}, true};
     }
 
     // How many there are: the parts are disjoint, so their counts add up,
@@ -346,6 +418,11 @@ QString partnerReferring(const VORA_Table* table, const LookupJoin& join) {
     return partner ? partner->referring : QString();
 }
 
+QString pageFiguresStatement(const VORA_Table* table, const BrowseStatements& statements) {
+    const std::optional<Plan> plan = makePlan(table, statements);
+    return plan && plan->partner ? figuresStatement(*plan) : QString();
+}
+
 bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements) {
     return makePlan(table, statements).has_value();
 }
@@ -430,8 +507,13 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                          .arg(keys->statements.at(i))
                          .arg(i));
     }
-    const QString onPage = plan->key + QStringLiteral(" IN (") +
-                           walks.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
+    QString keysRead = walks.join(QStringLiteral(" UNION ALL "));
+    if (walks.size() > 1 && onMysql()) {
+        // MySQL asks a union given to IN of each row of the table; one table
+        // of the keys it reads once and joins.
+        keysRead = QStringLiteral("SELECT * FROM (%1) AS page_keys").arg(keysRead);
+    }
+    const QString onPage = plan->key + QStringLiteral(" IN (") + keysRead + QLatin1Char(')');
     VORA* server = VORA_SERVER();
     const auto cut = [&keys](qint64 n) {
         return keys->fromStart ? std::optional<qint64>(n) : std::nullopt;
