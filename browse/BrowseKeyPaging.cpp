@@ -240,43 +240,28 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     }
 
     const bool mysql = onMysql();
-    KeyWalk lonelyWalk{QString(), QString(), {plan.key}, std::nullopt, plan.descending, QString()};
-    if (unpartnered->parts.size() == 1) {
-        // Asked of each row: the key's order is walked until the page is full.
-        const Walked lonelyRows = filtered(table, plan, broad, plan.from, unpartnered->parts.first());
-        lonelyWalk.from = lonelyRows.from;
-        lonelyWalk.where = lonelyRows.where;
-    } else if (mysql) {
-        // Each part on its own index, the filter with it, and the few rows
-        // found sorted on their key.  MySQL asks a list of parts given to IN
-        // of each row of the key's order instead, a hundred thousand rows
-        // under a search before a page is full.
-        QStringList selects;
-        for (const QString& part : unpartnered->parts) {
-            const Walked inPart = filtered(table, plan, broad, plan.from, part);
-            selects.append(table->SelectStatement(plan.key + QStringLiteral(" AS lonely_key"),
-                                                  inPart.where, QString(), std::nullopt,
-                                                  std::nullopt, inPart.from));
-        }
-        lonelyWalk.from = QLatin1Char('(') + selects.join(QStringLiteral(" UNION ALL ")) +
-                          QStringLiteral(") AS lonely");
-        lonelyWalk.select = QStringLiteral("lonely.lonely_key");
-        lonelyWalk.order = {lonelyWalk.select};
-    } else {
-        // Each part on its own index; joined by "or", the engine would walk
-        // the whole table in key order to find the few rows.  SQLite lists
-        // them once, in key order, and walks that list.
+    QString lonely = unpartnered->parts.first();
+    if (unpartnered->parts.size() > 1 && mysql) {
+        // The parts joined by "or": MySQL reads them as a union of ranges of
+        // the referring index when they are few rows, and otherwise walks the
+        // key's order asking each row, cheaply, until the page is full.
+        // Given as a list to IN, it would ask that list of every row walked.
+        lonely = QLatin1Char('(') + unpartnered->parts.join(QStringLiteral(" OR ")) +
+                 QLatin1Char(')');
+    } else if (unpartnered->parts.size() > 1) {
+        // Each part on its own index; joined by "or", SQLite would walk the
+        // whole table in key order to find the few rows.  It lists them once,
+        // in key order, and walks that list.
         QStringList selects;
         for (const QString& part : unpartnered->parts) {
             selects.append(table->SelectStatement(plan.key, part));
         }
-        const Walked lonelyRows =
-            filtered(table, plan, broad, plan.from,
-                     plan.key + QStringLiteral(" IN (") +
-                         selects.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')'));
-        lonelyWalk.from = lonelyRows.from;
-        lonelyWalk.where = lonelyRows.where;
+        lonely = plan.key + QStringLiteral(" IN (") + selects.join(QStringLiteral(" UNION ALL ")) +
+                 QLatin1Char(')');
     }
+    const Walked lonelyRows = filtered(table, plan, broad, plan.from, lonely);
+    KeyWalk lonelyWalk{lonelyRows.from, lonelyRows.where, {plan.key},
+                       std::nullopt,    plan.descending,  QString()};
 
     // The partner's order column walked in step with the referring index; a
     // filter may be better served from its own side, so the engine chooses
