@@ -12,10 +12,8 @@
 namespace {
 
 // Past this many holes in a lookup table's codes, the rows without a partner
-// are found by asking for the partner instead of by ranges of codes.  The
-// holes come back as one text, which MySQL cuts at 1,024 bytes by default:
-// 33 pairs of ten-digit codes stay under it.
-constexpr int kMaxCodeGaps = 32;
+// are found by asking for the partner instead of by ranges of codes.
+constexpr int kMaxCodeGaps = 64;
 
 // Up to this many rows from the start of an unfiltered result in the order of
 // an indexed column of the table, the composed statement walks that index as
@@ -120,8 +118,8 @@ bool onMysql() {
 
 // The partner's figures in one statement: how many partners have a value,
 // their lowest and highest code and, only when those leave room for holes,
-// the holes (up to one more than are worth listing) as "previous next" pairs
-// in one text.  A statement of the partner's table alone, whatever the
+// the holes (up to one more than are worth listing) as "previous next;" pairs
+// in one text, after how many there are.  A statement of the partner's table alone, whatever the
 // filter; so a count can carry it.
 QString figuresStatement(const Plan& plan) {
     const Partner& p = *plan.partner;
@@ -132,19 +130,26 @@ QString figuresStatement(const Plan& plan) {
     if (!p.wholeCodes) {
         return present;
     }
-    const QString pair = onMysql() ? QStringLiteral("CONCAT(previous, ' ', code)")
-                                   : QStringLiteral("previous || ' ' || code");
+    const bool mysql = onMysql();
+    // Each pair ends with ";": one cut short is told from a whole one.
+    const QString pair = mysql ? QStringLiteral("CONCAT(previous, ' ', code, ';')")
+                               : QStringLiteral("previous || ' ' || code || ';'");
     const QString holes =
         QStringLiteral("SELECT %1 AS hole FROM (SELECT %2 AS code, LAG(%2) OVER (ORDER BY %2) AS "
                        "previous FROM %3 WHERE %4) AS codes WHERE code > previous + 1 LIMIT %5")
             .arg(pair, p.key, p.table, valued)
             .arg(kMaxCodeGaps + 1);
+    // How many, then the list: MySQL cuts a GROUP_CONCAT at its
+    // group_concat_max_len (1,024 bytes by default on MySQL), and a list
+    // that does not hold as many pairs as counted is not used.
+    const QString listed = mysql ? QStringLiteral("CONCAT(COUNT(*), ':', GROUP_CONCAT(holes.hole))")
+                                 : QStringLiteral("COUNT(*) || ':' || group_concat(holes.hole)");
     // The holes are looked for only when the codes leave room for them: the
     // walk over the partner's codes costs more than the rest together.
     return QStringLiteral("SELECT figures.present, figures.low, figures.high, CASE WHEN "
-                          "figures.high - figures.low + 1 <> figures.present THEN (SELECT "
-                          "GROUP_CONCAT(holes.hole) FROM (%1) AS holes) END FROM (%2) AS figures")
-        .arg(holes, present);
+                          "figures.high - figures.low + 1 <> figures.present THEN (SELECT %1 "
+                          "FROM (%2) AS holes) END FROM (%3) AS figures")
+        .arg(listed, holes, present);
 }
 
 std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
@@ -177,17 +182,29 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     const QString holes = row.value(3).isNull() ? QString() : row.value(3).toText();
     if (high.toInt() - low.toInt() + 1 != present && !holes.isEmpty()) {
         // Holes left by deleted rows.
-        const QStringList gaps = holes.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (gaps.size() > kMaxCodeGaps) {
+        const qsizetype colon = holes.indexOf(QLatin1Char(':'));
+        const qint64 counted = holes.left(colon).toLongLong();
+        const QStringList gaps = holes.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList ranges;
+        for (const QString& gap : gaps) {
+            bool previousRead = false;
+            bool nextRead = false;
+            const QString whole = gap.trimmed();
+            const QStringList bounds = whole.left(whole.size() - 1).split(QLatin1Char(' '));
+            const qint64 previous = bounds.value(0).toLongLong(&previousRead);
+            const qint64 next = bounds.value(1).toLongLong(&nextRead);
+            if (whole.endsWith(QLatin1Char(';')) && bounds.size() == 2 && previousRead &&
+                nextRead) {
+                ranges.append(QStringLiteral("%1 > %2 and %1 < %3")
+                                  .arg(p.referring, QString::number(previous),
+                                       QString::number(next)));
+            }
+        }
+        if (counted > kMaxCodeGaps || colon < 0 || ranges.size() != counted) {
             result.parts = {asking};
             return result;
         }
-        for (const QString& gap : gaps) {
-            const QStringList bounds = gap.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            result.parts.append(QStringLiteral("%1 > %2 and %1 < %3")
-                                    .arg(p.referring, QString::number(bounds.value(0).toLongLong()),
-                                         QString::number(bounds.value(1).toLongLong())));
-        }
+        result.parts.append(ranges);
     }
     return result;
 }

@@ -191,6 +191,13 @@ TEST_P(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
     expectEveryPageAsComposed(
         music, composeFilter(music, searchPosition(music, "Music_Title"), 2, Value("love")),
         "album holes");
+    if (onMariaDb()) {
+        // The server cuts the list of holes short (MySQL's default is 1,024
+        // bytes): a cut list is not taken for the whole one.
+        exec("SET SESSION group_concat_max_len = 6");
+        music->_Grid_cOrderBy = "Artist.Artist_Name";
+        expectEveryPageAsComposed(music, QString(), "holes listed cut short");
+    }
     EXPECT_EQ(boxes.count(), 0);
 }
 
