@@ -118,15 +118,15 @@ bool onMysql() {
 
 // The partner's figures in one statement: how many partners have a value,
 // their lowest and highest code and, only when those leave room for holes,
-// the holes (up to one more than are worth listing) as "previous next;" pairs
-// in one text, after how many there are.  A statement of the partner's table alone, whatever the
-// filter; so a count can carry it.
+// the holes (up to one more than are worth listing) as "previous next;"
+// pairs in one text, after how many there are.  A statement of the partner's
+// table alone, whatever the filter; so a count can carry it.
 QString figuresStatement(const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
-    const QString present =
-        QStringLiteral("SELECT COUNT(*) AS present, MIN(%1) AS low, MAX(%1) AS high FROM %2 WHERE %3")
-            .arg(p.key, p.table, valued);
+    const QString present = QStringLiteral("SELECT COUNT(*) AS present, MIN(%1) AS low, MAX(%1) "
+                                           "AS high FROM %2 WHERE %3")
+                                .arg(p.key, p.table, valued);
     if (!p.wholeCodes) {
         return present;
     }
@@ -179,9 +179,10 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     result.parts = {p.referring + QStringLiteral(" IS NULL"),
                     p.referring + QStringLiteral(" < ") + C2SQL(low),
                     p.referring + QStringLiteral(" > ") + C2SQL(high)};
-    const QString holes = row.value(3).isNull() ? QString() : row.value(3).toText();
-    if (high.toInt() - low.toInt() + 1 != present && !holes.isEmpty()) {
-        // Holes left by deleted rows.
+    if (high.toInt() - low.toInt() + 1 != present) {
+        // Holes left by deleted rows, listed when there are few and the list
+        // came back whole.
+        const QString holes = row.value(3).isNull() ? QString() : row.value(3).toText();
         const qsizetype colon = holes.indexOf(QLatin1Char(':'));
         const qint64 counted = holes.left(colon).toLongLong();
         const QStringList gaps = holes.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -200,7 +201,7 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
                                        QString::number(next)));
             }
         }
-        if (counted > kMaxCodeGaps || colon < 0 || ranges.size() != counted) {
+        if (colon < 0 || counted > kMaxCodeGaps || ranges.size() != counted) {
             result.parts = {asking};
             return result;
         }

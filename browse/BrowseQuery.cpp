@@ -516,17 +516,14 @@ QHash<QPair<const VORA_Table*, QString>, Learnt>& learnt() {
     return map;
 }
 
-}  // namespace
-
-namespace {
-
+// The rows read for a statement, kept under the count now in force.
 void keepUnderCount(const VORA_Table* table, const QString& statement, const ValueList& rows) {
     if (learnt().size() >= kLearntAtMost) {
         learnt().clear();
     }
     const VORA* server = VORA_SERVER();
-    learnt().insert({table, statement}, Learnt{browseCountSerial(table), rows, connectionInUse(),
-                                               changesSeen(server)});
+    learnt().insert({table, statement},
+                    Learnt{browseCountSerial(table), rows, connectionInUse(), changesSeen(server)});
 }
 
 }  // namespace
@@ -546,10 +543,7 @@ std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& 
     if (!rows.isList()) {
         return std::nullopt;
     }
-    if (learnt().size() >= kLearntAtMost) {
-        learnt().clear();
-    }
-    learnt().insert(at, Learnt{serial, rows.toList(), connectionInUse(), changesSeen(server)});
+    keepUnderCount(table, statement, rows.toList());
     return rows.toList();
 }
 
