@@ -111,12 +111,51 @@ struct Unpartnered {
     QStringList parts;      // disjoint conditions; together, those rows
 };
 
+bool onMysql() {
+    const VORA* server = VORA_SERVER();
+    return server && server->_cMotor_ == QLatin1String("MYSQL");
+}
+
+// The partner's figures in one statement: how many partners have a value,
+// their lowest and highest code and, only when those leave room for holes,
+// the holes (up to one more than are worth listing) as "previous next;"
+// pairs in one text, after how many there are.  A statement of the partner's
+// table alone, whatever the filter; so a count can carry it.
+QString figuresStatement(const Plan& plan) {
+    const Partner& p = *plan.partner;
+    const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
+    const QString present = QStringLiteral("SELECT COUNT(*) AS present, MIN(%1) AS low, MAX(%1) "
+                                           "AS high FROM %2 WHERE %3")
+                                .arg(p.key, p.table, valued);
+    if (!p.wholeCodes) {
+        return present;
+    }
+    const bool mysql = onMysql();
+    // Each pair ends with ";": one cut short is told from a whole one.
+    const QString pair = mysql ? QStringLiteral("CONCAT(previous, ' ', code, ';')")
+                               : QStringLiteral("previous || ' ' || code || ';'");
+    const QString holes =
+        QStringLiteral("SELECT %1 AS hole FROM (SELECT %2 AS code, LAG(%2) OVER (ORDER BY %2) AS "
+                       "previous FROM %3 WHERE %4) AS codes WHERE code > previous + 1 LIMIT %5")
+            .arg(pair, p.key, p.table, valued)
+            .arg(kMaxCodeGaps + 1);
+    // How many, then the list: MySQL cuts a GROUP_CONCAT at its
+    // group_concat_max_len (1,024 bytes by default on MySQL), and a list
+    // that does not hold as many pairs as counted is not used.
+    const QString listed = mysql ? QStringLiteral("CONCAT(COUNT(*), ':', GROUP_CONCAT(holes.hole))")
+                                 : QStringLiteral("COUNT(*) || ':' || group_concat(holes.hole)");
+    // The holes are looked for only when the codes leave room for them: the
+    // walk over the partner's codes costs more than the rest together.
+    return QStringLiteral("SELECT figures.present, figures.low, figures.high, CASE WHEN "
+                          "figures.high - figures.low + 1 <> figures.present THEN (SELECT %1 "
+                          "FROM (%2) AS holes) END FROM (%3) AS figures")
+        .arg(listed, holes, present);
+}
+
 std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
     const Partner& p = *plan.partner;
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
-    const std::optional<ValueList> stats =
-        runPartnerFigure(f, QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2 WHERE %3")
-                .arg(p.key, p.table, valued));
+    const std::optional<ValueList> stats = runPartnerFigure(f, figuresStatement(plan));
     if (!stats) {
         return std::nullopt;
     }
@@ -141,28 +180,54 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
                     p.referring + QStringLiteral(" < ") + C2SQL(low),
                     p.referring + QStringLiteral(" > ") + C2SQL(high)};
     if (high.toInt() - low.toInt() + 1 != present) {
-        // Holes left by deleted rows.
-        const std::optional<ValueList> gaps = runPartnerFigure(f,
-            QStringLiteral("SELECT previous, code FROM (SELECT %1 AS code, LAG(%1) OVER (ORDER BY "
-                           "%1) AS previous FROM %2 WHERE %3) AS codes WHERE code > previous + 1 "
-                           "LIMIT %4")
-                .arg(p.key, p.table, valued)
-                .arg(kMaxCodeGaps + 1));
-        if (!gaps) {
-            return std::nullopt;
+        // Holes left by deleted rows, listed when there are few and the list
+        // came back whole.
+        const QString holes = row.value(3).isNull() ? QString() : row.value(3).toText();
+        const qsizetype colon = holes.indexOf(QLatin1Char(':'));
+        const qint64 counted = holes.left(colon).toLongLong();
+        const QStringList gaps = holes.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList ranges;
+        for (const QString& gap : gaps) {
+            bool previousRead = false;
+            bool nextRead = false;
+            const QString whole = gap.trimmed();
+            const QStringList bounds = whole.left(whole.size() - 1).split(QLatin1Char(' '));
+            const qint64 previous = bounds.value(0).toLongLong(&previousRead);
+            const qint64 next = bounds.value(1).toLongLong(&nextRead);
+            if (whole.endsWith(QLatin1Char(';')) && bounds.size() == 2 && previousRead &&
+                nextRead) {
+                ranges.append(QStringLiteral("%1 > %2 and %1 < %3")
+                                  .arg(p.referring, QString::number(previous),
+                                       QString::number(next)));
+            }
         }
-        if (gaps->size() > kMaxCodeGaps) {
+        if (colon < 0 || counted > kMaxCodeGaps || ranges.size() != counted) {
             result.parts = {asking};
             return result;
         }
-        for (const Value& gap : *gaps) {
-            const ValueList bounds = gap.toList();
-            result.parts.append(QStringLiteral("%1 > %2 and %1 < %3")
-                                    .arg(p.referring, C2SQL(number(bounds.value(0))),
-                                         C2SQL(number(bounds.value(1)))));
-        }
+        result.parts.append(ranges);
     }
     return result;
+}
+
+// The first count keys of a walk led by the partner, in one statement, for
+// MySQL, which sorts the whole join whenever the order names columns of two
+// tables.  The order values of those rows are walked on the order column
+// alone, which needs no sort; the rows of those values, a few more than
+// count, are sorted on their own.
+QString firstKeysByOrderValues(const VORA_Table* table, const Plan& plan, const KeyWalk& walk,
+                               qint64 count) {
+    const QString turn = walk.descending ? QStringLiteral(" DESC") : QString();
+    const QString values =
+        table->SelectStatement(plan.partnerOrder + QStringLiteral(" AS v"), walk.where,
+                               plan.partnerOrder + turn, 0, count, walk.from);
+    return table->SelectStatement(
+        plan.key,
+        both(plan.partnerOrder + QStringLiteral(" = page_values.v"), walk.where),
+        plan.partnerOrder + turn + QStringLiteral(", ") + plan.key + turn, 0, count,
+        QStringLiteral("(SELECT DISTINCT walked.v FROM (%1) AS walked) AS page_values "
+                       "STRAIGHT_JOIN %2")
+            .arg(values, walk.from));
 }
 
 // The statements of a page's keys.  fromStart: each reads the first rows of
@@ -192,10 +257,19 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
                         false};
     }
 
+    const bool mysql = onMysql();
     QString lonely = unpartnered->parts.first();
-    if (unpartnered->parts.size() > 1) {
-        // Each part on its own index; joined by "or", the engine would walk
-        // the whole table in key order to find the few rows.
+    if (unpartnered->parts.size() > 1 && mysql) {
+        // The parts joined by "or": MySQL reads them as a union of ranges of
+        // the referring index when they are few rows, and otherwise walks the
+        // key's order asking each row, cheaply, until the page is full.
+        // Given as a list to IN, it would ask that list of every row walked.
+        lonely = QLatin1Char('(') + unpartnered->parts.join(QStringLiteral(" OR ")) +
+                 QLatin1Char(')');
+    } else if (unpartnered->parts.size() > 1) {
+        // Each part on its own index; joined by "or", SQLite would walk the
+        // whole table in key order to find the few rows.  It lists them once,
+        // in key order, and walks that list.
         QStringList selects;
         for (const QString& part : unpartnered->parts) {
             selects.append(table->SelectStatement(plan.key, part));
@@ -212,8 +286,6 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     // then.
     const QString valued = plan.partnerOrder + QStringLiteral(" IS NOT NULL");
     KeyWalk partnered;
-    VORA* server = VORA_SERVER();
-    const bool onMysql = server && server->_cMotor_ == QLatin1String("MYSQL");
     const bool partnerLeads =
         plan.where.isEmpty() || (broad && plan.filterTable.isEmpty() && !plan.narrowed);
     if (partnerLeads) {
@@ -221,7 +293,7 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
         // SQLite keeps the order of a CROSS JOIN; MySQL only that of a
         // STRAIGHT_JOIN.
         const QString leading =
-            onMysql ? QStringLiteral("STRAIGHT_JOIN") : QStringLiteral("CROSS JOIN");
+            mysql ? QStringLiteral("STRAIGHT_JOIN") : QStringLiteral("CROSS JOIN");
         const Walked led = filtered(
             table, plan, true,
             QStringLiteral("%1 %2 %3 ON %4")
@@ -250,14 +322,17 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
     // MySQL sorts the whole join for the partnered rows' order: where the
     // partner leads, they are found by a range of its order values instead.
-    const bool byRange = onMysql && partnerLeads;
-    if (!byRange && !plan.where.isEmpty() && offset + rows <= kComposedRowsAtMost) {
-        // Near the start of a search's result, the first rows of both parts
-        // hold the page, and the page's own order and limit pick it: where
-        // one part ends need not be counted.
-        return PageKeys{{keysStatement(table, plan, first, 0, offset + rows),
-                         keysStatement(table, plan, second, 0, offset + rows)},
-                        true};
+    const bool byRange = mysql && partnerLeads;
+    if (offset + rows <= kComposedRowsAtMost) {
+        // Near the start of the result, the first rows of both parts hold
+        // the page, and the page's own order and limit pick it: where one
+        // part ends need not be counted.
+        const auto firstRows = [&](const KeyWalk& walk) {
+            return byRange && &walk == &partnered
+                       ? firstKeysByOrderValues(table, plan, walk, offset + rows)
+                       : keysStatement(table, plan, walk, 0, offset + rows);
+        };
+        return PageKeys{{firstRows(first), firstRows(second)}, true};
     }
 
     // How many there are: the parts are disjoint, so their counts add up,
@@ -346,6 +421,11 @@ QString partnerReferring(const VORA_Table* table, const LookupJoin& join) {
     return partner ? partner->referring : QString();
 }
 
+QString pageFiguresStatement(const VORA_Table* table, const BrowseStatements& statements) {
+    const std::optional<Plan> plan = makePlan(table, statements);
+    return plan && plan->partner ? figuresStatement(*plan) : QString();
+}
+
 bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements) {
     return makePlan(table, statements).has_value();
 }
@@ -430,8 +510,13 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                          .arg(keys->statements.at(i))
                          .arg(i));
     }
-    const QString onPage = plan->key + QStringLiteral(" IN (") +
-                           walks.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
+    QString keysRead = walks.join(QStringLiteral(" UNION ALL "));
+    if (walks.size() > 1 && onMysql()) {
+        // MySQL asks a union given to IN of each row of the table; one table
+        // of the keys it reads once and joins.
+        keysRead = QStringLiteral("SELECT * FROM (%1) AS page_keys").arg(keysRead);
+    }
+    const QString onPage = plan->key + QStringLiteral(" IN (") + keysRead + QLatin1Char(')');
     VORA* server = VORA_SERVER();
     const auto cut = [&keys](qint64 n) {
         return keys->fromStart ? std::optional<qint64>(n) : std::nullopt;

@@ -26,6 +26,11 @@ bool pagesByKeys(const VORA_Table* table, const BrowseStatements& statements);
 std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStatements& statements,
                                     std::optional<qint64> knownCount);
 
+// The statement of the figures the walk reads before a page under this
+// filter and order ("": none).  It reads the lookup's table alone, so the
+// count can carry it and the page finds its rows kept with that count.
+QString pageFiguresStatement(const VORA_Table* table, const BrowseStatements& statements);
+
 // The own column that holds the key of the lookup joined, when that join is
 // on the lookup's key ("Music.Artist_Code" for Artist); empty otherwise.
 QString partnerReferring(const VORA_Table* table, const LookupJoin& join);

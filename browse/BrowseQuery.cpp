@@ -416,9 +416,12 @@ qint64 numberIn(const Value& cell) {
     return SQL2VALUE(cell, QStringLiteral("N")).toInt();
 }
 
+void keepUnderCount(const VORA_Table* table, const QString& statement, const ValueList& rows);
+
 // The count under the filter.  On SQLite the look at the catalogue rides
 // along as two more columns: only when it finds a change are the keys
-// freshened and the rows counted again.
+// freshened and the rows counted again.  The figures the page's walk reads
+// first ride along too, so a search is its count and its page.
 qint64 countBrowse(VORA_Table* table, const QString& filter) {
     VORA* server = VORA_SERVER();
     const BrowseStatements s = composeBrowseStatements(table, filter);
@@ -426,17 +429,29 @@ qint64 countBrowse(VORA_Table* table, const QString& filter) {
     table->_Grid_SelectFrom = s.lookupFrom;
     table->_Grid_GroupBy = s.groupBy;
     const QString marks = changeColumns(server);
+    const QString figures = pageFiguresStatement(table, s);
     std::optional<qint64> records;
-    if (server && !marks.isEmpty()) {
-        const Value rows = server->QueryExecute(QStringLiteral("SELECT (") + s.count +
-                                                QStringLiteral("), ") + marks);
+    ValueList figuresRow;
+    if (server && (!marks.isEmpty() || !figures.isEmpty())) {
+        QString statement = QStringLiteral("SELECT (") + s.count + QLatin1Char(')');
+        if (!marks.isEmpty()) {
+            statement += QStringLiteral(", ") + marks;
+        }
+        if (!figures.isEmpty()) {
+            statement += QStringLiteral(", page_figures.* FROM (") + figures +
+                         QStringLiteral(") AS page_figures");
+        }
+        const Value rows = server->QueryExecute(statement);
         if (!rows.isList()) {
             return 0;
         }
         const ValueList row = rows.toList().value(0).toList();
+        const qsizetype figuresAt = marks.isEmpty() ? 1 : 3;
         bool folded = false;
-        if (freshenAfterLook(server, row.value(1), row.value(2), &folded) && !folded) {
+        if (marks.isEmpty() ||
+            (freshenAfterLook(server, row.value(1), row.value(2), &folded) && !folded)) {
             records = numberIn(row.value(0));
+            figuresRow = row.mid(figuresAt);
         }
     }
     if (!records) {
@@ -450,6 +465,9 @@ qint64 countBrowse(VORA_Table* table, const QString& filter) {
     KeptCount& kept = keptCounts()[table];
     kept = KeptCount{filter,          s.count, connectionInUse(), changesSeen(server),
                      *records, kept.serial + 1};
+    if (!figuresRow.isEmpty()) {
+        keepUnderCount(table, figures, {Value(figuresRow)});
+    }
     return *records;
 }
 
@@ -498,6 +516,16 @@ QHash<QPair<const VORA_Table*, QString>, Learnt>& learnt() {
     return map;
 }
 
+// The rows read for a statement, kept under the count now in force.
+void keepUnderCount(const VORA_Table* table, const QString& statement, const ValueList& rows) {
+    if (learnt().size() >= kLearntAtMost) {
+        learnt().clear();
+    }
+    const VORA* server = VORA_SERVER();
+    learnt().insert({table, statement},
+                    Learnt{browseCountSerial(table), rows, connectionInUse(), changesSeen(server)});
+}
+
 }  // namespace
 
 std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
@@ -515,10 +543,7 @@ std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& 
     if (!rows.isList()) {
         return std::nullopt;
     }
-    if (learnt().size() >= kLearntAtMost) {
-        learnt().clear();
-    }
-    learnt().insert(at, Learnt{serial, rows.toList(), connectionInUse(), changesSeen(server)});
+    keepUnderCount(table, statement, rows.toList());
     return rows.toList();
 }
 

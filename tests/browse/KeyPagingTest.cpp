@@ -191,6 +191,13 @@ TEST_P(KeyPagingTest, LookupsWithoutRowsOrWithManyHolesKeepTheComposedRows) {
     expectEveryPageAsComposed(
         music, composeFilter(music, searchPosition(music, "Music_Title"), 2, Value("love")),
         "album holes");
+    if (onMariaDb()) {
+        // The server cuts the list of holes short (MySQL's default is 1,024
+        // bytes): a cut list is not taken for the whole one.
+        exec("SET SESSION group_concat_max_len = 6");
+        music->_Grid_cOrderBy = "Artist.Artist_Name";
+        expectEveryPageAsComposed(music, QString(), "holes listed cut short");
+    }
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -329,6 +336,47 @@ TEST_P(KeyPagingTest, APageMoveKeepsTheCountInTwoStatementsUntilAnotherProgramWr
                        true)
                   .toInt(),
               1);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// Under a lookup's order, each way round, an order change (the count kept)
+// and a search are two statements each, the first time too, and show the
+// composed page: the lookup's figures ride with the count, and near the start
+// the rows without a partner are not counted.  The artists' and albums'
+// codes have holes; some songs have no partner.
+TEST_P(KeyPagingTest, AnOrderChangeOrASearchUnderALookupOrderIsTwoStatements) {
+    generate(17, 600);
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 37;
+    const int title = searchPosition(music, "Music_Title");
+    loadPage(music, QString());
+    const struct {
+        int condition;  // 0: the order change
+        const char* text;
+    } actions[] = {{0, ""}, {1, "love"}, {2, "a_b"}, {1, ""}};
+    for (const char* column : {"Artist_Name", "Genre_Name", "Album_Name", "Path_Name"}) {
+        for (const bool descending : {false, true}) {
+            for (const auto& action : actions) {
+                SCOPED_TRACE((QStringLiteral("%1 %2 | %3 %4")
+                                  .arg(column, descending ? "desc" : "asc")
+                                  .arg(action.condition)
+                                  .arg(action.text))
+                                 .toStdString());
+                Statements seen;
+                if (action.condition == 0) {
+                    orderByColumn(music, searchPosition(music, column), descending);
+                    const OrderChangeScope change(music);
+                    applySearch(music, title, 1, Value(QString()));
+                } else {
+                    applySearch(music, title, action.condition, Value(action.text));
+                }
+                EXPECT_LE(seen.seen.size(), 2) << seen.seen.join("\n").toStdString();
+                EXPECT_EQ(music->_Grid_Items,
+                          server->QueryExecute(
+                              composeBrowseStatements(music, music->_Grid_cWhere).page));
+            }
+        }
+    }
     EXPECT_EQ(boxes.count(), 0);
 }
 
