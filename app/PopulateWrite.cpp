@@ -198,20 +198,19 @@ bool Populator::beginBatch() {
 }
 
 bool Populator::commitBatch() {
-    const bool wrote = written_ + rewritten_ > 0;
+    if (batch_ && written_ + rewritten_ > 0) {
+        // The batch's songs are folded for the searches in its own
+        // transaction, while the run shows its progress, rather than all at
+        // the next search, which would wait for the whole run's songs.  A
+        // fold that fails leaves them to that search.
+        foldSearchKeysNow(server_);
+    }
     const bool stored = batch_ && batch_->commit();
     batch_.reset();
     if (!stored) {
         forgetBatch();
         fail(errors_.take());
         return false;
-    }
-    if (wrote) {
-        // The songs just stored are folded for the searches now, while the
-        // run shows its progress, rather than at the next search, which
-        // would wait for the whole run's songs without a word.  A fold that
-        // fails leaves them to that next search.
-        freshenSearchKeys(server_);
     }
     // Only now are they stored.
     summary_.added += written_;

@@ -344,6 +344,25 @@ bool freshenSearchKeys(VORA* server) {
     return freshenAfterLook(server, row.value(0), row.value(1));
 }
 
+bool foldSearchKeysNow(VORA* server) {
+    if (!isSqlite(server) || !server->_oDbConnection_) {
+        return true;
+    }
+    DbConnection& c = *server->_oDbConnection_;
+    if (!c.takesWrites()) {
+        return false;
+    }
+    bool folded = true;
+    for (const QString& name : server->Get_oTable()) {
+        const VORA_Table* table = server->Get_oTable(name);
+        const std::optional<KeyTable> k = table ? keyTableOf(*table) : std::nullopt;
+        if (k && hasStale(c, *k) && !foldStale(c, *k, nullptr)) {
+            folded = false;
+        }
+    }
+    return folded;
+}
+
 bool freshenAfterLook(VORA* server, const Value& dataVersion, const Value& changes, bool* folded) {
     if (folded) {
         *folded = false;

@@ -90,5 +90,13 @@ bool freshenSearchKeys(VORA* server);
 // The same with the look already read (the two cells of changeColumns, as
 // another statement carried them).  folded: whether any key was folded, so
 // what that statement read through keys must be read again.
+// Folds the keys marked stale on every table with keys now, inside the
+// transaction the caller holds when one is open, so that they are stored
+// with the rows that made them stale: for a writer that marks many rows
+// stale at once and commits them itself (Populate).  Without the watch's
+// box: the caller shows its own progress.  False when a fold failed; its
+// rows stay marked for the next search.
+bool foldSearchKeysNow(VORA* server);
+
 bool freshenAfterLook(VORA* server, const Value& dataVersion, const Value& changes,
                       bool* folded = nullptr);
