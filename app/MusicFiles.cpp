@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -266,8 +267,7 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
     if (fd < 0) {
         return;
     }
-    const std::unique_ptr<const int, void (*)(const int*)> closing(&fd,
-                                                                   [](const int* f) { close(*f); });
+    const auto closing = qScopeGuard([fd] { close(fd); });
     ++result.folders;
     if (!report(decoded)) {
         return;
@@ -277,7 +277,7 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
     }
     Level& level = *levels_[depth_];
     ++depth_;
-    const std::unique_ptr<size_t, void (*)(size_t*)> rising(&depth_, [](size_t* d) { --*d; });
+    const auto rising = qScopeGuard([this] { --depth_; });
     std::string& keys = level.keys;
     std::vector<Entry>& entries = level.entries;
     keys.clear();

@@ -111,11 +111,6 @@ struct Unpartnered {
     QStringList parts;      // disjoint conditions; together, those rows
 };
 
-bool onMysql() {
-    const VORA* server = VORA_SERVER();
-    return server && server->_cMotor_ == QLatin1String("MYSQL");
-}
-
 // The partner's figures in one statement: how many partners have a value,
 // their lowest and highest code and, only when those leave room for holes,
 // the holes (up to one more than are worth listing) as "previous next;"
@@ -130,7 +125,7 @@ QString figuresStatement(const Plan& plan) {
     if (!p.wholeCodes) {
         return present;
     }
-    const bool mysql = onMysql();
+    const bool mysql = serverOnMysql();
     // Each pair ends with ";": one cut short is told from a whole one.
     const QString pair = mysql ? QStringLiteral("CONCAT(previous, ' ', code, ';')")
                                : QStringLiteral("previous || ' ' || code || ';'");
@@ -257,7 +252,7 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
                         false};
     }
 
-    const bool mysql = onMysql();
+    const bool mysql = serverOnMysql();
     QString lonely = unpartnered->parts.first();
     if (unpartnered->parts.size() > 1 && mysql) {
         // The parts joined by "or": MySQL reads them as a union of ranges of
@@ -511,7 +506,7 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                          .arg(i));
     }
     QString keysRead = walks.join(QStringLiteral(" UNION ALL "));
-    if (walks.size() > 1 && onMysql()) {
+    if (walks.size() > 1 && serverOnMysql()) {
         // MySQL asks a union given to IN of each row of the table; one table
         // of the keys it reads once and joins.
         keysRead = QStringLiteral("SELECT * FROM (%1) AS page_keys").arg(keysRead);

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool serverIsMySql() {
-    const VORA* server = VORA_SERVER();
-    return server && server->_cMotor_ == QLatin1String("MYSQL");
-}
-
 // Plain decimal notation: no exponent, no grouping, "." before decimals, and
 // the fewest digits that read back to the same number.
 QString plainNumber(const Value& number) {
@@ -89,7 +84,7 @@ QString sqlStringLiteral(const QString& text) {
     // Chosen by the engine's name, never by a connection's state: every
     // MySQL session runs with backslash escapes (MysqlConnection pins that
     // mode), so one form of literal means the same text on each.
-    return serverIsMySql() ? MysqlConnection::literal(text) : SqliteConnection::literal(text);
+    return serverOnMysql() ? MysqlConnection::literal(text) : SqliteConnection::literal(text);
 }
 
 QString C2SQL(const Value& value, const QString& typeLetter) {
@@ -108,7 +103,7 @@ QString C2SQL(const Value& value, const QString& typeLetter) {
         }
         // A strict MySQL session refuses '' in a date column; the zero date
         // is what it stores for "no date" and reads back as the empty date.
-        return serverIsMySql() ? QStringLiteral("'0000-00-00'") : empty;
+        return serverOnMysql() ? QStringLiteral("'0000-00-00'") : empty;
     }
     if (type == QLatin1String("C") || type == QLatin1String("M")) {
         // Quotes of either kind are kept as typed: the literal doubles the

@@ -67,6 +67,10 @@ VORA* VORA_SERVER() {
     return theServer.get();
 }
 
+bool serverOnMysql() {
+    return theServer && theServer->_cMotor_ == QLatin1String("MYSQL");
+}
+
 VORA* Database(const DatabaseDecl& declared) {
     // An engine chosen when the program started takes the place of the
     // declared one, with its server.

@@ -80,6 +80,9 @@ private:
 
 // The one server object, or null before Database has run.
 VORA* VORA_SERVER();
+// Whether the server in use speaks MySQL (false without one).
+bool serverOnMysql();
+
 // Creates the server object and opens the connection.  On failure it shows
 // "Unable To Continue" and ends the program; should the ending return (as
 // under test) the result is null and no server object exists.  An engine
