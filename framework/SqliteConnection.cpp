@@ -26,6 +26,25 @@ void reportStatementError(const QString& message, const QString& statement) {
     platform::MsgStop(message + QStringLiteral(" Query : ") + statement);
 }
 
+// The engine's process-wide settings, which it takes only before its first
+// use; when something else used it first, its defaults stay and only speed
+// differs.
+//  - A statement inside a transaction keeps the pages it changes aside, so
+//    that it can be undone alone.  By default that copy goes to a temporary
+//    file past 64 KiB: a Populate batch's multi-row inserts then wrote each
+//    page twice more, eight writes a file.  Up to 16 MiB stays in memory.
+//  - The engine's own count of its memory takes a lock at every allocation;
+//    nothing here reads it.
+void configureEngineOnce() {
+    static const bool configured = [] {
+        constexpr int kStatementJournalInMemory = 16 * 1024 * 1024;
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
+
 // Engine steps between two stop checks: well under a millisecond of work.
 constexpr int kStopCheckSteps = 1000;
 // Between two tries of a statement that waits for another program's lock.
@@ -139,6 +158,7 @@ Value cellOf(sqlite3_stmt* stmt, int column, Letter letter) {
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& fileName, bool create,
                                                          QString* error) {
+    configureEngineOnce();
     sqlite3* raw = nullptr;
     // One connection per server object, used from the GUI thread only: the
     // engine's own locking would be pure overhead.
