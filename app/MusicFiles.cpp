@@ -1,5 +1,7 @@
 #include "app/MusicFiles.h"
 
+#include "app/TagStream.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -388,7 +390,8 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
         return std::nullopt;
     };
     const QByteArray name = QFile::encodeName(fileName);
-    TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Average);
+    TagStream stream(name);  // outlives the file TagLib reads through it
+    TagLib::FileRef ref(&stream, true, TagLib::AudioProperties::Average);
     if (ref.isNull() || !ref.file()->isValid()) {
         return QFileInfo(fileName).size() == 0 ? refuse("the file is empty")
                                                : refuse("not an audio file that can be read");
