@@ -9,14 +9,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <asffile.h>
@@ -206,6 +213,119 @@ bool utf16Less(QByteArrayView a, QByteArrayView b) {
     return a.size() < b.size();
 }
 
+// The stat of each audio file, which is most of a rescan's time, shared
+// between the walking thread and one more: the walk lists a folder, puts its
+// files in their place in the order and leaves their stamps to be filled.
+// A folder stays open until the last of its stats is done.  Either thread
+// may run a folder's stats; the walking one does when too many folders wait
+// (so that no more than that many stay open) and at the end.
+class StatSharing {
+public:
+    // A stamp not taken yet, and that of a file gone since it was listed.
+    static constexpr qint64 kToStat = -2;
+    static constexpr qint64 kGone = -3;
+
+    struct OpenFolder {
+        int fd;
+        explicit OpenFolder(int descriptor) : fd(descriptor) {}
+        ~OpenFolder() { close(fd); }
+        OpenFolder(const OpenFolder&) = delete;
+        OpenFolder& operator=(const OpenFolder&) = delete;
+    };
+    // The files of one run: their buffers never move once the run is made,
+    // whatever happens to the run's own place in the walk's list.
+    struct Task {
+        std::shared_ptr<OpenFolder> folder;
+        const char* names;
+        WalkRun::File* files;
+        size_t count;
+    };
+
+    StatSharing() : helper_([this] { help(); }) {}
+    ~StatSharing() { finish(); }
+    StatSharing(const StatSharing&) = delete;
+    StatSharing& operator=(const StatSharing&) = delete;
+
+    void add(Task task) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (tasks_.size() == kWakeAt) {  // a wake costs as much as a few stats
+            lock.unlock();
+            changed_.notify_one();
+            return;
+        }
+        while (tasks_.size() > kMostWaiting) {
+            runOne(lock);
+        }
+    }
+
+    // Every stat done (or dropped after a Cancel): the stamps can be read.
+    void finish() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!tasks_.empty()) {
+            runOne(lock);
+        }
+        ending_ = true;
+        lock.unlock();
+        changed_.notify_all();
+        if (helper_.joinable()) {
+            helper_.join();
+        }
+    }
+
+    void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+
+private:
+    static constexpr size_t kWakeAt = 8;
+    static constexpr size_t kMostWaiting = 64;
+
+    // Runs the first waiting task, the lock let go meanwhile.
+    void runOne(std::unique_lock<std::mutex>& lock) {
+        Task task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        run(task);
+        task = {};  // the folder closed here when this was its last task
+        lock.lock();
+    }
+
+    void run(const Task& task) {
+        const bool cancelled = cancelled_.load(std::memory_order_relaxed);
+        for (size_t k = 0; k < task.count; ++k) {
+            WalkRun::File& file = task.files[k];
+            if (file.stamp.size != kToStat) {
+                continue;  // a link, stat'ed as it was listed
+            }
+            struct stat info {};
+            std::array<char, NAME_MAX + 1> name{};  // the names lie back to back, unended
+            std::memcpy(name.data(), task.names + file.at, std::min<size_t>(file.size, NAME_MAX));
+            // The entry is the file itself: no link to follow.
+            file.stamp =
+                !cancelled && fstatat(task.folder->fd, name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                    ? fileStampOf(info)
+                    : FileStamp{.size = kGone};
+        }
+    }
+
+    void help() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return ending_ || !tasks_.empty(); });
+            if (tasks_.empty()) {
+                return;  // ending
+            }
+            runOne(lock);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Task> tasks_;
+    bool ending_ = false;
+    std::atomic<bool> cancelled_{false};
+    std::thread helper_;
+};
+
 // The walk reads the names as the file system holds them: Qt's own walk
 // leaves out, without a word, a name that is not valid UTF-8.  Each folder
 // is opened relative to its parent's descriptor and listed with large
@@ -227,6 +347,9 @@ public:
 
     // The folder `name` under the open folder `at` (or AT_FDCWD and a path).
     void walk(int at, const char* name, const QString& decoded);
+    // After the walk: waits for the last stamps and leaves out the files
+    // gone before their stat.
+    void finish();
 
 private:
     // Entries between two reports inside one folder.
@@ -252,11 +375,13 @@ private:
     bool report(const QString& folder) {
         if (progress_ && !progress_(result.folders, result.files, folder)) {
             result.cancelled = true;
+            stats_.cancel();
         }
         return !result.cancelled;
     }
 
     const MusicWalkProgress& progress_;
+    StatSharing stats_;
     // Each folder's listing is read whole before its subfolders are walked,
     // so one buffer serves them all.
     std::vector<char> buffer_;
@@ -269,7 +394,8 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
     if (fd < 0) {
         return;
     }
-    const auto closing = qScopeGuard([fd] { close(fd); });
+    // Closed when its subfolders are walked and its files' stats done.
+    const auto open = std::make_shared<StatSharing::OpenFolder>(fd);
     ++result.folders;
     if (!report(decoded)) {
         return;
@@ -333,12 +459,8 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
             } else if (type == DT_DIR) {
                 keep(std::string_view(bytes.data(), size_t(bytes.size())), true, {});
             } else {
-                // The entry is the file itself: no link to follow.
-                if (!stated && fstatat(fd, entryName, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    continue;  // gone since it was listed
-                }
                 keep(std::string_view(bytes.data(), size_t(bytes.size())), false,
-                     fileStampOf(info));
+                     stated ? fileStampOf(info) : FileStamp{.size = StatSharing::kToStat});
             }
         }
     }
@@ -367,6 +489,10 @@ void Walker::walk(int at, const char* name, const QString& decoded) {
                 run.names.append(keyOf(e));
             }
             result.files += int(run.files.size());
+            stats_.add({.folder = open,
+                        .names = run.names.constData(),
+                        .files = run.files.data(),
+                        .count = run.files.size()});
             result.runs.append(std::move(run));
             continue;
         }
@@ -427,10 +553,23 @@ std::optional<MusicFileTags> readMusicFile(const QString& fileName, QString* rea
     return tags;
 }
 
+void Walker::finish() {
+    stats_.finish();
+    for (WalkRun& run : result.runs) {
+        const auto gone = std::remove_if(run.files.begin(), run.files.end(), [](const auto& f) {
+            return f.stamp.size == StatSharing::kGone;
+        });
+        result.files -= int(run.files.end() - gone);
+        run.files.erase(gone, run.files.end());
+    }
+    result.runs.removeIf([](const WalkRun& run) { return run.files.empty(); });
+}
+
 MusicWalk walkMusicFiles(const QString& folder, const MusicWalkProgress& progress) {
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     Walker walker(progress);
     walker.walk(AT_FDCWD, QFile::encodeName(root).constData(), root);
+    walker.finish();
     walker.result.unnamable.sort();
     return std::move(walker.result);
 }

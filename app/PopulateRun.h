@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/FileStamps.h"
 #include "app/MusicFiles.h"
@@ -131,6 +132,12 @@ private:
     std::optional<QList<std::pair<QString, Value>>> rowOf(const MusicFileTags& tags,
                                                           const QString& fileName,
                                                           Folder& folder);
+    // The "Music" columns the tags give, in the order rowOf() gives them.
+    static const QStringList& tagColumns();
+    // The tag columns of the changed files' rows as they are, kept for
+    // update() to write only what changed: one statement for every few
+    // hundred files.
+    DbConnection::ReadOutcome loadStoredTags(const std::vector<qint64>& codes);
     // false when the catalogue refused a write.
     bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                    Folder& folder, const FileStamp& stamp);
@@ -181,7 +188,11 @@ private:
     QHash<QString, Folder> folders_;
     KnownFiles known_;                           // every known folder's catalogued files
     QStringList knownFolders_;                   // those folders' names, by their number
-    std::optional<BoundStatement> musicUpdate_;  // a changed file's row
+    // A changed file's row, by the set of columns that changed (one bit each,
+    // in the order of tagColumns()).
+    std::map<quint32, BoundStatement> musicUpdates_;
+    // The tag columns as the rows of the changed files hold them, by code.
+    QHash<qint64, ValueList> storedTags_;
     QList<PendingRow> pending_;
     int written_ = 0;              // rows written in the open transaction
     int rewritten_ = 0;            // rows updated in the open transaction

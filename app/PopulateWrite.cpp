@@ -375,19 +375,69 @@ std::optional<QList<std::pair<QString, Value>>> Populator::rowOf(const MusicFile
         title = storedText(QFileInfo(fileName).completeBaseName(), titleLength_);
     }
     const auto n = [](qint64 number) { return Value(number); };
+    const QStringList& c = tagColumns();
     return QList<std::pair<QString, Value>>{
-        {QStringLiteral("Music_Title"), Value(title)},
-        {QStringLiteral("Artist_Code"), n(artist)},
-        {QStringLiteral("Genre_Code"), n(genre)},
-        {QStringLiteral("Album_Code"), n(album)},
-        {QStringLiteral("Album_Track"), n(tags.track)},
-        {QStringLiteral("Year"), n(ruled(QStringLiteral("Year"), tags.year, years_))},
-        {QStringLiteral("Bitrate"), n(ruled(QStringLiteral("Bitrate"), tags.bitrate, bitrates_))},
-        {QStringLiteral("FileType"), n(musicFileType(fileName))},
+        {c[0], Value(title)},
+        {c[1], n(artist)},
+        {c[2], n(genre)},
+        {c[3], n(album)},
+        {c[4], n(tags.track)},
+        {c[5], n(ruled(QStringLiteral("Year"), tags.year, years_))},
+        {c[6], n(ruled(QStringLiteral("Bitrate"), tags.bitrate, bitrates_))},
+        {c[7], n(musicFileType(fileName))},
         // Unknown channels keep the form's default, stereo.
-        {QStringLiteral("Stereo"), Value(tags.channels != 1)},
-        {QStringLiteral("Composer"), Value(storedText(tags.composer, composerLength_))},
-        {QStringLiteral("Path_Code"), n(folder.code)}};
+        {c[8], Value(tags.channels != 1)},
+        {c[9], Value(storedText(tags.composer, composerLength_))},
+        {c[10], n(folder.code)}};
+}
+
+const QStringList& Populator::tagColumns() {
+    static const QStringList columns = {
+        QStringLiteral("Music_Title"), QStringLiteral("Artist_Code"), QStringLiteral("Genre_Code"),
+        QStringLiteral("Album_Code"),  QStringLiteral("Album_Track"), QStringLiteral("Year"),
+        QStringLiteral("Bitrate"),     QStringLiteral("FileType"),    QStringLiteral("Stereo"),
+        QStringLiteral("Composer"),    QStringLiteral("Path_Code")};
+    return columns;
+}
+
+namespace {
+
+// Whether a value read from a file is what the row holds already.  Only a
+// sure "yes" counts: anything else is written.
+bool sameAsStored(const Value& stored, const Value& fresh) {
+    if (fresh.isText()) {
+        return stored.isText() && stored.toText() == fresh.toText();
+    }
+    if (fresh.isLogical()) {
+        return (stored.isLogical() && stored.toBool() == fresh.toBool()) ||
+               (stored.isInteger() && stored.toInt() == (fresh.toBool() ? 1 : 0));
+    }
+    return fresh.isInteger() && stored.isInteger() && stored.toInt() == fresh.toInt();
+}
+
+}  // namespace
+
+DbConnection::ReadOutcome Populator::loadStoredTags(const std::vector<qint64>& codes) {
+    constexpr size_t kCodesPerStatement = 500;
+    const QString select = QStringLiteral("SELECT Music_Code,") +
+                           tagColumns().join(QLatin1Char(',')) +
+                           QStringLiteral(" FROM Music WHERE Music_Code IN (");
+    for (size_t from = 0; from < codes.size(); from += kCodesPerStatement) {
+        QStringList listed;
+        for (size_t i = from; i < std::min(codes.size(), from + kCodesPerStatement); ++i) {
+            listed.append(QString::number(codes[i]));
+        }
+        const auto read =
+            VORA_SELECTEACH(server_, select + listed.join(QLatin1Char(',')) + QStringLiteral(")"),
+                            [&](const ValueList& cells) {
+                                storedTags_.insert(numberOf(cells.value(0)), cells.mid(1));
+                                return true;
+                            });
+        if (read != DbConnection::ReadOutcome::Done) {
+            return read;
+        }
+    }
+    return DbConnection::ReadOutcome::Done;
 }
 
 bool Populator::catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
@@ -431,26 +481,43 @@ bool Populator::update(const FileRead& read, const QString& fileName, Folder& fo
         fail(errors_.take());
         return false;
     }
-    // One statement for every changed file of the run: on SQLite parsed
-    // once, not a text of its own for the engine to parse each time.
-    if (!musicUpdate_) {
-        QStringList sets;
-        for (const auto& [column, value] : *row) {
-            sets.append(column + QStringLiteral("=?"));
-        }
-        musicUpdate_.emplace(server_, QStringLiteral("UPDATE Music SET ") +
-                                          sets.join(QLatin1Char(',')) +
-                                          QStringLiteral(" WHERE Music_Code=?"));
-    }
+    // Only the columns whose values changed are written: a retitled song
+    // rewrites its title and the title's index, not the sixteen indexes of
+    // every tag column.  One statement for each set of changed columns, on
+    // SQLite parsed once for the run.
+    const auto stored = storedTags_.constFind(code);
+    quint32 changed = 0;
     ValueList values;
     values.reserve(row->size() + 1);
-    for (const auto& [column, value] : *row) {
-        values.append(value);
+    for (qsizetype i = 0; i < row->size(); ++i) {
+        const Value& value = row->at(i).second;
+        if (stored == storedTags_.constEnd() || i >= stored->size() ||
+            !sameAsStored(stored->at(i), value)) {
+            changed |= 1u << i;
+            values.append(value);
+        }
     }
-    values.append(Value(code));
-    if (!musicUpdate_->run(values)) {
-        fail(errors_.take());
-        return false;
+    if (changed != 0) {
+        auto update = musicUpdates_.find(changed);
+        if (update == musicUpdates_.end()) {
+            QStringList sets;
+            for (qsizetype i = 0; i < row->size(); ++i) {
+                if (changed & (1u << i)) {
+                    sets.append(row->at(i).first + QStringLiteral("=?"));
+                }
+            }
+            update =
+                musicUpdates_
+                    .try_emplace(changed, server_,
+                                 QStringLiteral("UPDATE Music SET ") + sets.join(QLatin1Char(',')) +
+                                     QStringLiteral(" WHERE Music_Code=?"))
+                    .first;
+        }
+        values.append(Value(code));
+        if (!update->second.run(values)) {
+            fail(errors_.take());
+            return false;
+        }
     }
     stamps_.append(fileStampValues(code, stamp));
     ++rewritten_;

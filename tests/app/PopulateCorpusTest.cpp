@@ -6,9 +6,11 @@
 // Every file is catalogued, under its exact folder and name, or reported
 // with its reason; a second run adds nothing.
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Populate.h"
+#include "framework/Vora.h"
+#include "support/ScopedInstall.h"
 #include "tests/app/GeneratedAudio.h"
 #include "tests/app/PopulateFixture.h"
 
@@ -186,19 +190,40 @@ TEST_P(PopulateCorpusTest, ARescanUpdatesChangedFilesAndFindsMissingOnes) {
     ASSERT_TRUE(writeTags(at("ABBA/Waterloo.mp3"),
                           {.title = "Waterloo (Remastered)", .artist = "ABBA", .album = "Gold"}));
     ASSERT_TRUE(QFile::remove(at("Twins/Song.mp3")));
+    // Touched, its tags the same: read again, and only its stamp written.
+    {
+        QFile touched(at("Quotes/hello.mp3"));
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                        QFileDevice::FileModificationTime));
+    }
     const QString others =
         "SELECT * FROM Music WHERE NOT (" + retagged + ") ORDER BY Music_Code";
     const QStringList untouched = rows(others);
 
-    const PopulateSummary rescan = POPULATE_FOLDER(root);
+    QStringList updates;
+    const PopulateSummary rescan = [&] {
+        ScopedInstall<vora::StatementObserver> observing(
+            vora::setStatementObserver, [&](const QString& statement) {
+                if (statement.startsWith("UPDATE Music SET")) {  // its values left out
+                    updates << QString(statement).replace(
+                        QRegularExpression("=('(?:[^']|'')*'|[^,; ]+);?"), "=?");
+                }
+            });
+        return POPULATE_FOLDER(root);
+    }();
     const QString text = populateSummaryText(rescan);
     EXPECT_FALSE(rescan.failed) << text.toStdString();
     EXPECT_EQ(rescan.added, 0) << text.toStdString();
-    EXPECT_EQ(rescan.updated, 1) << text.toStdString();
-    EXPECT_EQ(rescan.present, records - 2) << text.toStdString();
+    EXPECT_EQ(rescan.updated, 2) << text.toStdString();
+    EXPECT_EQ(rescan.present, records - 3) << text.toStdString();
     ASSERT_EQ(rescan.missing.size(), 1) << text.toStdString();
     EXPECT_EQ(rescan.missing.first().file, at("Twins/Song.mp3"));
-    EXPECT_TRUE(text.contains("\nUpdated: 1\nMissing: 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nUpdated: 2\nMissing: 1")) << text.toStdString();
+    // The retagged row's changed columns alone; nothing for the touched one.
+    ASSERT_EQ(updates.size(), 1) << updates.join('\n').toStdString();
+    EXPECT_EQ(updates.first().toStdString(),
+              "UPDATE Music SET Music_Title=?,Album_Code=? WHERE Music_Code=?");
     EXPECT_EQ(rows("SELECT Music_Title, Album_Name, My_Rating, Quality, Comment FROM Music JOIN "
                    "Album ON Music.Album_Code = Album.Album_Code WHERE " +
                    retagged),
