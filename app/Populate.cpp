@@ -107,15 +107,10 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             plans.append({state, code});
         }
     }
-    std::vector<qint64> changedCodes;
     for (const auto& [state, code] : plans) {
         if (state == FileState::Changed) {
-            changedCodes.push_back(code);
+            changedCodes_.push_back(code);
         }
-    }
-    if (!changedCodes.empty() && loadStoredTags(changedCodes) != DbConnection::ReadOutcome::Done) {
-        fail(errors_.take());
-        return summary_;
     }
     ReadAhead reader(qsizetype(toRead.size()), [&walk, &toRead](qsizetype i) {
         const auto [r, j] = toRead[size_t(i)];

@@ -134,10 +134,11 @@ private:
                                                           Folder& folder);
     // The "Music" columns the tags give, in the order rowOf() gives them.
     static const QStringList& tagColumns();
-    // The tag columns of the changed files' rows as they are, kept for
-    // update() to write only what changed: one statement for every few
-    // hundred files.
-    DbConnection::ReadOutcome loadStoredTags(const std::vector<qint64>& codes);
+    // The tag columns of a changed file's row as they are, for update() to
+    // write only what changed; null when the row is not there.  Read a few
+    // hundred files at a time, in one statement, so a run that finds every
+    // file changed never holds them all.  `failed` when the engine refused.
+    const ValueList* storedTagsOf(qint64 code, bool* failed);
     // false when the catalogue refused a write.
     bool catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
                    Folder& folder, const FileStamp& stamp);
@@ -191,7 +192,11 @@ private:
     // A changed file's row, by the set of columns that changed (one bit each,
     // in the order of tagColumns()).
     std::map<quint32, BoundStatement> musicUpdates_;
-    // The tag columns as the rows of the changed files hold them, by code.
+    // The changed files' rows, in the order the run reaches them, and the
+    // tag columns of those read last, by code.
+    std::vector<qint64> changedCodes_;
+    size_t chunkFrom_ = 0;    // the first of those read last
+    size_t changedFrom_ = 0;  // the first not read yet
     QHash<qint64, ValueList> storedTags_;
     QList<PendingRow> pending_;
     int written_ = 0;              // rows written in the open transaction

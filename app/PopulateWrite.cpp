@@ -417,27 +417,47 @@ bool sameAsStored(const Value& stored, const Value& fresh) {
 
 }  // namespace
 
-DbConnection::ReadOutcome Populator::loadStoredTags(const std::vector<qint64>& codes) {
-    constexpr size_t kCodesPerStatement = 500;
-    const QString select = QStringLiteral("SELECT Music_Code,") +
-                           tagColumns().join(QLatin1Char(',')) +
-                           QStringLiteral(" FROM Music WHERE Music_Code IN (");
-    for (size_t from = 0; from < codes.size(); from += kCodesPerStatement) {
-        QStringList listed;
-        for (size_t i = from; i < std::min(codes.size(), from + kCodesPerStatement); ++i) {
-            listed.append(QString::number(codes[i]));
-        }
-        const auto read =
-            VORA_SELECTEACH(server_, select + listed.join(QLatin1Char(',')) + QStringLiteral(")"),
-                            [&](const ValueList& cells) {
-                                storedTags_.insert(numberOf(cells.value(0)), cells.mid(1));
-                                return true;
-                            });
-        if (read != DbConnection::ReadOutcome::Done) {
-            return read;
-        }
+const ValueList* Populator::storedTagsOf(qint64 code, bool* failed) {
+    if (const auto known = storedTags_.constFind(code); known != storedTags_.constEnd()) {
+        return &*known;
     }
-    return DbConnection::ReadOutcome::Done;
+    // Read with the last few hundred, and gone since (another user deleted it).
+    const auto first = changedCodes_.begin();
+    const auto read = first + qsizetype(changedFrom_);
+    if (std::find(first + qsizetype(chunkFrom_), read, code) != read) {
+        return nullptr;
+    }
+    // The changed files come in the order of the list: the next few hundred
+    // from this one on, in one statement, in place of the last ones.
+    const auto at = std::find(read, changedCodes_.end(), code);
+    if (at == changedCodes_.end()) {
+        return nullptr;
+    }
+    constexpr size_t kCodesPerStatement = 500;
+    changedFrom_ = size_t(at - first);
+    chunkFrom_ = changedFrom_;
+    const size_t end = std::min(changedCodes_.size(), changedFrom_ + kCodesPerStatement);
+    QStringList listed;
+    for (size_t i = changedFrom_; i < end; ++i) {
+        listed.append(QString::number(changedCodes_[i]));
+    }
+    storedTags_.clear();
+    const auto outcome =
+        VORA_SELECTEACH(server_,
+                        QStringLiteral("SELECT Music_Code,") + tagColumns().join(QLatin1Char(',')) +
+                            QStringLiteral(" FROM Music WHERE Music_Code IN (") +
+                            listed.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        [&](const ValueList& cells) {
+                            storedTags_.insert(numberOf(cells.value(0)), cells.mid(1));
+                            return true;
+                        });
+    changedFrom_ = end;
+    if (outcome != DbConnection::ReadOutcome::Done) {
+        *failed = true;
+        return nullptr;
+    }
+    const auto known = storedTags_.constFind(code);
+    return known != storedTags_.constEnd() ? &*known : nullptr;
 }
 
 bool Populator::catalogue(const FileRead& read, const QString& folderName, const QString& fileName,
@@ -485,14 +505,18 @@ bool Populator::update(const FileRead& read, const QString& fileName, Folder& fo
     // rewrites its title and the title's index, not the sixteen indexes of
     // every tag column.  One statement for each set of changed columns, on
     // SQLite parsed once for the run.
-    const auto stored = storedTags_.constFind(code);
+    bool failed = false;
+    const ValueList* stored = storedTagsOf(code, &failed);
+    if (failed) {
+        fail(errors_.take());
+        return false;
+    }
     quint32 changed = 0;
     ValueList values;
     values.reserve(row->size() + 1);
     for (qsizetype i = 0; i < row->size(); ++i) {
         const Value& value = row->at(i).second;
-        if (stored == storedTags_.constEnd() || i >= stored->size() ||
-            !sameAsStored(stored->at(i), value)) {
+        if (!stored || i >= stored->size() || !sameAsStored(stored->at(i), value)) {
             changed |= 1u << i;
             values.append(value);
         }
