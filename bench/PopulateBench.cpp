@@ -6,7 +6,8 @@
 // memory is its own; TagLib reads the same files here.  The sides alternate;
 // the medians give files per second and the ratio Populate / TagLib, with
 // the other core idle and then kept busy by a spinning thread.  Then the
-// rescans (nothing changed, 1 % retagged) as fractions of a first run, the
+// rescans (nothing changed, 1 % retagged), medians of as many runs as there
+// are pairs, as fractions of the first runs' median at that load, the
 // peak memory of a first run and of a rescan over a tenth of the files and
 // over all of them, the
 // statements each run sent, and the same first run through the real
@@ -308,7 +309,8 @@ private:
 };
 
 struct Figures {
-    double taglib = 0, populate = 0;
+    double taglib = 0, populate = 0;  // the pairs' medians
+    double firstRuns = 0;             // of every first run at this load, the rescans' own too
     ChildResult first, unchanged, retagged;
 };
 
@@ -349,25 +351,41 @@ bool measure(const QString& root, int files, int pairs, const QString& retagMark
     out->taglib = bench::median(taglibMs);
     out->populate = bench::median(populateMs);
 
+    // The rescans, each as many times as there are pairs: a rescan is a few
+    // hundred ms, and one run of it, like one first run, moves with the
+    // machine by a third.  Each retag gives every hundredth file a new title.
     QTemporaryDir work;
     out->first = runChild(QStringLiteral("--child-run"), root, work.path());
-    out->unchanged = runChild(QStringLiteral("--child-run"), root, work.path());
+    populateMs.push_back(out->first.ms);
+    out->firstRuns = bench::median(populateMs);
     const QStringList all = musicFiles(root);
-    for (qsizetype i = 0; i < all.size(); i += 100) {
-        TagLib::FileRef ref(QFile::encodeName(all.at(i)).constData());
-        ref.tag()->setTitle(tagText(QStringLiteral("Retagged %1 %2").arg(retagMark).arg(i)));
-        ref.save();
-    }
-    out->retagged = runChild(QStringLiteral("--child-run"), root, work.path());
     const int expectRetagged = int((all.size() + 99) / 100);
-    return ok && out->first.added == files && out->unchanged.present == files &&
-           out->retagged.updated == expectRetagged;
+    std::vector<double> unchangedMs, retaggedMs;
+    ok = ok && out->first.added == files;
+    for (int rep = 0; rep < pairs; ++rep) {
+        out->unchanged = runChild(QStringLiteral("--child-run"), root, work.path());
+        unchangedMs.push_back(out->unchanged.ms);
+        ok = ok && out->unchanged.present == files;
+        for (qsizetype i = 0; i < all.size(); i += 100) {
+            TagLib::FileRef ref(QFile::encodeName(all.at(i)).constData());
+            ref.tag()->setTitle(
+                tagText(QStringLiteral("Retagged %1 %2 %3").arg(retagMark).arg(rep).arg(i)));
+            ref.save();
+        }
+        out->retagged = runChild(QStringLiteral("--child-run"), root, work.path());
+        retaggedMs.push_back(out->retagged.ms);
+        ok = ok && out->retagged.updated == expectRetagged;
+    }
+    out->unchanged.ms = bench::median(unchangedMs);
+    out->retagged.ms = bench::median(retaggedMs);
+    return ok;
 }
 
 void report(const char* load, int files, const Figures& f) {
     const double ratio = f.taglib > 0 ? f.populate / f.taglib : 0;
-    const double unchanged = f.first.ms > 0 ? f.unchanged.ms / f.first.ms : 0;
-    const double retagged = f.first.ms > 0 ? f.retagged.ms / f.first.ms : 0;
+    // Of the first runs' median: the pairs' and the one the rescans follow.
+    const double unchanged = f.firstRuns > 0 ? f.unchanged.ms / f.firstRuns : 0;
+    const double retagged = f.firstRuns > 0 ? f.retagged.ms / f.firstRuns : 0;
     std::printf("\n-- the other core %s --\n", load);
     std::printf("%-34s %10s %14s\n", "", "median ms", "files/second");
     std::printf("%-34s %10.1f %14.0f\n", "TagLib alone", f.taglib, files / (f.taglib / 1000.0));
@@ -375,12 +393,16 @@ void report(const char* load, int files, const Figures& f) {
                 files / (f.populate / 1000.0));
     std::printf("ratio Populate / TagLib: %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
                 verdict(ratio <= kTargetRatio));
-    std::printf("first run %.1f ms, %d statements\n", f.first.ms, f.first.statements);
-    std::printf("rescan, nothing changed: %.1f ms, %.2f %% of it (target at most %.0f %%): %s; "
+    std::printf("first runs' median (the pairs' and the one the rescans follow) %.1f ms; that "
+                "one %.1f ms, %d statements\n",
+                f.firstRuns, f.first.ms, f.first.statements);
+    std::printf("rescan, nothing changed (median): %.1f ms, %.2f %% of it (target at most %.0f "
+                "%%): %s; "
                 "%d statements\n",
                 f.unchanged.ms, unchanged * 100, kTargetUnchanged * 100,
                 verdict(unchanged <= kTargetUnchanged), f.unchanged.statements);
-    std::printf("rescan, %d files retagged: %.1f ms, %.2f %% of it (target at most %.0f %%): %s; "
+    std::printf("rescan, %d files retagged (median): %.1f ms, %.2f %% of it (target at most %.0f "
+                "%%): %s; "
                 "%d statements\n",
                 f.retagged.updated, f.retagged.ms, retagged * 100, kTargetRetagged * 100,
                 verdict(retagged <= kTargetRetagged), f.retagged.statements);
