@@ -3,7 +3,9 @@
 // file), or the server dies (MariaDB, killed).  The run stops and says why,
 // and "Added" is exactly what was committed.
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 #include <memory>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Populate.h"
+#include "framework/Vora.h"
+#include "support/ScopedInstall.h"
 #include "tests/app/GeneratedAudio.h"
 #include "tests/app/PopulateFixture.h"
 #include "tests/framework/FullDiskVfs.h"
@@ -96,6 +100,46 @@ TEST_P(PopulateFailureTest, StopsAndCountsOnlyWhatWasCommitted) {
     EXPECT_EQ(count("Music"), kFiles);
 }
 
+// A rescan that finds every file changed reads their rows a few hundred at a
+// time; the server dies as it is asked for the second lot.  The first
+// batch's updates stay, and are all that is counted; the next run updates
+// the rest.  (A full disk never fails a read, and the stamps of files whose
+// tags did not change fit in the pages the catalogue has: on the server only.)
+using PopulateRescanFailureTest = PopulateFailureTest;
+
+TEST_P(PopulateRescanFailureTest, StoppedWhileReadingTheChangedRowsCountsOnlyWhatWasCommitted) {
+    ASSERT_FALSE(POPULATE_FOLDER(root).failed);
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(at(QStringLiteral("Many/%1.mp3").arg(i, 4, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+    }
+    int reads = 0;
+    const PopulateSummary summary = [&] {
+        ScopedInstall<vora::StatementObserver> observing(
+            vora::setStatementObserver, [&](const QString& statement) {
+                if (statement.startsWith("SELECT Music_Code,Music_Title") && ++reads == 2) {
+                    breakCatalogue();
+                }
+            });
+        return POPULATE_FOLDER(root);
+    }();
+    mendCatalogue();
+    const QString text = populateSummaryText(summary);
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(summary.failed) << text.toStdString();
+    EXPECT_EQ(summary.updated, kPopulateBatch) << text.toStdString();
+    EXPECT_EQ(count("Music"), kFiles);
+
+    boxes.clear();
+    const PopulateSummary rest = POPULATE_FOLDER(root);
+    EXPECT_FALSE(rest.failed) << populateSummaryText(rest).toStdString();
+    EXPECT_EQ(rest.present, kPopulateBatch);
+    EXPECT_EQ(rest.updated, kFiles - kPopulateBatch);
+    expectConsistent();
+}
+
 // The server loses the session right after a batch was committed (the
 // session ended by another, or the server restarted): nothing of the run
 // was lost, so it goes on over a new connection, and every file is counted
@@ -146,9 +190,11 @@ TEST_P(PopulateReconnectTest, GoesOnAfterLosingTheConnectionBetweenBatches) {
 }
 
 POPULATE_ENGINES(PopulateFailureTest);
-INSTANTIATE_TEST_SUITE_P(Engines, PopulateReconnectTest, ::testing::Values("MariaDB"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             return std::string(param.param);
-                         });
+const auto onTheServer = ::testing::Values("MariaDB");
+const auto engineName = [](const ::testing::TestParamInfo<const char*>& param) {
+    return std::string(param.param);
+};
+INSTANTIATE_TEST_SUITE_P(Engines, PopulateReconnectTest, onTheServer, engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PopulateRescanFailureTest, onTheServer, engineName);
 
 }  // namespace
