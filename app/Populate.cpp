@@ -104,12 +104,10 @@ PopulateSummary Populator::run(const QString& root, const PopulateProgress& prog
             if (state == FileState::New || state == FileState::Changed) {
                 toRead.emplace_back(r, j);
             }
+            if (state == FileState::Changed) {
+                changedCodes_.push_back(code);
+            }
             plans.append({state, code});
-        }
-    }
-    for (const auto& [state, code] : plans) {
-        if (state == FileState::Changed) {
-            changedCodes_.push_back(code);
         }
     }
     ReadAhead reader(qsizetype(toRead.size()), [&walk, &toRead](qsizetype i) {
