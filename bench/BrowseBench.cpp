@@ -185,6 +185,23 @@ std::vector<BrowseAction> orderedSearchActions(const Scene& s) {
                                const OrderChangeScope orderChange(music);
                                applySearch(music, titlePos, kStartsByCondition, Value(QString()));
                            }});
+        if (isJoined) {
+            // The first jump after the order change, from a fresh count: what
+            // the first page learnt is all it may use.
+            const QString typed = QString::number(s.middlePage);
+            actions.push_back({QStringLiteral("under %1: jump to page %2, first after the order")
+                                   .arg(fields.at(i), grouped(s.middlePage)),
+                               music, kPageTargetMs,
+                               [music, pos, titlePos] {
+                                   clearBrowseState(music, false);
+                                   openBrowse(music, QStringLiteral("Music_Title"));
+                                   orderByColumn(music, pos);
+                                   const OrderChangeScope orderChange(music);
+                                   applySearch(music, titlePos, kStartsByCondition,
+                                               Value(QString()));
+                               },
+                               [music, typed] { goToTypedPage(music, typed); }});
+        }
         const struct {
             const char* name;
             int condition;

@@ -20,6 +20,11 @@ constexpr int kMaxCodeGaps = 64;
 // briefly as the keys would, and is one statement instead of two.
 constexpr qint64 kComposedRowsAtMost = 500;
 
+// The first page under a lookup's order counts the rows without a partner
+// along with it when there are fewer than this many of them, so a jump
+// further on needs no count of its own.
+constexpr qint64 kLonelyCountedAtMost = 5000;
+
 // From this many matches on, the page is found by walking the order's index
 // and asking each row whether it matches: a page then costs about
 // rows x (table / matches) steps, where sorting the matches costs them all.
@@ -230,6 +235,11 @@ QString firstKeysByOrderValues(const VORA_Table* table, const Plan& plan, const 
 struct PageKeys {
     QStringList statements;
     bool fromStart = false;
+    // A count that rides with the page as one more column ("": none), and
+    // the statement whose answer it is, kept under the count for the pages
+    // further on.
+    QString riding;
+    QString answers;
 };
 
 // One for each part of the result the page reaches.
@@ -245,11 +255,13 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     const bool broad = knownCount && *knownCount >= kWalkWhenMatchesAtLeast;
     if (unpartnered->everyRow) {
         const Walked all = filtered(table, plan, broad, plan.from, QString());
-        return PageKeys{{keysStatement(table, plan,
-                                       {all.from, all.where, {plan.key}, total, plan.descending,
-                                        QString()},
-                                       offset, rows)},
-                        false};
+        return PageKeys{
+            {keysStatement(table, plan,
+                           {all.from, all.where, {plan.key}, total, plan.descending, QString()},
+                           offset, rows)},
+            false,
+            QString(),
+            QString()};
     }
 
     const bool mysql = serverOnMysql();
@@ -318,6 +330,19 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     // MySQL sorts the whole join for the partnered rows' order: where the
     // partner leads, they are found by a range of its order values instead.
     const bool byRange = mysql && partnerLeads;
+    // How many there are: the parts are disjoint, so their counts add up,
+    // in one statement.
+    QStringList counts;
+    for (const QString& part : unpartnered->parts) {
+        const Walked inPart = filtered(table, plan, broad, plan.from, part);
+        counts.append(table->SelectStatement(QStringLiteral("COUNT(*)"), inPart.where, QString(),
+                                             std::nullopt, std::nullopt, inPart.from));
+    }
+    const QString lonelyCount =
+        counts.size() == 1
+            ? counts.first()
+            : QStringLiteral("SELECT (") + counts.join(QStringLiteral(") + (")) + QLatin1Char(')');
+
     if (offset + rows <= kComposedRowsAtMost) {
         // Near the start of the result, the first rows of both parts hold
         // the page, and the page's own order and limit pick it: where one
@@ -327,29 +352,33 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
                        ? firstKeysByOrderValues(table, plan, walk, offset + rows)
                        : keysStatement(table, plan, walk, 0, offset + rows);
         };
-        return PageKeys{{firstRows(first), firstRows(second)}, true};
+        PageKeys keys{{firstRows(first), firstRows(second)}, true, QString(), QString()};
+        if (!unpartnered->parts.first().startsWith(QStringLiteral("NOT EXISTS"))) {
+            // Where the part is ranges of the referring index and few rows
+            // fall in them, whatever the filter, they are counted with the
+            // page: looking up to that many entries costs a few
+            // milliseconds.
+            const QString few =
+                table->SelectStatement(plan.key, lonely, QString(), 0, kLonelyCountedAtMost);
+            keys.riding = QStringLiteral(
+                              "CASE WHEN (SELECT COUNT(*) FROM (%1) AS few) < %2 "
+                              "THEN (%3) END")
+                              .arg(few)
+                              .arg(kLonelyCountedAtMost)
+                              .arg(lonelyCount);
+            keys.answers = lonelyCount;
+        }
+        return keys;
     }
 
-    // How many there are: the parts are disjoint, so their counts add up,
-    // in one statement.
-    QStringList counts;
-    for (const QString& part : unpartnered->parts) {
-        const Walked inPart = filtered(table, plan, broad, plan.from, part);
-        counts.append(table->SelectStatement(QStringLiteral("COUNT(*)"), inPart.where, QString(),
-                                             std::nullopt, std::nullopt, inPart.from));
-    }
-    const std::optional<Value> counted =
-        firstCell(f, counts.size() == 1 ? counts.first()
-                                        : QStringLiteral("SELECT (") +
-                                              counts.join(QStringLiteral(") + (")) +
-                                              QLatin1Char(')'));
+    const std::optional<Value> counted = firstCell(f, lonelyCount);
     if (!counted) {
         return std::nullopt;
     }
-    const qint64 lonelyCount = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
-    lonelyWalk.total = lonelyCount;
+    const qint64 lonelyRowCount = SQL2VALUE(*counted, QStringLiteral("N")).toInt();
+    lonelyWalk.total = lonelyRowCount;
     if (total) {
-        partnered.total = *total - lonelyCount;
+        partnered.total = *total - lonelyRowCount;
     } else if (plan.descending) {
         // Descending lists the partnered rows first: where they end is needed.
         const std::optional<Value> partneredCount =
@@ -362,7 +391,7 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
         partnered.total = SQL2VALUE(*partneredCount, QStringLiteral("N")).toInt();
     }
 
-    const qint64 firstCount = plan.descending ? *partnered.total : lonelyCount;
+    const qint64 firstCount = plan.descending ? *partnered.total : lonelyRowCount;
     QStringList statements;
     const auto add = [&](const KeyWalk& walk, qint64 from, qint64 count) {
         const std::optional<QString> keys =
@@ -387,7 +416,7 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     if (rows > 0 && !add(second, offset, rows)) {
         return std::nullopt;
     }
-    return PageKeys{statements, false};
+    return PageKeys{statements, false, QString(), QString()};
 }
 
 // A column the declaration indexes first (the key always is).
@@ -484,7 +513,8 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
                                      plan->orderKeyTable, plan->orderKey, plan->key);
             }
         }
-        keys = PageKeys{{keysStatement(table, *plan, walk, offset, rows)}, false};
+        keys = PageKeys{
+            {keysStatement(table, *plan, walk, offset, rows)}, false, QString(), QString()};
     }
     if (!keys) {
         return Value();
@@ -516,7 +546,29 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
     const auto cut = [&keys](qint64 n) {
         return keys->fromStart ? std::optional<qint64>(n) : std::nullopt;
     };
-    return server->QueryExecute(table->SelectStatement(table->_Grid_cQueryFields, onPage,
-                                                       statements.orderBy, cut(offset), cut(rows),
-                                                       statements.pageFrom, statements.groupBy));
+    if (keys->riding.isEmpty()) {
+        return server->QueryExecute(table->SelectStatement(
+            table->_Grid_cQueryFields, onPage, statements.orderBy, cut(offset), cut(rows),
+            statements.pageFrom, statements.groupBy));
+    }
+    // The count that rides along is the last column of every row: kept when
+    // it came back, and taken off the rows.
+    const Value read = server->QueryExecute(
+        table->SelectStatement(table->_Grid_cQueryFields + QStringLiteral(", ") + keys->riding +
+                                   QStringLiteral(" AS riding_count"),
+                               onPage, statements.orderBy, cut(offset), cut(rows),
+                               statements.pageFrom, statements.groupBy));
+    if (!read.isList()) {
+        return read;
+    }
+    ValueList page;
+    for (const Value& row : read.toList()) {
+        ValueList cells = row.toList();
+        const Value riding = cells.isEmpty() ? Value() : cells.takeLast();
+        if (page.isEmpty() && !riding.isNull()) {
+            keepUnderCount(table, keys->answers, {Value(ValueList{riding})});
+        }
+        page.append(Value(cells));
+    }
+    return Value(page);
 }

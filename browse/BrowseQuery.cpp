@@ -416,8 +416,6 @@ qint64 numberIn(const Value& cell) {
     return SQL2VALUE(cell, QStringLiteral("N")).toInt();
 }
 
-void keepUnderCount(const VORA_Table* table, const QString& statement, const ValueList& rows);
-
 // The count under the filter.  On SQLite the look at the catalogue rides
 // along as two more columns: only when it finds a change are the keys
 // freshened and the rows counted again.  The figures the page's walk reads
@@ -516,7 +514,8 @@ QHash<QPair<const VORA_Table*, QString>, Learnt>& learnt() {
     return map;
 }
 
-// The rows read for a statement, kept under the count now in force.
+}  // namespace
+
 void keepUnderCount(const VORA_Table* table, const QString& statement, const ValueList& rows) {
     if (learnt().size() >= kLearntAtMost) {
         learnt().clear();
@@ -525,8 +524,6 @@ void keepUnderCount(const VORA_Table* table, const QString& statement, const Val
     learnt().insert({table, statement},
                     Learnt{browseCountSerial(table), rows, connectionInUse(), changesSeen(server)});
 }
-
-}  // namespace
 
 std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
                                         bool reuse) {

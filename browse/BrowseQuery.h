@@ -176,3 +176,7 @@ std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& 
 // across counts until a look finds the catalogue changed.
 std::optional<ValueList> readUntilChanged(const VORA_Table* table, const QString& statement,
                                           bool reuse);
+
+// The rows a statement would read, learnt some other way, kept under the
+// count now in force as if it had been read.
+void keepUnderCount(const VORA_Table* table, const QString& statement, const ValueList& rows);

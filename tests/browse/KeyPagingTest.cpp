@@ -342,7 +342,8 @@ TEST_P(KeyPagingTest, APageMoveKeepsTheCountInTwoStatementsUntilAnotherProgramWr
 // Under a lookup's order, each way round, an order change (the count kept)
 // and a search are two statements each, the first time too, and show the
 // composed page: the lookup's figures ride with the count, and near the start
-// the rows without a partner are not counted.  The artists' and albums'
+// the rows without a partner are not counted.  The first jumps past the
+// start are two statements as well.  The artists' and albums'
 // codes have holes; some songs have no partner.
 TEST_P(KeyPagingTest, AnOrderChangeOrASearchUnderALookupOrderIsTwoStatements) {
     generate(17, 600);
@@ -374,6 +375,19 @@ TEST_P(KeyPagingTest, AnOrderChangeOrASearchUnderALookupOrderIsTwoStatements) {
                 EXPECT_EQ(music->_Grid_Items,
                           server->QueryExecute(
                               composeBrowseStatements(music, music->_Grid_cWhere).page));
+                // The first moves past the start of the result, the rows
+                // without a partner counted nowhere yet.
+                for (const char* page : {"15", "9"}) {
+                    Statements moved;
+                    goToTypedPage(music, page);
+                    EXPECT_LE(moved.seen.size(), 2) << page << "\n"
+                                                    << moved.seen.join("\n").toStdString();
+                    EXPECT_EQ(music->_Grid_Items,
+                              server->QueryExecute(
+                                  composeBrowseStatements(music, music->_Grid_cWhere).page))
+                        << page;
+                }
+                goToFirstPage(music);
             }
         }
     }
