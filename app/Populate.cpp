@@ -10,6 +10,7 @@
 
 #include "app/Catalogue.h"
 #include "app/PopulateRun.h"
+#include "framework/SqliteConnection.h"
 
 namespace populate_run {
 
@@ -19,10 +20,33 @@ namespace {
 // a call cheap next to them (the window repaints at its own rate).
 constexpr int kStepsPerPulse = 1000;
 
+// For the run, the engine keeps the few pages a long run of writes does
+// best with; the browse's many again after it.
+class WritingPageCache {
+public:
+    explicit WritingPageCache(DbConnection* connection)
+        : sqlite_(dynamic_cast<SqliteConnection*>(connection)) {
+        if (sqlite_) {
+            sqlite_->setPageCache(SqliteConnection::PageCache::Writing);
+        }
+    }
+    ~WritingPageCache() {
+        if (sqlite_) {
+            sqlite_->setPageCache(SqliteConnection::PageCache::Reading);
+        }
+    }
+    WritingPageCache(const WritingPageCache&) = delete;
+    WritingPageCache& operator=(const WritingPageCache&) = delete;
+
+private:
+    SqliteConnection* sqlite_;
+};
+
 }  // namespace
 
 PopulateSummary Populator::run(const QString& root, const PopulateProgress& progress,
                                const PopulateWalkProgress& walking) {
+    const WritingPageCache writing(server_->_oDbConnection_.get());
     const MusicWalk walk = walkMusicFiles(root, walking);
     summary_.found = int(walk.files + walk.unnamable.size());
     if (walk.cancelled) {

@@ -328,7 +328,8 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
     const KeyWalk& first = plan.descending ? partnered : lonelyWalk;
     const KeyWalk& second = plan.descending ? lonelyWalk : partnered;
     // MySQL sorts the whole join for the partnered rows' order: where the
-    // partner leads, they are found by a range of its order values instead.
+    // partner leads, its first rows are found by a range of its order
+    // values instead.
     const bool byRange = mysql && partnerLeads;
     // How many there are: the parts are disjoint, so their counts add up,
     // in one statement.
@@ -393,11 +394,15 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
 
     const qint64 firstCount = plan.descending ? *partnered.total : lonelyRowCount;
     QStringList statements;
+    // Deep in the partnered rows, on either engine, the walk to the page
+    // reads the order values alone: rows with equal values need no sorting
+    // among themselves until the page's own values are known.
     const auto add = [&](const KeyWalk& walk, qint64 from, qint64 count) {
         const std::optional<QString> keys =
-            byRange && &walk == &partnered && walk.total
-                ? keysByOrderRange(table, {walk.from, walk.where, plan.partnerOrder, plan.key,
-                                           walk.descending, *walk.total},
+            partnerLeads && &walk == &partnered && walk.total
+                ? keysByOrderRange(table,
+                                   {walk.from, walk.where, plan.partnerOrder, plan.key,
+                                    walk.descending, *walk.total},
                                    from, count)
                 : keysStatement(table, plan, walk, from, count);
         statements.append(keys.value_or(QString()));

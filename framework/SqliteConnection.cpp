@@ -184,7 +184,16 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& fileName
         }
         return nullptr;
     }
+    connection->setPageCache(PageCache::Reading);
     return connection;
+}
+
+void SqliteConnection::setPageCache(PageCache cache) {
+    // In KiB: 16 MB holds the index pages a million songs' walk visits.
+    sqlite3_exec(
+        db_.get(),
+        cache == PageCache::Reading ? "PRAGMA cache_size = -16384;" : "PRAGMA cache_size = -2000;",
+        nullptr, nullptr, nullptr);
 }
 
 void SqliteConnection::Closer::operator()(sqlite3* db) const {

@@ -53,6 +53,16 @@ public:
     // BEGIN IMMEDIATE: the write lock from the first read on.
     bool beginWrite() override;
 
+    // The pages of the file the engine keeps in memory.  Reading: what a
+    // connection opens with; a walk through a large catalogue in a lookup's
+    // order visits the songs' index on the lookup's code in no order at all,
+    // and with the engine's own 2 MB reads the same pages from the system
+    // again and again.  Writing: the engine's own, for a long run of writes,
+    // which reads few pages twice and does better recycling a few than
+    // filling many.
+    enum class PageCache { Reading, Writing };
+    void setPageCache(PageCache cache);
+
     // The string literal SQLite reads: single quotes doubled, every other
     // character (backslashes, zero characters) as it is.
     static QString literal(const QString& text);
