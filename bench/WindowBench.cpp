@@ -93,6 +93,13 @@ void chooseOrder(const VORA_Table* table, const QString& header) {
     combo->setCurrentIndex(at);
 }
 
+void typePage(const VORA_Table* table, qint64 page) {
+    auto* box = qobject_cast<QLineEdit*>(control(table, browsewindow::kPageBox));
+    box->selectAll();
+    QTest::keyClicks(box, QString::number(page));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
 void find(const VORA_Table* table, const QString& words) {
     auto* box = qobject_cast<QLineEdit*>(control(table, browsewindow::kFindBox));
     box->clear();
@@ -131,6 +138,10 @@ void runActions(VORA_Table* music, int reps, const std::vector<double>& opens, P
         {"last page", [music] { click(music, "Grid_Last"); }},
         {"first page", [music] { click(music, "Grid_First"); }},
         {"order by Artist", [music] { chooseOrder(music, QStringLiteral("Artist")); }},
+        {"middle page typed, by Artist",
+         [music] {
+             typePage(music, std::max<qint64>(1, music->_Grid_nTotal_Pages.value_or(1) / 2));
+         }},
         {"order by Music Title", [music] { chooseOrder(music, QStringLiteral("Music Title")); }},
         {"one box 'love bo'", [music] { find(music, QStringLiteral("love bo")); }},
         {"one box cleared", [music] { find(music, QString()); }},
