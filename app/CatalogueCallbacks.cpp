@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <iterator>
+
 #include "framework/SqlValue.h"
 #include "framework/Vora.h"
 #include "support/Messages.h"
@@ -37,10 +39,24 @@ bool CHECK_FOR_DELETE(VORA_Table* table, const QString& keyField, const QString&
 bool MUSIC_BEFOREGRID() {
     static const std::pair<const char*, const char*> lookups[] = {
         {"Path", "Paths"}, {"Genre", "Genres"}, {"Artist", "Artists"}, {"Album", "Albums"}};
+    VORA* server = VORA_SERVER();
+    if (!server) {
+        return true;
+    }
+    // Whether each has a row at all, in one statement: counting them would
+    // read a large catalogue's lookups whole at every open.
+    QStringList any;
+    for (const auto& lookup : lookups) {
+        any.append(QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(QLatin1String(lookup.first)));
+    }
+    const Value rows =
+        server->QueryExecute(QStringLiteral("SELECT ") + any.join(QStringLiteral(", ")));
+    // A failed read has shown its box; the browse opens as it would anyway.
+    const ValueList row = rows.toList().value(0).toList();
     QStringList empty;
-    for (const auto& [table, plural] : lookups) {
-        if (COUNT_DEPENDENCE(QLatin1String(table), QString()) == 0) {
-            empty.append(QLatin1String(plural));
+    for (qsizetype i = 0; i < row.size() && i < qsizetype(std::size(lookups)); ++i) {
+        if (SQL2VALUE(row.at(i), QStringLiteral("N")).toInt() == 0) {
+            empty.append(QLatin1String(lookups[i].second));
         }
     }
     if (!empty.isEmpty()) {

@@ -19,8 +19,11 @@ namespace {
 
 class CallbacksTest : public ::testing::Test {
 protected:
+    virtual bool onMariaDb() const { return false; }
+
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(engine.choose(onMariaDb(), QStringLiteral("callbacks")));
         server = MYDATABASE();
         ASSERT_NE(server, nullptr);
     }
@@ -49,6 +52,7 @@ protected:
     qint64 rows(const QString& table) { return server->Get_oTable(table)->Count(); }
 
     TempWorkingFolder dir;
+    CatalogueEngine engine;
     platform::MessageRecorder boxes;
     platform::ProgramEndRecorder ends;
     VORA* server = nullptr;
@@ -148,7 +152,16 @@ TEST_F(CallbacksTest, AKeyValueFromOutsideStaysALiteral) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(CallbacksTest, TheMusicBrowseWarnsOfEmptyLookupsAndOpensAnyway) {
+class CallbacksOnEngineTest : public CallbacksTest,
+                              public ::testing::WithParamInterface<const char*> {
+protected:
+    bool onMariaDb() const override {
+        return QLatin1String(GetParam()) == QLatin1String("MariaDB");
+    }
+};
+
+// On both engines, in one statement that reads no lookup whole.
+TEST_P(CallbacksOnEngineTest, TheMusicBrowseWarnsOfEmptyLookupsAndOpensAnyway) {
     VORA_Table* music = server->Get_oTable("Music");
     ASSERT_TRUE(music->_bBeforeGrid_);
 
@@ -171,7 +184,13 @@ TEST_F(CallbacksTest, TheMusicBrowseWarnsOfEmptyLookupsAndOpensAnyway) {
             exec(c.fill);
         }
         boxes.clear();
+        QStringList seen;
+        const vora::StatementObserver before = vora::setStatementObserver(
+            [&seen](const QString& statement) { seen.append(statement); });
         EXPECT_TRUE(music->_bBeforeGrid_());
+        vora::setStatementObserver(before);
+        EXPECT_EQ(seen.size(), 1) << seen.join("\n").toStdString();
+        EXPECT_FALSE(seen.join(" ").contains("COUNT(")) << seen.join("\n").toStdString();
         if (c.text.isEmpty()) {
             EXPECT_EQ(boxes.count(), 0);
         } else {
@@ -182,6 +201,9 @@ TEST_F(CallbacksTest, TheMusicBrowseWarnsOfEmptyLookupsAndOpensAnyway) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CallbacksOnEngineTest, ::testing::Values("SQLite", "MariaDB"),
+                         [](const auto& param) { return std::string(param.param); });
 
 TEST(PictureTextTest, BytesBecomeUppercaseHexAndComeBack) {
     QByteArray all;
