@@ -114,6 +114,7 @@ QString keysStatement(const VORA_Table* table, const Plan& plan, const KeyWalk& 
 struct Unpartnered {
     bool everyRow = false;  // no partner has a value
     QStringList parts;      // disjoint conditions; together, those rows
+    bool asking = false;    // the one part asks each row for its partner
 };
 
 // The partner's figures in one statement: how many partners have a value,
@@ -172,6 +173,7 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
                                .arg(p.table, p.condition, valued);
     if (!p.wholeCodes) {
         result.parts = {asking};
+        result.asking = true;
         return result;
     }
     const Value low = number(row.value(1));
@@ -203,6 +205,7 @@ std::optional<Unpartnered> unpartneredRows(const Figures& f, const Plan& plan) {
         }
         if (colon < 0 || counted > kMaxCodeGaps || ranges.size() != counted) {
             result.parts = {asking};
+            result.asking = true;
             return result;
         }
         result.parts.append(ranges);
@@ -354,17 +357,22 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
                        : keysStatement(table, plan, walk, 0, offset + rows);
         };
         PageKeys keys{{firstRows(first), firstRows(second)}, true, QString(), QString()};
-        if (!unpartnered->parts.first().startsWith(QStringLiteral("NOT EXISTS"))) {
-            // Where the part is ranges of the referring index and few rows
+        if (!unpartnered->asking) {
+            // Where the parts are ranges of the referring index and few rows
             // fall in them, whatever the filter, they are counted with the
-            // page: looking up to that many entries costs a few
-            // milliseconds.
-            const QString few =
-                table->SelectStatement(plan.key, lonely, QString(), 0, kLonelyCountedAtMost);
+            // page.  Whether they are few is seen on each range's first
+            // entries alone: a few milliseconds at most.
+            QStringList few;
+            for (const QString& part : unpartnered->parts) {
+                few.append(QStringLiteral("SELECT * FROM (%1) AS few%2")
+                               .arg(table->SelectStatement(plan.key, part, QString(), 0,
+                                                           kLonelyCountedAtMost))
+                               .arg(few.size()));
+            }
             keys.riding = QStringLiteral(
                               "CASE WHEN (SELECT COUNT(*) FROM (%1) AS few) < %2 "
-                              "THEN (%3) END")
-                              .arg(few)
+                              "THEN (%3) ELSE -1 END")
+                              .arg(few.join(QStringLiteral(" UNION ALL ")))
                               .arg(kLonelyCountedAtMost)
                               .arg(lonelyCount);
             keys.answers = lonelyCount;
@@ -557,7 +565,8 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
             statements.pageFrom, statements.groupBy));
     }
     // The count that rides along is the last column of every row: kept when
-    // it came back, and taken off the rows.
+    // it was made (-1: not made), and taken off the rows.  A cell read back
+    // as blank text is no count either.
     const Value read = server->QueryExecute(
         table->SelectStatement(table->_Grid_cQueryFields + QStringLiteral(", ") + keys->riding +
                                    QStringLiteral(" AS riding_count"),
@@ -570,7 +579,8 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
     for (const Value& row : read.toList()) {
         ValueList cells = row.toList();
         const Value riding = cells.isEmpty() ? Value() : cells.takeLast();
-        if (page.isEmpty() && !riding.isNull()) {
+        const bool made = riding.isNumber() || !riding.toText().trimmed().isEmpty();
+        if (page.isEmpty() && made && SQL2VALUE(riding, QStringLiteral("N")).toInt() >= 0) {
             keepUnderCount(table, keys->answers, {Value(ValueList{riding})});
         }
         page.append(Value(cells));

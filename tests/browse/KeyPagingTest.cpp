@@ -394,6 +394,46 @@ TEST_P(KeyPagingTest, AnOrderChangeOrASearchUnderALookupOrderIsTwoStatements) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// Under the Album order, more songs without an album than the first page
+// counts along with it: the first jump further on counts them itself, and
+// every page is still the composed one.
+TEST_P(KeyPagingTest, ManySongsWithoutAPartnerAreCountedByTheJumpItself) {
+    exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Blue'), (2, 'ayer'), (3, 'Ñu')");
+    exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/m')");
+    QStringList rows;
+    for (int code = 1; code <= 5300; ++code) {
+        rows << QStringLiteral("(%1, 'Song %2', 0, 1, 0, %3, 1, 1, %4, 1, 'f%1.mp3', '2020-01-01')")
+                    .arg(code)
+                    .arg(code % 97)
+                    .arg(code <= 5100 ? 0 : 1 + code % 3)
+                    .arg(code % 2);
+    }
+    exec(
+        "INSERT INTO Music (Music_Code, Music_Title, Artist_Code, My_Rating, Genre_Code, "
+        "Album_Code, FileType, Quality, Stereo, Path_Code, Filename, Date_Registration) VALUES " +
+        rows.join(", "));
+    openBrowse(music, "Music_Title");
+    music->_Grid_nRows_Per_Page = 100;
+    loadPage(music, QString());
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        orderByColumn(music, searchPosition(music, "Album_Name"), descending);
+        {
+            const OrderChangeScope change(music);
+            applySearch(music, searchPosition(music, "Music_Title"), 1, Value(QString()));
+        }
+        for (const char* page : {"", "52", "20", "53"}) {
+            if (*page != '\0') {
+                goToTypedPage(music, page);
+            }
+            EXPECT_EQ(music->_Grid_Items,
+                      server->QueryExecute(composeBrowseStatements(music, QString()).page))
+                << page;
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 // A browse closed and opened again shows the rows there are now, whatever
 // was written while it was closed: on MySQL nothing tells a kept count from a
 // stale one, so a count lasts only as long as the browse that made it.
