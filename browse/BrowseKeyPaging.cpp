@@ -20,9 +20,9 @@ constexpr int kMaxCodeGaps = 64;
 // briefly as the keys would, and is one statement instead of two.
 constexpr qint64 kComposedRowsAtMost = 500;
 
-// The first page under a lookup's order counts the rows without a partner
-// along with it when there are fewer than this many of them, so a jump
-// further on needs no count of its own.
+// Under a filter, the first page under a lookup's order counts the rows
+// without a partner along with it when there are fewer than this many of
+// them, so a jump further on needs no count of its own.
 constexpr qint64 kLonelyCountedAtMost = 5000;
 
 // From this many matches on, the page is found by walking the order's index
@@ -357,11 +357,20 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
                        : keysStatement(table, plan, walk, 0, offset + rows);
         };
         PageKeys keys{{firstRows(first), firstRows(second)}, true, QString(), QString()};
-        if (!unpartnered->asking) {
-            // Where the parts are ranges of the referring index and few rows
-            // fall in them, whatever the filter, they are counted with the
-            // page.  Whether they are few is seen on each range's first
-            // entries alone: a few milliseconds at most.
+        // Counted once under a count, not again at each move near the start.
+        if (unpartnered->asking || keptUnderCount(table, lonelyCount)) {
+            return keys;
+        }
+        keys.answers = lonelyCount;
+        if (plan.where.isEmpty()) {
+            // Without a filter, the count of the ranges of the referring
+            // index is their index entries alone: it rides with the page.
+            keys.riding = QStringLiteral("(%1)").arg(lonelyCount);
+        } else {
+            // Under a filter each row in the ranges is asked: they are
+            // counted with the page when few rows fall in them.  Whether
+            // they are few is seen on each range's first entries alone: a
+            // few milliseconds at most.
             QStringList few;
             for (const QString& part : unpartnered->parts) {
                 few.append(QStringLiteral("SELECT * FROM (%1) AS few%2")
@@ -375,7 +384,6 @@ std::optional<PageKeys> pageKeysByPartner(const VORA_Table* table, const Plan& p
                               .arg(few.join(QStringLiteral(" UNION ALL ")))
                               .arg(kLonelyCountedAtMost)
                               .arg(lonelyCount);
-            keys.answers = lonelyCount;
         }
         return keys;
     }

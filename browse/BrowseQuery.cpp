@@ -525,6 +525,11 @@ void keepUnderCount(const VORA_Table* table, const QString& statement, const Val
                     Learnt{browseCountSerial(table), rows, connectionInUse(), changesSeen(server)});
 }
 
+bool keptUnderCount(const VORA_Table* table, const QString& statement) {
+    const auto known = learnt().constFind({table, statement});
+    return known != learnt().constEnd() && known->serial == browseCountSerial(table);
+}
+
 std::optional<ValueList> readUnderCount(const VORA_Table* table, const QString& statement,
                                         bool reuse) {
     const QPair<const VORA_Table*, QString> at{table, statement};

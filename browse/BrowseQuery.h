@@ -180,3 +180,5 @@ std::optional<ValueList> readUntilChanged(const VORA_Table* table, const QString
 // The rows a statement would read, learnt some other way, kept under the
 // count now in force as if it had been read.
 void keepUnderCount(const VORA_Table* table, const QString& statement, const ValueList& rows);
+// Whether the statement's rows are kept under the count now in force.
+bool keptUnderCount(const VORA_Table* table, const QString& statement);

@@ -394,9 +394,9 @@ TEST_P(KeyPagingTest, AnOrderChangeOrASearchUnderALookupOrderIsTwoStatements) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
-// Under the Album order, more songs without an album than the first page
-// counts along with it: the first jump further on counts them itself, and
-// every page is still the composed one.
+// Under the Album order, more songs without an album than a search's first
+// page counts along with it: the first jump further on counts them itself,
+// and every page is still the composed one.
 TEST_P(KeyPagingTest, ManySongsWithoutAPartnerAreCountedByTheJumpItself) {
     exec("INSERT INTO Album (Album_Code, Album_Name) VALUES (1, 'Blue'), (2, 'ayer'), (3, 'Ñu')");
     exec("INSERT INTO Path (Path_Code, Path_Name) VALUES (1, '/m')");
@@ -415,20 +415,27 @@ TEST_P(KeyPagingTest, ManySongsWithoutAPartnerAreCountedByTheJumpItself) {
     openBrowse(music, "Music_Title");
     music->_Grid_nRows_Per_Page = 100;
     loadPage(music, QString());
-    for (const bool descending : {false, true}) {
-        SCOPED_TRACE(descending ? "descending" : "ascending");
-        orderByColumn(music, searchPosition(music, "Album_Name"), descending);
-        {
-            const OrderChangeScope change(music);
-            applySearch(music, searchPosition(music, "Music_Title"), 1, Value(QString()));
-        }
-        for (const char* page : {"", "52", "20", "53"}) {
-            if (*page != '\0') {
-                goToTypedPage(music, page);
+    // Unfiltered they are counted with the first page; under a search that
+    // keeps them all they are too many to count there.
+    for (const char* search : {"", "Song"}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(
+                (QStringLiteral("'%1' %2").arg(search, descending ? "desc" : "asc")).toStdString());
+            orderByColumn(music, searchPosition(music, "Album_Name"), descending);
+            {
+                const OrderChangeScope change(music);
+                applySearch(music, searchPosition(music, "Music_Title"), 1, Value(search));
             }
-            EXPECT_EQ(music->_Grid_Items,
-                      server->QueryExecute(composeBrowseStatements(music, QString()).page))
-                << page;
+            for (const char* page : {"", "52", "20", "53"}) {
+                if (*page != '\0') {
+                    goToTypedPage(music, page);
+                }
+                EXPECT_EQ(music->_Grid_nRecords, 5300);
+                EXPECT_EQ(
+                    music->_Grid_Items,
+                    server->QueryExecute(composeBrowseStatements(music, music->_Grid_cWhere).page))
+                    << page;
+            }
         }
     }
     EXPECT_EQ(boxes.count(), 0);
