@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -197,6 +198,20 @@ int main(int argc, char** argv) {
                 platform::setProperty(w, "Combo_Search_Condition", "Value", 2);
                 OPER_TABLE(music, "Search");
                 GRID_GOTONEXTPAGE(music);
+            },
+            [music] { GRID_DESTROY(music); });
+        // Ordered by artist, on a page in the middle typed into the page box.
+        shootModal(
+            "btn_Musics", "browse-Music-by-Artist-middle",
+            [music] {
+                const QString w = music->_Grid_Window;
+                const int artist = int(music->_Grid_aSearchField.indexOf("Artist_Name")) + 1;
+                platform::setProperty(w, "Combo_OrderByField", "Value", artist);
+                GRID_ORDERBYFIELD(music);
+                const qint64 middle =
+                    std::max<qint64>(1, music->_Grid_nTotal_Pages.value_or(1) / 2);
+                platform::setProperty(w, "Grid_tbox_Page", "Value", QString::number(middle));
+                GRID_GOTONUMBERPAGE(music);
             },
             [music] { GRID_DESTROY(music); });
         forms("btn_Artist", "Artist");
