@@ -201,6 +201,22 @@ std::vector<BrowseAction> orderedSearchActions(const Scene& s) {
                                                Value(QString()));
                                },
                                [music, typed] { goToTypedPage(music, typed); }});
+            // Paging on from there, as a user reading the list does.
+            actions.push_back({QStringLiteral("under %1: next page from page %2")
+                                   .arg(fields.at(i), grouped(s.middlePage)),
+                               music, kPageTargetMs,
+                               [music, pos, titlePos, typed] {
+                                   clearBrowseState(music, false);
+                                   openBrowse(music, QStringLiteral("Music_Title"));
+                                   orderByColumn(music, pos);
+                                   {
+                                       const OrderChangeScope orderChange(music);
+                                       applySearch(music, titlePos, kStartsByCondition,
+                                                   Value(QString()));
+                                   }
+                                   goToTypedPage(music, typed);
+                               },
+                               [music] { goToNextPage(music); }});
         }
         const struct {
             const char* name;
