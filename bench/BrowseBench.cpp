@@ -186,34 +186,26 @@ std::vector<BrowseAction> orderedSearchActions(const Scene& s) {
                                applySearch(music, titlePos, kStartsByCondition, Value(QString()));
                            }});
         if (isJoined) {
-            // The first jump after the order change, from a fresh count: what
-            // the first page learnt is all it may use.
+            // Opened afresh and ordered by the column, so the count is fresh:
+            // what the first page learnt is all the next action may use.
+            const auto freshlyOrdered = [music, pos, titlePos] {
+                clearBrowseState(music, false);
+                openBrowse(music, QStringLiteral("Music_Title"));
+                orderByColumn(music, pos);
+                const OrderChangeScope orderChange(music);
+                applySearch(music, titlePos, kStartsByCondition, Value(QString()));
+            };
             const QString typed = QString::number(s.middlePage);
             actions.push_back({QStringLiteral("under %1: jump to page %2, first after the order")
                                    .arg(fields.at(i), grouped(s.middlePage)),
-                               music, kPageTargetMs,
-                               [music, pos, titlePos] {
-                                   clearBrowseState(music, false);
-                                   openBrowse(music, QStringLiteral("Music_Title"));
-                                   orderByColumn(music, pos);
-                                   const OrderChangeScope orderChange(music);
-                                   applySearch(music, titlePos, kStartsByCondition,
-                                               Value(QString()));
-                               },
+                               music, kPageTargetMs, freshlyOrdered,
                                [music, typed] { goToTypedPage(music, typed); }});
             // Paging on from there, as a user reading the list does.
             actions.push_back({QStringLiteral("under %1: next page from page %2")
                                    .arg(fields.at(i), grouped(s.middlePage)),
                                music, kPageTargetMs,
-                               [music, pos, titlePos, typed] {
-                                   clearBrowseState(music, false);
-                                   openBrowse(music, QStringLiteral("Music_Title"));
-                                   orderByColumn(music, pos);
-                                   {
-                                       const OrderChangeScope orderChange(music);
-                                       applySearch(music, titlePos, kStartsByCondition,
-                                                   Value(QString()));
-                                   }
+                               [music, typed, freshlyOrdered] {
+                                   freshlyOrdered();
                                    goToTypedPage(music, typed);
                                },
                                [music] { goToNextPage(music); }});
