@@ -567,20 +567,17 @@ std::optional<Value> readPageByKeys(const VORA_Table* table, const BrowseStateme
     const auto cut = [&keys](qint64 n) {
         return keys->fromStart ? std::optional<qint64>(n) : std::nullopt;
     };
-    if (keys->riding.isEmpty()) {
-        return server->QueryExecute(table->SelectStatement(
-            table->_Grid_cQueryFields, onPage, statements.orderBy, cut(offset), cut(rows),
-            statements.pageFrom, statements.groupBy));
-    }
-    // The count that rides along is the last column of every row: kept when
-    // it was made (-1: not made), and taken off the rows.  A cell read back
-    // as blank text is no count either.
+    // A count that rides along is the last column of every row: kept when it
+    // was made (-1: not made), and taken off the rows.  A cell read back as
+    // blank text is no count either.
+    const QString fields = keys->riding.isEmpty()
+                               ? table->_Grid_cQueryFields
+                               : table->_Grid_cQueryFields + QStringLiteral(", ") + keys->riding +
+                                     QStringLiteral(" AS riding_count");
     const Value read = server->QueryExecute(
-        table->SelectStatement(table->_Grid_cQueryFields + QStringLiteral(", ") + keys->riding +
-                                   QStringLiteral(" AS riding_count"),
-                               onPage, statements.orderBy, cut(offset), cut(rows),
+        table->SelectStatement(fields, onPage, statements.orderBy, cut(offset), cut(rows),
                                statements.pageFrom, statements.groupBy));
-    if (!read.isList()) {
+    if (keys->riding.isEmpty() || !read.isList()) {
         return read;
     }
     ValueList page;
